@@ -1,0 +1,42 @@
+// Text helpers shared by every module: the stored form of names and the case-insensitive
+// comparison of names. Names are UTF-8 bytes; nothing here allocates unless it returns a string.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velmor {
+
+// Selects the user's LC_CTYPE (falling back to C.UTF-8) so that case folding knows non-ASCII
+// letters. Call once at program start; comparisons before it fold ASCII only.
+void initTextLocale();
+
+// A Linux name may hold bytes that would break an entry line or a node path. Inside the catalogue
+// each byte 0x01..0x1F, ':', '\\' and '|' is written as '|' and two lower-case hex digits.
+std::string toStoredName(std::string_view realName);
+// The inverse; a '|' not followed by two hex digits stays as it is.
+std::string toRealName(std::string_view storedName);
+// True when the name needs no conversion (the common case; lets hot paths skip a copy).
+bool isPlainName(std::string_view realName);
+
+// Compares two names ignoring letter case: UTF-8 aware, simple case folding, invalid bytes
+// compared as bytes. Returns <0, 0 or >0 like strcmp.
+int compareNoCase(std::string_view a, std::string_view b);
+inline bool equalsNoCase(std::string_view a, std::string_view b) { return compareNoCase(a, b) == 0; }
+// True when `text` begins with `prefix`, ignoring letter case as compareNoCase does.
+bool startsWithNoCase(std::string_view text, std::string_view prefix);
+// The folded form of a name: equal folded forms <=> equalsNoCase. For maps keyed by name and for
+// substring search of keywords.
+std::string foldCase(std::string_view text);
+
+// ASCII-only case handling, used for section and key names of volume files and settings files.
+bool equalsAsciiNoCase(std::string_view a, std::string_view b);
+bool startsWithAsciiNoCase(std::string_view text, std::string_view prefix);
+std::string toLowerAscii(std::string_view text);
+std::string toUpperAscii(std::string_view text);
+
+// Blanks are space, tab, carriage return and line feed.
+std::string_view trimBlanks(std::string_view text);
+
+}  // namespace velmor
