@@ -1,0 +1,42 @@
+// The section text engine: reads and edits the sectioned text of volume files. It keeps the one
+// most recently used file open with an index of its sections, so that reading keys 1, 2, 3 ... of
+// one section costs one line each. Edits are crash-safe: the changed file is written beside the old
+// one and renamed over it, so a killed process leaves either the old or the new file whole, and a
+// binary tail after the 0x1A end-of-text marker is carried over byte for byte.
+// Section and key names ignore ASCII case. One engine serves the whole process (one UI thread).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmor {
+
+// One key edit for setValues: a value sets or replaces the key, nullopt removes its line.
+struct KeyEdit {
+  std::string section;
+  std::string key;
+  std::optional<std::string> value;
+};
+
+// Copies the value of `key` in `section` of the file at `path` (stored form) into `out`, or `def`
+// when the file, section or key is missing; cut at the first CR or LF and to maxBytes - 1 bytes.
+// The file stays open for the next get until releaseFile/releaseAll or a set. Always true.
+bool getValue(std::string_view section, std::string_view key, std::string_view def, std::string& out,
+              const std::string& path, size_t maxBytes = 520);
+
+// Sets (value given) or removes (nullopt) one key. A value is written up to its first CR or LF, so
+// no value can add a line. false only when the file cannot be opened or rewritten; the file is then
+// unchanged. Closes the cached file.
+bool setValue(std::string_view section, std::string_view key, const std::optional<std::string>& value,
+              const std::string& path);
+
+// Applies several edits in order with one rewrite of the file (registration header, totals).
+bool setValues(const std::vector<KeyEdit>& edits, const std::string& path);
+
+// Closes the cached file when it is `path` (before a delete, rename, move, copy or append).
+void releaseFile(const std::string& path);
+void releaseAll();
+
+}  // namespace velmor

@@ -1,0 +1,71 @@
+// VolumeDoc: the read side of one volume file and its user notes. A VolumeDoc lives for one use
+// (a property pane, an export, a search hit) and holds nothing of the entries: every listing reads
+// the file again, one line per entry.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "store/entry_record.h"
+
+namespace velmor {
+
+// Receives each entry; onDisk is true for entries found on disk, false for entries of a volume
+// file. A non-zero answer stops the listing and becomes its result.
+using EntryCallback = std::function<int(const EntryRecord& entry, bool onDisk)>;
+
+struct VolumeDoc {
+  std::string path;
+  std::string label;
+  std::string serial;           // eight hex digits as stored
+  std::string fileSystem;
+  std::string fileSystemFlags;  // eight hex digits as stored
+  uint64_t capacityTotal = 0, capacityFree = 0;
+  uint32_t numberOfFiles = 0, numberOfFolders = 0;
+  std::string totalText, freeText, usedText, filesText, foldersText;  // with thousands separators
+  uint32_t sectorSize = 0, clusterSize = 0;
+  uint32_t registeredTime = 0;
+  std::string registered;       // local time "%04d-%02d-%02d %02d:%02d:%02d"
+  uint32_t finishedTime = 0;
+  std::string computer, device, deviceType;
+  uint32_t subFolders = 0, digestType = 0;
+  uint64_t usedBytes = 0;
+  uint32_t usedFiles = 0, usedFolders = 0;
+  int errorType = 0;
+  int archiveType = 0, compressType = 0, mediumType = 0;
+  uint32_t archiveOffset = 0, archiveSize = 0, archiveChecksum = 0;
+  std::string storageLocation;
+  std::string description;      // lines each followed by CR LF
+  std::string lastError;
+
+  // Fills every field from the file; a missing or unreadable file gives zeros and empty texts.
+  void readHeader(const std::string& volumePath);
+  // Writes storageLocation and description back to the file.
+  bool writeDescription() const;
+};
+
+// Creates a VolumeDoc and reads its header when a path is given. The caller owns it.
+std::unique_ptr<VolumeDoc> loadVolume(const std::string& volumePath);
+
+// True when the path exists and is not a folder.
+bool isVolumePath(const std::string& path);
+
+// Lists one folder of a volume in stored order. folderPath begins with a backslash ("\" is the
+// root). Result 1 when the callback stopped the listing, else 0.
+int enumerateFolder(const std::string& volumePath, const std::string& folderPath,
+                    const EntryCallback& callback);
+
+// Stores a comment in field 15 of an entry. entryPath is "\folder\name" inside the volume.
+// 0 stored; 1 refused (over 500 bytes, no such entry, line would grow past its limit).
+int setEntryComment(const std::string& volumePath, const std::string& entryPath,
+                    const std::string& comment);
+
+// Parses one entry value (the text after "N=") into a record; never fails.
+void parseEntryValue(std::string_view value, EntryRecord& out);
+
+// An unsigned number in decimal with a comma before every group of three digits.
+std::string formatThousands(uint64_t value);
+
+}  // namespace velmor
