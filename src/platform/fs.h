@@ -12,9 +12,22 @@
 
 namespace velmor {
 
-// Reads one folder with readdir + statx, in the order the file system returns, skipping "." and
-// "..". Links are reported as entries of their own (never followed). Times and attribute bits as
-// the entry record defines them; on vfat mounts the real DOS bits.
+// What a listing knows of an entry beyond its record, read by the same statx (no second stat).
+// The registration walk opens only regular files for digests, never descends into links, and
+// stays on the file system it started on (like find -xdev).
+struct EntryKind {
+  bool regular = false;      // a regular file (devices, fifos and sockets are not)
+  bool link = false;         // a symbolic link, listed as an entry of its own
+  bool otherDevice = false;  // lies on another file system than the reader's device (a mount point)
+};
+
+// A device id as statx reports it (major and minor folded into one number); 0 never names one.
+using DeviceId = uint64_t;
+
+// Reads one folder with getdents64 + statx relative to the open folder, in the order the file
+// system returns, skipping "." and "..". Links are reported as entries of their own (never
+// followed). Times and attribute bits as the entry record defines them; on vfat mounts the real
+// DOS bits. One reader may be opened again and again; it keeps its buffer between folders.
 class FolderReader {
 public:
   FolderReader();
@@ -22,31 +35,50 @@ public:
   FolderReader(const FolderReader&) = delete;
   FolderReader& operator=(const FolderReader&) = delete;
 
-  // Opens the folder; false when it cannot be read (a caller treats that as an empty folder).
+  // Opens the folder (a link given as the folder itself is followed); false when it cannot be
+  // read (a caller treats that as an empty folder). EntryKind::otherDevice is then measured
+  // against the folder's own device.
   bool open(const std::string& folderPath);
-  // Fills the next entry; false at the end or on a read error. The folder stays open until close()
-  // or the destructor.
+  // As above, measuring EntryKind::otherDevice against `stayOnDevice` (the walk's start device,
+  // from FolderReader::device() or deviceOf()).
+  bool open(const std::string& folderPath, DeviceId stayOnDevice);
+  // Fills the next entry (digest, flags and comment cleared); false at the end or on a read
+  // error (failed() tells which). The folder stays open until close(), open() or the destructor.
   bool next(EntryRecord& out);
+  bool next(EntryRecord& out, EntryKind& kind);
   void close();
+
+  // The device of the open folder; 0 when none is open.
+  DeviceId device() const;
+  // True when the last listing ended by a read error rather than at its end.
+  bool failed() const;
 
 private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
 
-// The facts of one path, not following a final link. false when it does not exist.
+// The facts of one path, not following a final link. false when it does not exist. The name is
+// the path's last component.
 bool statPath(const std::string& path, EntryRecord& out);
+// As above, also telling the kind; otherDevice is always false here.
+bool statPath(const std::string& path, EntryRecord& out, EntryKind& kind);
+// The device a path lies on, following links; 0 when it cannot be read.
+DeviceId deviceOf(const std::string& path);
 bool pathExists(const std::string& path);    // does not follow a final link
 bool isFolder(const std::string& path);      // follows links: a link to a folder is a folder
 bool isRegularFile(const std::string& path); // follows links
-uint64_t fileSize(const std::string& path);  // 0 when missing
+uint64_t fileSize(const std::string& path);  // follows links; 0 when missing
 
 bool createFolder(const std::string& path);  // one level; false when it exists or fails
 bool removeFolder(const std::string& path);  // empty folders only
-bool removeFile(const std::string& path);
-// Renames within one file system; refuses to replace an existing destination when noReplace.
+bool removeFile(const std::string& path);    // also removes a link itself, never its target
+// Renames; refuses to replace an existing destination when noReplace. Across file systems a
+// regular file is copied and the source removed; a folder is refused (lastError() == EXDEV).
 bool movePath(const std::string& from, const std::string& to, bool noReplace);
-// Copies a regular file's bytes and times; refuses an existing destination when noReplace.
+// Copies a regular file's bytes, mode bits, access and write time. With noReplace an existing
+// destination is refused (O_EXCL); otherwise the copy is written beside the destination and
+// renamed over it, so a failed copy never leaves a half-written destination behind.
 bool copyFile(const std::string& from, const std::string& to, bool noReplace);
 // Crash-safe replacement: fsyncs the finished file `tempPath`, renames it over `targetPath` and
 // fsyncs the folder, so that a killed process leaves either the old or the new file whole.
@@ -59,7 +91,8 @@ int lastError();
 
 // The folder holding the running executable (/proc/self/exe), without a trailing slash.
 std::string executableFolder();
-// The absolute form of a path against the current folder (no link resolution).
+// The absolute form of a path against the current folder, with "." and ".." components and
+// repeated or trailing slashes removed textually (no link resolution); "/" stays "/".
 std::string absolutePath(const std::string& path);
 // The current time as seconds since 1970 (low 32 bits).
 uint32_t nowSeconds();
