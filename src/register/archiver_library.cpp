@@ -1,0 +1,296 @@
+// Archiver rows served by libarchive. A row names the libarchive formats and filters that read it;
+// which of those the installed library supports is asked once per process. Filters that libarchive
+// could only serve through an outside program are left off, so that listing never starts a program.
+#include "register/archiver_library.h"
+
+#include <archive.h>
+#include <curl/curl.h>
+
+#include <cstring>
+
+#include "platform/module_info.h"
+#include "platform/text.h"
+
+namespace velmor {
+
+namespace {
+
+enum : uint32_t {
+  kZip = 1u << 0, kLha = 1u << 1, kCab = 1u << 2, kRar = 1u << 3, kRar5 = 1u << 4,
+  k7Zip = 1u << 5, kTar = 1u << 6, kRaw = 1u << 7,
+  kGzip = 1u << 8, kBzip2 = 1u << 9, kCompress = 1u << 10, kXz = 1u << 11, kLzma = 1u << 12,
+  kLzip = 1u << 13, kZstd = 1u << 14,
+  kTarFilters = kGzip | kBzip2 | kCompress | kXz | kLzma | kLzip | kZstd,
+  kSelfExtracting = kZip | kLha | kCab | kRar | kRar5 | k7Zip,
+};
+
+struct ReaderSupport {
+  uint32_t bit;
+  int (*enable)(struct archive*);
+};
+
+constexpr ReaderSupport kSupport[] = {
+    {kZip, archive_read_support_format_zip},         {kLha, archive_read_support_format_lha},
+    {kCab, archive_read_support_format_cab},         {kRar, archive_read_support_format_rar},
+    {kRar5, archive_read_support_format_rar5},       {k7Zip, archive_read_support_format_7zip},
+    {kTar, archive_read_support_format_tar},         {kRaw, archive_read_support_format_raw},
+    {kGzip, archive_read_support_filter_gzip},       {kBzip2, archive_read_support_filter_bzip2},
+    {kCompress, archive_read_support_filter_compress}, {kXz, archive_read_support_filter_xz},
+    {kLzma, archive_read_support_filter_lzma},       {kLzip, archive_read_support_filter_lzip},
+    {kZstd, archive_read_support_filter_zstd},
+};
+
+constexpr std::string_view kArchiveLibrary = "libarchive.so.13";
+
+constexpr ArchiverRow kRows[] = {
+    {".zip", kArchiveLibrary, "zip", true},      {".lzh", kArchiveLibrary, "lha", true},
+    {".cab", kArchiveLibrary, "cab", true},      {".rar", kArchiveLibrary, "rar", true},
+    {".tar", kArchiveLibrary, "tar", true},      {".Z", kArchiveLibrary, "compress", true},
+    {".gz", kArchiveLibrary, "gzip", true},      {".tgz", kArchiveLibrary, "gzip", true},
+    {"..ftp", "libcurl.so.4", "", false},
+};
+
+// Per row: what must be readable for the row to be available, and what its reader enables.
+struct RowReaders {
+  uint32_t required;
+  uint32_t wanted;
+};
+
+constexpr RowReaders kRowReaders[] = {
+    {kZip, kZip},
+    {kLha, kLha},
+    {kCab, kCab},
+    {kRar, kRar | kRar5},
+    {kTar, kTar | kRaw | kTarFilters},
+    {kTar | kCompress, kTar | kRaw | kTarFilters},
+    {kTar | kGzip, kTar | kRaw | kTarFilters},
+    {kTar | kGzip, kTar | kRaw | kTarFilters},
+    {0, 0},
+};
+static_assert(std::size(kRows) == std::size(kRowReaders));
+
+// The readers the installed libarchive serves by itself (ARCHIVE_OK; a warning means an outside
+// program would do the work).
+uint32_t installedReaders() {
+  static const uint32_t mask = [] {
+    uint32_t m = 0;
+    for (const ReaderSupport& s : kSupport) {
+      struct archive* a = archive_read_new();
+      if (!a) continue;
+      if (s.enable(a) == ARCHIVE_OK) m |= s.bit;
+      archive_read_free(a);
+    }
+    return m;
+  }();
+  return mask;
+}
+
+bool rowAvailable(size_t row) {
+  if (row >= std::size(kRows) || !kRows[row].selectable) return false;
+  uint32_t need = kRowReaders[row].required;
+  return need != 0 && (installedReaders() & need) == need;
+}
+
+std::string dottedVersion(unsigned major, unsigned minor, unsigned patch, bool fourth) {
+  std::string v = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+  return fourth ? v + ".0" : v;
+}
+
+constexpr size_t kReadBlock = 128 * 1024;
+
+}  // namespace
+
+std::span<const ArchiverRow> archiverRows() { return kRows; }
+
+ArchiverRowFacts describeArchiverRow(size_t row) {
+  ArchiverRowFacts facts;
+  if (row >= std::size(kRows)) return facts;
+  ModuleFile module;
+  if (kRows[row].selectable) {
+    if (!rowAvailable(row) ||
+        !moduleContaining(reinterpret_cast<const void*>(&archive_version_number), module))
+      return facts;
+    int n = archive_version_number();
+    facts.archiverVersion = dottedVersion(n / 1000000, n / 1000 % 1000, n % 1000, false);
+    facts.fileVersion = dottedVersion(n / 1000000, n / 1000 % 1000, n % 1000, true);
+  } else {
+    // The FTP row: libcurl with its ftp protocol.
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    bool ftp = false;
+    for (const char* const* p = info ? info->protocols : nullptr; p && *p; ++p)
+      if (std::strcmp(*p, "ftp") == 0) ftp = true;
+    if (!ftp || !moduleContaining(reinterpret_cast<const void*>(&curl_version_info), module))
+      return facts;
+    unsigned n = info->version_num;
+    facts.archiverVersion = dottedVersion(n >> 16, (n >> 8) & 0xff, n & 0xff, false);
+    facts.fileVersion = dottedVersion(n >> 16, (n >> 8) & 0xff, n & 0xff, true);
+  }
+  facts.available = true;
+  facts.productVersion = facts.fileVersion;
+  facts.modulePath = module.path;
+  facts.hasModuleTime = module.hasTime;
+  facts.moduleTime = module.writeTime;
+  return facts;
+}
+
+std::string_view extensionOf(std::string_view path) {
+  size_t dot = path.find_last_of('.');
+  if (dot == std::string_view::npos) return {};
+  size_t sep = path.find_last_of("/\\");
+  if (sep != std::string_view::npos && sep > dot) return {};
+  return path.substr(dot);
+}
+
+// ---- ArchiverLibrary ----
+
+struct ArchiverCallbacks {
+  static la_ssize_t read(struct archive*, void* data, const void** block) {
+    auto* self = static_cast<ArchiverLibrary*>(data);
+    *block = self->block_.get();
+    int64_t got = self->file_.read(self->block_.get(), kReadBlock);
+    return got < 0 ? ARCHIVE_FATAL : static_cast<la_ssize_t>(got);
+  }
+  // Skipping is a seek, kept inside the file so that a damaged size cannot run past its end.
+  static la_int64_t skip(struct archive*, void* data, la_int64_t request) {
+    auto* self = static_cast<ArchiverLibrary*>(data);
+    int64_t here = self->file_.seek(0, 1);
+    if (here < 0 || request <= 0) return 0;
+    int64_t left = static_cast<int64_t>(self->file_.size()) - here;
+    int64_t step = request < left ? request : (left > 0 ? left : 0);
+    if (step == 0 || self->file_.seek(step, 1) < 0) return 0;
+    return step;
+  }
+  static la_int64_t seek(struct archive*, void* data, la_int64_t offset, int whence) {
+    auto* self = static_cast<ArchiverLibrary*>(data);
+    int64_t pos = self->file_.seek(offset, whence == SEEK_SET ? 0 : whence == SEEK_CUR ? 1 : 2);
+    return pos < 0 ? ARCHIVE_FATAL : pos;
+  }
+};
+
+ArchiverLibrary::ArchiverLibrary() = default;
+ArchiverLibrary::~ArchiverLibrary() { closeReader(); }
+
+int ArchiverLibrary::selectRow(std::string_view path) {
+  std::string_view ext = extensionOf(path);
+  if (ext.empty()) return -1;
+  for (size_t i = 0; i < std::size(kRows); ++i)
+    if (kRows[i].selectable && !kRows[i].prefix.empty() && equalsNoCase(kRows[i].extension, ext))
+      return static_cast<int>(i);
+  return -1;
+}
+
+void ArchiverLibrary::fail(const char* text) {
+  errorFlag_ = true;
+  errorText_ = text;
+  readers_ = 0;
+}
+
+int ArchiverLibrary::load(int row) {
+  if (loaded_) return errorFlag_ ? 1 : 0;
+  loaded_ = true;
+  row_ = row;
+  if (row < 0 || static_cast<size_t>(row) >= std::size(kRows) || !kRows[row].selectable) {
+    fail("Unsupported archive format");
+    return 1;
+  }
+  if (!rowAvailable(static_cast<size_t>(row))) {
+    fail("Archiver dll not found");
+    return 1;
+  }
+  readers_ = kRowReaders[row].wanted & installedReaders();
+  return 0;
+}
+
+int ArchiverLibrary::loadSelfExtracting(const std::string& path) {
+  if (loaded_) return errorFlag_ ? 1 : 0;
+  loaded_ = true;
+  row_ = -1;
+  readers_ = kSelfExtracting & installedReaders();
+  bool found = false;
+  if (struct archive* a = openReader(path)) {
+    struct archive_entry* entry = nullptr;
+    int r = archive_read_next_header(a, &entry);
+    if (r == ARCHIVE_OK || r == ARCHIVE_WARN) {
+      found = true;
+      switch (archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) {
+        case ARCHIVE_FORMAT_ZIP: row_ = 0; break;
+        case ARCHIVE_FORMAT_LHA: row_ = 1; break;
+        case ARCHIVE_FORMAT_CAB: row_ = 2; break;
+        case ARCHIVE_FORMAT_RAR: case ARCHIVE_FORMAT_RAR_V5: row_ = 3; break;
+        default: break;
+      }
+    }
+  }
+  closeReader();
+  if (!found) {
+    fail("Unsupported archive format");
+    return 1;
+  }
+  return 0;
+}
+
+int ArchiverLibrary::loadFor(const std::string& path) {
+  if (equalsAsciiNoCase(extensionOf(path), ".exe")) return loadSelfExtracting(path);
+  return load(selectRow(path));
+}
+
+std::string ArchiverLibrary::probe(const std::string& path) {
+  ArchiverLibrary library;
+  library.loadFor(path);
+  return library.errorText();
+}
+
+bool ArchiverLibrary::readsLoneCompressedFile() const { return (readers_ & kRaw) != 0; }
+
+struct archive* ArchiverLibrary::openReader(const std::string& path) {
+  closeReader();
+  if (readers_ == 0 || !file_.open(path, FileReader::Access::Random)) return nullptr;
+  if (!block_) block_.reset(new unsigned char[kReadBlock]);
+  reader_ = archive_read_new();
+  if (!reader_) {
+    file_.close();
+    return nullptr;
+  }
+  for (const ReaderSupport& s : kSupport)
+    if (readers_ & s.bit) s.enable(reader_);
+  archive_read_set_callback_data(reader_, this);
+  archive_read_set_read_callback(reader_, ArchiverCallbacks::read);
+  archive_read_set_skip_callback(reader_, ArchiverCallbacks::skip);
+  archive_read_set_seek_callback(reader_, ArchiverCallbacks::seek);
+  if (archive_read_open1(reader_) != ARCHIVE_OK) {
+    closeReader();
+    return nullptr;
+  }
+  return reader_;
+}
+
+void ArchiverLibrary::closeReader() {
+  if (reader_) archive_read_free(reader_);
+  reader_ = nullptr;
+  file_.close();
+}
+
+// ---- ArchiveExtensionTable ----
+
+void ArchiveExtensionTable::refresh() {
+  for (size_t i = 0; i < kExtensions.size(); ++i)
+    available_[i] = ArchiverLibrary::probe(std::string(kExtensions[i])).empty();
+}
+
+bool ArchiveExtensionTable::isArchiveFile(std::string_view name, std::string_view folderPath,
+                                          std::string_view rootPath, bool selfExtracting) const {
+  std::string_view ext = extensionOf(name);
+  if (ext.empty()) return false;
+  for (size_t i = 0; i < kExtensions.size(); ++i)
+    if (equalsNoCase(kExtensions[i], ext)) return available_[i];
+  if (!selfExtracting || !equalsAsciiNoCase(ext, ".exe")) return false;
+  std::string path(rootPath);
+  while (!path.empty() && path.back() == '/') path.pop_back();
+  if (!folderPath.empty() && folderPath.front() != '/') path += '/';
+  path += folderPath;
+  path += '/';
+  path += name;
+  return ArchiverLibrary::probe(path).empty();
+}
+
+}  // namespace velmor
