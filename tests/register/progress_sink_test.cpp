@@ -1,0 +1,40 @@
+// The percentage label rule and the drain cadence of progress sinks.
+#include <gtest/gtest.h>
+
+#include "register/progress_sink.h"
+
+namespace velmor {
+namespace {
+
+TEST(PercentText, FollowsTheLabelRule) {
+  struct Case {
+    int position;
+    const char* text;
+  } cases[] = {{0, ""}, {1, "1%"}, {37, "37%"}, {99, "99%"}, {100, "100%"}, {130, "30%"}, {200, ""}};
+  for (const Case& c : cases) EXPECT_EQ(percentText(c.position), c.text) << c.position;
+  EXPECT_EQ(percentText(50, 0, 200), "25%");
+}
+
+// Counts drains; Cancel is pressed after the third poll.
+class CountingSink : public SilentProgressSink {
+public:
+  int drains = 0;
+  int polls = 0;
+
+protected:
+  void drain() override { ++drains; }
+  bool takeCancel() override { return ++polls == 3; }
+};
+
+TEST(ProgressSink, FirstPollDrainsAndCancelIsAnsweredOnce) {
+  CountingSink sink;
+  EXPECT_FALSE(sink.cancelPoll());
+  EXPECT_EQ(sink.drains, 1);  // a fresh sink drains at once
+  // Polls in quick succession do not drain again every time, and Cancel is seen when pressed.
+  for (int i = 0; i < 1000; ++i) sink.cancelPoll();
+  EXPECT_LT(sink.drains, 1000);
+  EXPECT_EQ(sink.polls, 1001);
+}
+
+}  // namespace
+}  // namespace velmor
