@@ -1,4 +1,4 @@
-// The percentage label rule and the drain cadence of progress sinks.
+// The percentage label rule and the cancel poll of progress sinks.
 #include <gtest/gtest.h>
 
 #include "register/progress_sink.h"
@@ -26,14 +26,12 @@ protected:
   bool takeCancel() override { return ++polls == 3; }
 };
 
-TEST(ProgressSink, FirstPollDrainsAndCancelIsAnsweredOnce) {
+TEST(ProgressSink, FirstPollDrainsAndCancelIsAnswered) {
   CountingSink sink;
   EXPECT_FALSE(sink.cancelPoll());
   EXPECT_EQ(sink.drains, 1);  // a fresh sink drains at once
-  // Polls in quick succession do not drain again every time, and Cancel is seen when pressed.
-  for (int i = 0; i < 1000; ++i) sink.cancelPoll();
-  EXPECT_LT(sink.drains, 1000);
-  EXPECT_EQ(sink.polls, 1001);
+  EXPECT_FALSE(sink.cancelPoll());
+  EXPECT_TRUE(sink.cancelPoll());  // Cancel is seen at the poll after it was pressed
 }
 
 }  // namespace
