@@ -166,7 +166,8 @@ bool statPath(const std::string& path, EntryRecord& out) {
 }
 
 bool statPath(const std::string& path, EntryRecord& out, EntryKind& kind) {
-  const std::string real = toRealName(path);
+  std::string real = toRealName(path);
+  while (real.size() > 1 && real.back() == '/') real.pop_back();
   struct statx sx;
   if (!statxPath(real, AT_SYMLINK_NOFOLLOW, fsdetail::kStatxMask, sx)) return false;
   const std::string_view name = lastComponent(real);

@@ -87,6 +87,9 @@ TEST(FolderReader, MapsEveryKindOfEntryToItsAttributeBits) {
   EXPECT_EQ(one.name, "link");
   EXPECT_TRUE(kind.link);
   EXPECT_FALSE(one.isFolder());
+  ASSERT_TRUE(statPath(dir / "rosub/", one));
+  EXPECT_EQ(one.name, "rosub");
+  EXPECT_EQ(one.attributes, kAttrFolder | kAttrReadOnly);
   ASSERT_TRUE(statPath(dir / ".hidden", one));
   EXPECT_EQ(one.attributes, kAttrArchive | kAttrHidden);
   EXPECT_TRUE(isFolder(dir / "link"));  // the query that follows links
