@@ -1,0 +1,135 @@
+// The walk shared by every source: one folder listed completely, then its subfolders in listing
+// order, each with its whole subtree. Archive files met on a local source are walked as folders
+// through their own ArchiveListing; an archive inside an archive stays a plain entry.
+#include "register/volume_source.h"
+
+#include "register/archive_listing.h"
+
+namespace velmor {
+
+VolumeSource::~VolumeSource() = default;
+
+void VolumeSource::init(ProgressSink& sink) {
+  sink_ = &sink;
+  progressTotal_ = 1;
+  bytesSoFar_ = 0;
+}
+
+std::string VolumeSource::fullPath(std::string_view folderPath) const {
+  if (rootPath_.size() == 1 && rootPath_[0] == separator_ && !folderPath.empty())
+    return std::string(folderPath);
+  std::string path = rootPath_;
+  path += folderPath;
+  return path;
+}
+
+int VolumeSource::scan(EntrySink* entries, bool includeSubfolders, bool stepIntoArchives,
+                       bool selfExtracting) {
+  if (!sink_) sink_ = &silent_;
+  entries_ = entries;
+  includeSubfolders_ = includeSubfolders;
+  stepIntoArchives_ = stepIntoArchives;
+  selfExtracting_ = selfExtracting;
+  sink_->setStepLabel(entries ? "STEP 2" : "STEP 1");
+  archiveTypes_.refresh();
+
+  // A volume that is itself an archive file is the archive's contents.
+  std::unique_ptr<ArchiveListing> rootListing;
+  if (local_) {
+    EntryRecord root;
+    EntryKind kind;
+    if (statPath(rootPath_, root, kind) && kind.regular &&
+        archiveTypes_.isArchiveFile(rootPath_, "", "", true)) {
+      rootListing = std::make_unique<ArchiveListing>();
+      rootListing->open(rootPath_);
+    }
+  }
+
+  errorText_.clear();
+  int walked = walkFolder(std::string(), rootListing.get());
+  if (rootListing) rootListing->close();
+  rootListing.reset();
+  sink_->setPathLine("");
+  entries_ = nullptr;
+
+  if (!errorText_.empty()) return 2;
+  if (walked != 0) return 1;
+  progressTotal_ = bytesSoFar_ ? bytesSoFar_ : 1;
+  bytesSoFar_ = 0;
+  return 0;
+}
+
+int VolumeSource::walkFolder(const std::string& folderPath, ArchiveListing* listing) {
+  if (beginListing(fullPath(folderPath), listing) != 0) {
+    errorText_ += folderPath;
+    return 1;
+  }
+  int result = sink_->cancelPoll() ? 1 : 0;
+
+  // The subfolders and archives to descend into, in listing order: name and flags.
+  struct Descent {
+    std::string name;
+    bool archive;
+  };
+  std::vector<Descent> descents;
+
+  pathLine_ = displayPrefix_;
+  pathLine_ += fullPath(folderPath);
+  pathLine_ += separator_;
+  const size_t pathLineBase = pathLine_.size();
+  const bool stepArchives = !listing && local_ && stepIntoArchives_;
+
+  ListedEntry entry;
+  EntryKind kind;
+  uint32_t number = 0;
+  while (result == 0 && nextEntry(entry, kind)) {
+    const std::string& name = entry.name;
+    if (name.empty() || name == "." || name == "..") continue;
+    pathLine_.resize(pathLineBase);
+    pathLine_ += name;
+    sink_->setPathLine(pathLine_);
+    if (!listing) bytesSoFar_ += entry.size;
+    if (entries_ && progressTotal_ > 1)
+      sink_->setMainPosition(static_cast<int>(bytesSoFar_ * 100 / progressTotal_));
+
+    entry.flags = 0;
+    if (stepArchives && kind.regular &&
+        archiveTypes_.isArchiveFile(name, folderPath, rootPath_, selfExtracting_))
+      entry.flags |= kEntryFlagArchiveStepped;
+
+    ++number;
+    if (entries_) {
+      result = entries_->onEntry(entry, kind, folderPath, number);
+      if (result != 0) break;
+    }
+    const bool archive = (entry.flags & kEntryFlagArchiveStepped) != 0;
+    if (archive || (includeSubfolders_ && entry.isFolder() && !kind.link && !kind.otherDevice))
+      descents.push_back({name, archive});
+    if (sink_->cancelPoll()) result = 1;
+  }
+
+  endListing();
+  if (!errorText_.empty()) {
+    result = 1;
+    errorText_ += folderPath;
+  }
+
+  std::string subfolder;
+  for (const Descent& d : descents) {
+    if (result != 0) break;
+    subfolder = folderPath;
+    subfolder += separator_;
+    subfolder += d.name;
+    if (!listing && d.archive) {
+      ArchiveListing archive;
+      archive.open(fullPath(subfolder));
+      result = walkFolder(subfolder, &archive);
+      archive.close();
+    } else {
+      result = walkFolder(subfolder, listing);
+    }
+  }
+  return result;
+}
+
+}  // namespace velmor
