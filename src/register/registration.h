@@ -1,0 +1,75 @@
+// The registration run: one location (folder, mount, network mount, archive file, FTP location)
+// into one new volume file of a cabinet. It names the volume after the start time and the
+// medium's label, writes the header, walks the source once to count (only with digests) and once
+// to write the entries, finishes the header and reports how it ended. The window and velmor-cli
+// both call registerIntoCabinet, which also marks an unfinished volume "_cancel" or "_error".
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "register/progress_sink.h"
+#include "register/volume_source.h"
+
+namespace velmor {
+
+class MainDoc;
+
+enum RequestKind { kKindLocal = 0, kKindLocalArchive = 1, kKindFtp = 2 };
+
+// What the New One Register dialog or a job step asks for. Paths are in stored form.
+struct RegistrationRequest {
+  std::string path;               // as typed; a local run writes back the normalised form
+  bool includeSubfolders = true;
+  bool stepIntoArchives = false;
+  bool selfExtracting = false;
+  bool digestChecked = false;
+  bool imageChecked = false;
+  std::string nodeName;           // job files: the name to give the new volume; not read by the run
+  int kind = kKindLocal;          // set by checkRequest
+  bool computeDigests = false;    // set by checkRequest
+  bool archiveImage = false;      // set by checkRequest
+  std::string user, password;     // FTP account, only for kind 2
+};
+
+// What a run needs beyond the request.
+struct RegistrationSetup {
+  bool stableMode = false;  // mode_stable_yes_else_speed: flush after every line
+  // STEP 3: appends the floppy image of devicePath to the finished volume file. Answers a status
+  // and may set its own message. Without it an image request ends with status 3.
+  std::function<int(const std::string& volumeFile, const std::string& devicePath,
+                    ProgressSink& sink, std::string& message)> archiveImage;
+  // Makes the source of an FTP location; without it an FTP location cannot be opened.
+  std::function<std::unique_ptr<VolumeSource>()> makeFtpSource;
+};
+
+// Runs one registration into the cabinet at cabinetNodePath. nameOut receives the volume's name
+// (chosen even when the location cannot be opened), messageOut the text to show when the status
+// is neither 0 nor 1 (empty otherwise or when there is none). Returns the status: 0 complete,
+// 1 cancelled, 2 walk failed, 3 location not openable, 4 volume file not writable. The volume file
+// is never deleted. request.path is rewritten to the normalised location. The sink must outlive
+// the call.
+int registerVolume(MainDoc& doc, RegistrationRequest& request, const std::string& cabinetNodePath,
+                   ProgressSink& sink, const RegistrationSetup& setup, std::string& nameOut,
+                   std::string& messageOut);
+
+// registerVolume, then the name fix-up: a cancelled volume is renamed "<name>_cancel", any other
+// unfinished one "<name>_error" (a free "_2", "_3" ... follows when that name is taken). Returns
+// the final name (also when no file could be created: the name still ends in "_error"), or an
+// empty name at once when request.path is empty.
+std::string registerIntoCabinet(MainDoc& doc, const std::string& cabinetNodePath,
+                                RegistrationRequest& request, ProgressSink& sink,
+                                const RegistrationSetup& setup, int& status, std::string& message);
+
+// The volume name for a start time: "%Y%m%d_%H%M%S" (local time), "_n" from the second one on,
+// and "_" + the label with \ : * ? | < > / made "_", the first that the cabinet does not hold
+// (compared ignoring case).
+std::string chooseVolumeName(const MainDoc& doc, const std::string& cabinetNodePath, int64_t startTime,
+                             const std::string& label);
+
+// A step's status as the run uses it: 0, 1 and 2 stay, anything else is 3.
+inline int runStatus(int status) { return status >= 0 && status <= 2 ? status : 3; }
+
+}  // namespace velmor
