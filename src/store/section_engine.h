@@ -26,9 +26,15 @@ struct KeyEdit {
 bool getValue(std::string_view section, std::string_view key, std::string_view def, std::string& out,
               const std::string& path, size_t maxBytes = 520);
 
-// Sets (value given) or removes (nullopt) one key. A value is written up to its first CR or LF, so
-// no value can add a line. false only when the file cannot be opened or rewritten; the file is then
-// unchanged. Closes the cached file.
+// As getValue, but tells whether the key exists (out is then its value, else empty): an empty
+// value and a missing key differ here.
+bool findValue(std::string_view section, std::string_view key, std::string& out,
+               const std::string& path, size_t maxBytes = 520);
+
+// Sets (value given) or removes (nullopt) one key. A value is written up to its first CR, LF, 0x1A
+// or zero byte, so no value can add a line or end the text. false only when the file cannot be
+// opened or rewritten (missing, not writable, disk full); the file is then unchanged and nothing is
+// created. Closes the cached file.
 bool setValue(std::string_view section, std::string_view key, const std::optional<std::string>& value,
               const std::string& path);
 

@@ -1,0 +1,84 @@
+// Files read and written in large blocks, for the volume files: positioned block reads for the
+// section engine, and a buffered writer that appends entries, creates files or writes a
+// replacement beside its target. Paths are in stored form and converted at the system call.
+// Every failure is kept (errno) and reported, never dropped: a full disk shows up as false from
+// write, flush, sync, commit or close.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmor {
+
+class BlockReader {
+public:
+  BlockReader() = default;
+  ~BlockReader();
+  BlockReader(const BlockReader&) = delete;
+  BlockReader& operator=(const BlockReader&) = delete;
+
+  // Opens an existing file for reading (a folder is refused). Closes any previous file first.
+  bool open(const std::string& path);
+  bool isOpen() const { return fd_ >= 0; }
+  void close();
+  // Reads up to n bytes at offset, retrying short reads; the count read (less than n only at the
+  // end of the file), or -1 on a read error.
+  long long readAt(uint64_t offset, char* buffer, size_t n);
+  // The file's current length; 0 when unknown.
+  uint64_t length() const;
+
+private:
+  int fd_ = -1;
+};
+
+class BlockWriter {
+public:
+  explicit BlockWriter(size_t bufferBytes = 1u << 20);
+  ~BlockWriter();  // an uncommitted replacement is removed
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+
+  // Creates the file or truncates it.
+  bool create(const std::string& path);
+  // Opens an existing file for appending at its end.
+  bool openAppend(const std::string& path);
+  // Creates a hidden temporary file in the target's folder with the target's mode bits; commit()
+  // puts it in place. Refused when the target is missing or not writable by us.
+  bool createReplacement(const std::string& targetPath);
+
+  bool isOpen() const { return fd_ >= 0; }
+  bool write(std::string_view bytes);
+  bool flush();
+  // Flushes and forces the data to the disk (fdatasync).
+  bool syncData();
+  // Replacement only: flush, fsync, rename over the target, fsync the folder. The target is then
+  // either the old or the new file even when the process is killed part-way.
+  bool commit();
+  // Replacement only: closes and removes the temporary file.
+  void abandon();
+  // Flushes and closes; false when any write since opening failed.
+  bool close();
+
+  bool failed() const { return error_ != 0; }
+  int error() const { return error_; }
+
+private:
+  bool drain();
+  bool fail(int err);
+
+  int fd_ = -1;
+  int error_ = 0;
+  std::vector<char> buffer_;
+  size_t used_ = 0;
+  std::string tempPath_;    // real name of the replacement being written
+  std::string targetPath_;  // real name of its target
+};
+
+// True for the names of replacement files a killed process may have left in a folder; a listing
+// of a cabinet skips them.
+bool isReplacementLeftover(std::string_view name);
+
+}  // namespace velmor
