@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/text.h"
+#include "platform/utf8_ctype_scope.h"
 
 namespace velmor {
 
@@ -160,6 +161,7 @@ int ArchiveListing::readMembers(const Callback& callback) {
   nodes_.emplace_back();  // the top level
   damaged_ = false;
   int result = 0;
+  Utf8CtypeScope utf8Names;
   struct archive* reader = library_->openReader(archivePath_);
   if (!reader) {
     damaged_ = true;

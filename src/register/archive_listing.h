@@ -4,9 +4,13 @@
 // for a volume that is itself an archive; the compare engine uses one per archive side.
 //
 // How members become entries:
-// - A member path is split at "/" and "\"; empty, "." and ".." components and leading separators are
-//   dropped, so no member can name anything outside the archive's own tree ("../evil" lists as
-//   "evil" at the top, "/abs" as "abs"). A member whose path is dots and separators only is skipped.
+// - A member path is split at "/" and, when the path is valid UTF-8, at "\" too (DOS and Windows
+//   archivers separate with it; in a Shift-JIS name a 0x5C byte can be half of a character). Empty,
+//   "." and ".." components and leading separators are dropped, so no member can name anything
+//   outside the archive's own tree ("../evil" lists as "evil" at the top, "/abs" as "abs",
+//   "a/../../b" as "a/b"). A member whose path is dots and separators only is skipped.
+// - Names are taken as UTF-8 (libarchive converts those it knows the charset of); bytes it cannot
+//   convert are kept as they are.
 // - Each component goes into stored form and is cut to 259 bytes (never inside a character).
 //   Components that are equal without regard to case (equalsNoCase) are one node: "Dir/a" and
 //   "dir/b" list one folder holding both files; a member listed twice keeps its later values.
@@ -20,7 +24,9 @@
 // - A lone compressed file (x.gz, x.Z holding one file, not a tar) lists one member named after the
 //   archive without its extension (x.tgz: x.tar), size counted by decompressing it.
 // - A damaged, truncated or foreign file lists the members read before the damage (possibly none);
-//   it is never an error: damaged() tells it afterwards.
+//   it is never an error: damaged() tells it afterwards. So does a path that is no regular file (a
+//   link is not followed; a fifo or device is never opened, so nothing blocks).
+// - Members are only listed, never opened: an archive inside the archive stays a plain entry.
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 
 #include "platform/module_info.h"
 #include "platform/text.h"
+#include "platform/utf8_ctype_scope.h"
 
 namespace velmor {
 
@@ -207,6 +208,7 @@ int ArchiverLibrary::loadSelfExtracting(const std::string& path) {
   row_ = -1;
   readers_ = kSelfExtracting & installedReaders();
   bool found = false;
+  Utf8CtypeScope utf8Names;
   if (struct archive* a = openReader(path)) {
     struct archive_entry* entry = nullptr;
     int r = archive_read_next_header(a, &entry);
@@ -239,8 +241,6 @@ std::string ArchiverLibrary::probe(const std::string& path) {
   library.loadFor(path);
   return library.errorText();
 }
-
-bool ArchiverLibrary::readsLoneCompressedFile() const { return (readers_ & kRaw) != 0; }
 
 struct archive* ArchiverLibrary::openReader(const std::string& path) {
   closeReader();

@@ -73,8 +73,6 @@ public:
   bool errorFlag() const { return errorFlag_; }
   const std::string& errorText() const { return errorText_; }
   int row() const { return row_; }  // -1 for a 7-Zip self-extracting program, or when not loaded
-  // True when the reader may meet a lone compressed file (x.gz holding one file, not a tar).
-  bool readsLoneCompressedFile() const;
 
   // Opens a libarchive reader over the regular file at path (stored form) with exactly this loaded
   // archiver's formats and filters, ready for archive_read_next_header. null when not loaded, when
