@@ -284,12 +284,15 @@ bool ArchiveExtensionTable::isArchiveFile(std::string_view name, std::string_vie
   for (size_t i = 0; i < kExtensions.size(); ++i)
     if (equalsNoCase(kExtensions[i], ext)) return available_[i];
   if (!selfExtracting || !equalsAsciiNoCase(ext, ".exe")) return false;
-  std::string path(rootPath);
-  while (!path.empty() && path.back() == '/') path.pop_back();
-  if (!folderPath.empty() && folderPath.front() != '/') path += '/';
-  path += folderPath;
-  path += '/';
-  path += name;
+  // rootPath, folderPath and name joined with single separators; empty parts add none (the walk
+  // asks about a volume's own path with the whole path as name).
+  std::string path;
+  for (std::string_view part : {rootPath, folderPath, name}) {
+    while (!part.empty() && part.front() == '/' && !path.empty()) part.remove_prefix(1);
+    if (part.empty()) continue;
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += part;
+  }
   return ArchiverLibrary::probe(path).empty();
 }
 

@@ -363,6 +363,7 @@ TEST(SelfExtracting, ProgramsHoldingArchivesAreListed) {
     EXPECT_TRUE(listTree(exe).count(c.member)) << c.archive;
     EXPECT_TRUE(table.isArchiveFile("setup.EXE", "/sub", dir / "root/", true)) << c.archive;
     EXPECT_FALSE(table.isArchiveFile("setup.EXE", "/sub", dir / "root", false)) << c.archive;
+    EXPECT_TRUE(table.isArchiveFile(exe, "", "", true)) << "a volume that is itself a program";
   }
   // The stub alone, and a real program of this machine, are plain files.
   writeFile(dir / "root/stub.exe", std::string("MZ") + std::string(0x10000, '\0'));
