@@ -19,17 +19,8 @@ namespace {
 
 using namespace sectiontext;
 
-// Large enough for a whole capped line plus the line after it.
-constexpr size_t kBlockBytes = 512 * 1024;
 constexpr size_t kIndexBuckets = 100;
 constexpr size_t kIndexArenaBytes = 200000;
-
-struct FileLine {
-  uint64_t start = 0;
-  uint64_t next = 0;
-  std::string_view content;  // points into the block buffer until the next read
-  bool endOfText = false;
-};
 
 struct SectionInfo {
   uint64_t body = 0;       // offset of the line after the header
@@ -51,10 +42,7 @@ public:
   bool ensureOpen() {
     if (file_.isOpen()) return true;
     if (path_.empty() || !file_.open(path_)) return false;
-    if (buffer_.empty()) buffer_.resize(kBlockBytes);
-    bufLen_ = 0;
-    bufStart_ = 0;
-    bufAtEnd_ = false;
+    lines_.reset(&file_);
     return true;
   }
 
@@ -68,7 +56,7 @@ public:
     scanEnd_ = 0;
     scanDone_ = false;
     textEnd_ = 0;
-    bufLen_ = 0;
+    lines_.reset(nullptr);
   }
 
   void release() {
@@ -144,12 +132,12 @@ public:
   // Reads the file's bytes [from, to) into out (or all of them to the end with to == UINT64_MAX).
   bool readRange(uint64_t from, uint64_t to, std::string& out) {
     out.clear();
-    bufLen_ = 0;
+    std::vector<char>& buffer = lines_.borrow();
     while (from < to) {
-      size_t want = static_cast<size_t>(std::min<uint64_t>(to - from, buffer_.size()));
-      long long got = file_.readAt(from, buffer_.data(), want);
+      size_t want = static_cast<size_t>(std::min<uint64_t>(to - from, buffer.size()));
+      long long got = file_.readAt(from, buffer.data(), want);
       if (got < 0) return false;
-      out.append(buffer_.data(), static_cast<size_t>(got));
+      out.append(buffer.data(), static_cast<size_t>(got));
       if (static_cast<size_t>(got) < want) return to == UINT64_MAX;
       from += static_cast<uint64_t>(got);
     }
@@ -158,14 +146,14 @@ public:
 
   // Copies the file's bytes [from, to) (to the end with UINT64_MAX) to the writer.
   bool copyRange(uint64_t from, uint64_t to, BlockWriter& writer, char& lastByte) {
-    bufLen_ = 0;
+    std::vector<char>& buffer = lines_.borrow();
     while (from < to) {
-      size_t want = static_cast<size_t>(std::min<uint64_t>(to - from, buffer_.size()));
-      long long got = file_.readAt(from, buffer_.data(), want);
+      size_t want = static_cast<size_t>(std::min<uint64_t>(to - from, buffer.size()));
+      long long got = file_.readAt(from, buffer.data(), want);
       if (got < 0) return false;
       if (got == 0) return to == UINT64_MAX;
-      if (!writer.write(std::string_view(buffer_.data(), static_cast<size_t>(got)))) return false;
-      lastByte = buffer_[static_cast<size_t>(got) - 1];
+      if (!writer.write(std::string_view(buffer.data(), static_cast<size_t>(got)))) return false;
+      lastByte = buffer[static_cast<size_t>(got) - 1];
       from += static_cast<uint64_t>(got);
     }
     return true;
@@ -173,9 +161,7 @@ public:
 
   char byteAt(uint64_t offset) {
     char c = '\n';
-    bufLen_ = 0;
-    if (file_.readAt(offset, buffer_.data(), 1) != 1) return '\n';
-    c = buffer_[0];
+    if (file_.readAt(offset, &c, 1) != 1) return '\n';
     return c;
   }
 
@@ -213,58 +199,11 @@ private:
     return false;
   }
 
-  // Makes the buffer hold `pos` and at least one whole capped line after it (or the rest of the
-  // file). false when nothing is left at pos.
-  bool fill(uint64_t pos) {
-    if (pos >= bufStart_ && pos <= bufStart_ + bufLen_) {
-      uint64_t avail = bufStart_ + bufLen_ - pos;
-      if (avail > kMaxLineBytes || bufAtEnd_) return avail > 0;
-    }
-    long long got = file_.readAt(pos, buffer_.data(), buffer_.size());
-    if (got <= 0) {
-      bufLen_ = 0;
-      return false;
-    }
-    bufStart_ = pos;
-    bufLen_ = static_cast<size_t>(got);
-    bufAtEnd_ = bufLen_ < buffer_.size();
-    return true;
-  }
-
-  bool readLine(uint64_t pos, FileLine& line) {
-    if (!fill(pos)) return false;
-    size_t at = static_cast<size_t>(pos - bufStart_);
-    const char* data = buffer_.data() + at;
-    LineCut cut = cutLine(data, bufLen_ - at, bufAtEnd_);
-    line.start = pos;
-    line.content = std::string_view(data, cut.content);
-    line.endOfText = cut.endOfText;
-    if (!cut.capped) {
-      line.next = pos + cut.next;
-      return true;
-    }
-    // Skip the rest of an over-long line in a buffer of its own, so the content stays valid.
-    uint64_t rest = pos + kMaxLineBytes;
-    if (skip_.empty()) skip_.resize(64 * 1024);
-    for (;;) {
-      long long got = file_.readAt(rest, skip_.data(), skip_.size());
-      if (got <= 0) break;
-      bool found = false;
-      size_t n = skipRemainder(skip_.data(), static_cast<size_t>(got), line.endOfText, found);
-      rest += n;
-      if (found) break;
-    }
-    line.next = rest;
-    return true;
-  }
+  bool readLine(uint64_t pos, FileLine& line) { return lines_.read(pos, line); }
 
   std::string path_;
   BlockReader file_;
-  std::vector<char> buffer_;
-  std::vector<char> skip_;
-  uint64_t bufStart_ = 0;
-  size_t bufLen_ = 0;
-  bool bufAtEnd_ = false;
+  LineReader lines_;
 
   std::pmr::monotonic_buffer_resource arena_{kIndexArenaBytes};
   std::optional<Index> index_;

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
+#include "platform/block_file.h"
 #include "platform/text.h"
 
 namespace velmor::sectiontext {
@@ -108,5 +111,35 @@ inline bool keyValue(std::string_view content, std::string_view key, std::string
   if (end != std::string_view::npos) value = value.substr(0, end);
   return true;
 }
+
+// One line of a file as the reader hands it out.
+struct FileLine {
+  uint64_t start = 0;        // offset of its first byte
+  uint64_t next = 0;         // offset where the next line starts
+  std::string_view content;  // points into the reader's buffer until its next read
+  bool endOfText = false;
+};
+
+// Reads the lines of an open file through one large block buffer: a line costs no system call
+// and no allocation unless it crosses the end of the block.
+class LineReader {
+public:
+  // Must be called after the file was opened or changed: forgets the buffered bytes.
+  void reset(BlockReader* file);
+  // The line that starts at pos; false at the end of the file or on a read error.
+  bool read(uint64_t pos, FileLine& line);
+  // The block buffer lent for other reads (the buffered bytes are forgotten).
+  std::vector<char>& borrow();
+
+private:
+  bool fill(uint64_t pos);
+
+  BlockReader* file_ = nullptr;
+  std::vector<char> buffer_;
+  std::vector<char> skip_;
+  uint64_t start_ = 0;
+  size_t length_ = 0;
+  bool atEnd_ = false;
+};
 
 }  // namespace velmor::sectiontext

@@ -4,9 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <string_view>
 
+#include "platform/block_file.h"
 #include "store/entry_record.h"
 
 namespace velmor {
@@ -47,21 +48,27 @@ bool writeHeader(const std::string& path, const VolumeHeader& header);
 // The file stays open from open() to close(); the section engine's cached file is released first.
 class VolumeWriter {
 public:
+  VolumeWriter();
   ~VolumeWriter();
-  // Opens for appending at the end. stableMode flushes to disk after every line.
+  // Opens for appending at the end. stableMode flushes and syncs to disk after every line.
   bool open(const std::string& path, bool stableMode);
   // Writes the run header when number % 100 == 1, then the entry line. folderPath is relative to
-  // the volume root with backslashes, without leading or trailing separator ("" for the root).
-  // false when the write failed (disk full): the registration then ends with the database error.
+  // the volume root with backslashes, without leading or trailing separator ("" for the root; a
+  // "/" is written as a backslash). entry.name is in stored form.
+  // false when the write failed (disk full): the registration then ends with the database error;
+  // every later call fails too.
   bool writeEntry(std::string_view folderPath, const EntryRecord& entry, uint32_t number);
-  bool close();  // false when a buffered write failed
+  bool close();  // flushes and syncs; false when any write since open() failed
 
   uint32_t fileCount() const { return files_; }
   uint32_t folderCount() const { return folders_; }
   uint64_t byteCount() const { return bytes_; }
 
 private:
-  std::FILE* file_ = nullptr;
+  bool put(std::string_view bytes);
+
+  BlockWriter out_;
+  std::string line_;  // reused for every line
   bool stable_ = false;
   bool failed_ = false;
   uint32_t files_ = 0, folders_ = 0;
@@ -76,20 +83,28 @@ bool writeError(const std::string& path, int status);
 // After the binary tail was appended: ARCHIVE media_type, offset, size, checksum.
 bool writeArchive(const std::string& path, int mediumType, uint32_t offset, uint32_t size,
                   uint32_t checksum);
-// Replaces storage_location and the description lines 1, 2, 3 ... (surplus keys removed).
+// Replaces storage_location and the description lines 1, 2, 3 ... (surplus keys removed), in one
+// rewrite. The description is split at CR LF, a lone CR or a lone LF; a final line break adds no
+// empty line.
 bool writeDescription(const std::string& path, const std::string& storageLocation,
                       const std::string& description);
 
 // The recognition test used by import: version line, VOLUME, REGISTER and root run header within
-// the first 500 lines.
+// the first 500 lines of text (a volume whose root has no entries is not recognised).
 bool isVolumeFile(const std::string& path);
 
 // Escaping of comments (field 15): bytes 0x01-0x1F, ':' and '\\' as '\\' and two hex digits.
 std::string escapeComment(std::string_view comment);
 std::string unescapeComment(std::string_view field);
 
-const char* errorTypeName(int status);  // "none", "cancel", "device", "database"
-const char* mediumTypeName(int mediumType);
-int mediumTypeFromName(std::string_view name);
+const char* errorTypeName(int status);  // "none", "cancel", "device", "database"; "?" otherwise
+int errorTypeFromName(std::string_view name);  // ignoring case; 0 when not in the table
+const char* deviceTypeName(DeviceType type);   // "local", "local_archive", "ftp"
+const char* mediumTypeName(int mediumType);    // "Unknown" for values outside the table
+int mediumTypeFromName(std::string_view name); // ignoring case; 0 when not in the table
+
+// Written by every registration into REGISTER.
+constexpr const char* kAppVersion = "2.11.3";
+constexpr const char* kDbVersion = "1.1";
 
 }  // namespace velmor

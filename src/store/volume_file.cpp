@@ -1,0 +1,235 @@
+// The writing steps of a registration: the new file, its header, the entry lines appended while
+// the walk runs, and the totals, result, image and description set afterwards.
+#include "store/volume_file.h"
+
+#include <charconv>
+#include <cinttypes>
+#include <cstdio>
+#include <vector>
+
+#include "platform/text.h"
+#include "store/section_engine.h"
+
+namespace velmor {
+
+namespace {
+
+constexpr char kVersionLine[] = "#v1.1.0...........\r\n\r\n";
+
+std::string hex8(uint32_t v) {  // "%08lx"
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%08" PRIx32, v);
+  return buf;
+}
+
+std::string hex64(uint64_t v) {  // "%I64x"
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%" PRIx64, v);
+  return buf;
+}
+
+void appendHex(std::string& out, uint64_t v) {
+  char buf[20];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, 16);
+  out.append(buf, r.ptr);
+}
+
+void appendDecimal(std::string& out, uint32_t v) {
+  char buf[12];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+// Bytes that cannot stand in a name of an entry line; a stored-form name never holds them.
+bool breaksEntryName(unsigned char c) { return c < 0x20 || c == ':' || c == '\\'; }
+
+void appendName(std::string& out, std::string_view name) {
+  for (unsigned char c : name)
+    if (breaksEntryName(c)) {
+      // Not in stored form: store it now rather than break the line.
+      std::string stored = toStoredName(name);
+      for (char s : stored) {
+        if (s == '\0') out.append("|00");
+        else out.push_back(s);
+      }
+      return;
+    }
+  out.append(name);
+}
+
+// The folder of a run header: backslashes, no separator at either end, no byte that ends a line.
+void appendFolder(std::string& out, std::string_view folder) {
+  while (!folder.empty() && (folder.front() == '\\' || folder.front() == '/')) folder.remove_prefix(1);
+  while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.remove_suffix(1);
+  static const char digits[] = "0123456789abcdef";
+  for (unsigned char c : folder) {
+    if (c == '/') {
+      out.push_back('\\');
+    } else if (c < 0x20 || c == ':') {
+      out.push_back('|');
+      out.push_back(digits[c >> 4]);
+      out.push_back(digits[c & 15]);
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+}
+
+}  // namespace
+
+bool createVolumeFile(const std::string& path) {
+  releaseFile(path);
+  BlockWriter out(4096);
+  return out.create(path) && out.write(kVersionLine) && out.close();
+}
+
+bool writeHeader(const std::string& path, const VolumeHeader& h) {
+  std::vector<KeyEdit> e = {
+      {"VOLUME", "label", h.label},
+      {"VOLUME", "serial_number", hex8(h.serialNumber)},
+      {"VOLUME", "file_system_type", h.fileSystemType},
+      {"VOLUME", "file_system_flags", hex8(h.fileSystemFlags)},
+      {"VOLUME", "capacity_total", hex64(h.capacityTotal)},
+      {"VOLUME", "capacity_free", hex64(h.capacityFree)},
+      {"VOLUME", "sector_size_byte", hex8(h.sectorSize)},
+      {"VOLUME", "cluster_size_byte", hex8(h.clusterSize)},
+      {"REGISTER", "date_time", hex8(h.dateTime)},
+      {"REGISTER", "date_time_finished", "00000000"},
+      {"REGISTER", "computer", h.computer},
+      {"REGISTER", "device", h.device},
+      {"REGISTER", "device_type", deviceTypeName(h.deviceType)},
+      {"REGISTER", "subDirectory_yes", hex8(h.subDirectory ? 1 : 0)},
+      {"REGISTER", "digest_type", hex8(h.digest ? 1 : 0)},
+      {"REGISTER", "capacity_used_byte", "0"},
+      {"REGISTER", "capacity_used_file", "00000000"},
+      {"REGISTER", "capacity_used_folder", "00000000"},
+      {"REGISTER", "db_version", kDbVersion},
+      {"REGISTER", "app_version", kAppVersion},
+      {"REGISTER", "os_version", h.osVersion},
+      {"REGISTER", "error_type", "?"},
+      {"ARCHIVE", "type", ""},
+  };
+  if (h.imageRequested) {
+    e.push_back({"ARCHIVE", "type", "raw"});
+    for (const char* key : {"media_type", "offset", "size", "checksum"}) e.push_back({"ARCHIVE", key, "00000000"});
+  }
+  e.push_back({"DESCRIPTION", "storage_location", ""});
+  e.push_back({"DESCRIPTION", "1", ""});
+  bool ok = setValues(e, path);
+  releaseFile(path);
+  return ok;
+}
+
+// ---- VolumeWriter
+
+VolumeWriter::VolumeWriter() : out_(1u << 20) {}
+
+VolumeWriter::~VolumeWriter() { out_.close(); }
+
+bool VolumeWriter::open(const std::string& path, bool stableMode) {
+  releaseFile(path);
+  stable_ = stableMode;
+  failed_ = false;
+  files_ = folders_ = 0;
+  bytes_ = 0;
+  line_.reserve(1024);
+  if (!out_.openAppend(path)) failed_ = true;
+  return !failed_;
+}
+
+bool VolumeWriter::put(std::string_view bytes) {
+  if (!out_.write(bytes) || (stable_ && !out_.syncData())) failed_ = true;
+  return !failed_;
+}
+
+bool VolumeWriter::writeEntry(std::string_view folderPath, const EntryRecord& entry, uint32_t number) {
+  if (failed_ || !out_.isOpen()) return false;
+  if (number % 100 == 1) {
+    line_.assign("[dir:\\");
+    appendFolder(line_, folderPath);
+    line_.push_back(':');
+    appendDecimal(line_, number);
+    line_.append("]\r\n");
+    if (!put(line_)) return false;
+  }
+  line_.assign(" ");
+  appendDecimal(line_, number);
+  line_.push_back('=');
+  appendName(line_, entry.name);
+  for (uint64_t field : {entry.size, uint64_t{entry.timeWrite}, uint64_t{entry.timeCreate},
+                         uint64_t{entry.timeAccess}, uint64_t{entry.attributes}, uint64_t{entry.digest},
+                         uint64_t{entry.flags}}) {
+    line_.push_back(':');
+    appendHex(line_, field);
+  }
+  line_.append("\r\n");
+  if (!put(line_)) return false;
+  if (entry.isFolder()) ++folders_;
+  else ++files_;
+  bytes_ += entry.size;
+  return true;
+}
+
+bool VolumeWriter::close() {
+  if (!out_.isOpen()) return !failed_;
+  // The data must be on the disk before the totals call the registration complete.
+  bool synced = failed_ || out_.syncData();
+  bool closed = out_.close();
+  if (!synced || !closed) failed_ = true;
+  return !failed_;
+}
+
+// ---- the steps after the walk
+
+bool writeTotals(const std::string& path, uint32_t files, uint32_t folders, uint64_t bytes,
+                 uint32_t finishedTime, int status) {
+  bool ok = setValues({{"VOLUME", "numberOf_files", hex8(files)},
+                       {"VOLUME", "numberOf_directories", hex8(folders)},
+                       {"REGISTER", "date_time_finished", hex8(finishedTime)},
+                       {"REGISTER", "capacity_used_byte", hex64(bytes)},
+                       {"REGISTER", "capacity_used_file", hex8(files)},
+                       {"REGISTER", "capacity_used_folder", hex8(folders)},
+                       {"REGISTER", "error_type", errorTypeName(status)}},
+                      path);
+  releaseFile(path);
+  return ok;
+}
+
+bool writeError(const std::string& path, int status) {
+  return setValue("REGISTER", "error_type", std::string(errorTypeName(status)), path);
+}
+
+bool writeArchive(const std::string& path, int mediumType, uint32_t offset, uint32_t size,
+                  uint32_t checksum) {
+  bool ok = setValues({{"ARCHIVE", "media_type", mediumTypeName(mediumType)},
+                       {"ARCHIVE", "offset", hex8(offset)},
+                       {"ARCHIVE", "size", hex8(size)},
+                       {"ARCHIVE", "checksum", hex8(checksum)}},
+                      path);
+  releaseFile(path);
+  return ok;
+}
+
+bool writeDescription(const std::string& path, const std::string& storageLocation,
+                      const std::string& description) {
+  std::vector<KeyEdit> edits = {{"DESCRIPTION", "storage_location", storageLocation}};
+  std::string probe;
+  for (uint32_t n = 1; findValue("DESCRIPTION", std::to_string(n), probe, path, 2); ++n)
+    edits.push_back({"DESCRIPTION", std::to_string(n), std::nullopt});
+  uint32_t n = 0;
+  size_t pos = 0;
+  while (pos < description.size()) {
+    size_t end = description.find_first_of("\r\n", pos);
+    if (end == std::string::npos) end = description.size();
+    edits.push_back({"DESCRIPTION", std::to_string(++n), description.substr(pos, end - pos)});
+    if (end < description.size() && description[end] == '\r' && end + 1 < description.size() &&
+        description[end + 1] == '\n')
+      ++end;
+    pos = end + 1;
+  }
+  bool ok = setValues(edits, path);
+  releaseFile(path);
+  return ok;
+}
+
+}  // namespace velmor

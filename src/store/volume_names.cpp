@@ -1,0 +1,125 @@
+// The fixed texts of volume files: result and medium names, comment escaping, and the test that
+// tells a volume file from any other file.
+#include <array>
+
+#include "platform/block_file.h"
+#include "platform/text.h"
+#include "store/section_lines.h"
+#include "store/volume_file.h"
+
+namespace velmor {
+
+namespace {
+
+constexpr std::array<const char*, 23> kMediumNames = {
+    "Unknown",      "F5_1200_512",  "F3_1440_512",   "F3_2880_512",  "F3_20800_512", "F3_720_512",
+    "F5_360_512",   "F5_320_512",   "F5_320_1024",   "F5_180_512",   "F5_160_512",   "RemovableMedia",
+    "FixedMedia",   "F3_120M_512",  "F3_640_512",    "F5_640_512",   "F5_720_512",   "F3_1200_512",
+    "F3_1230_1024", "F5_1230_1024", "F3_128M_512",   "F3_230M_512",  "F8_256_128",
+};
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+const char* errorTypeName(int status) {
+  switch (status) {
+    case kStatusComplete: return "none";
+    case kStatusCancelled: return "cancel";
+    case kStatusWalkFailed:
+    case kStatusNotOpenable: return "device";
+    case kStatusNotWritable: return "database";
+    default: return "?";
+  }
+}
+
+int errorTypeFromName(std::string_view name) {
+  if (equalsAsciiNoCase(name, "none")) return kStatusComplete;
+  if (equalsAsciiNoCase(name, "cancel")) return kStatusCancelled;
+  if (equalsAsciiNoCase(name, "device")) return kStatusWalkFailed;
+  if (equalsAsciiNoCase(name, "database")) return kStatusNotWritable;
+  return 0;
+}
+
+const char* deviceTypeName(DeviceType type) {
+  switch (type) {
+    case DeviceType::LocalArchive: return "local_archive";
+    case DeviceType::Ftp: return "ftp";
+    default: return "local";
+  }
+}
+
+const char* mediumTypeName(int mediumType) {
+  if (mediumType < 0 || mediumType >= static_cast<int>(kMediumNames.size())) return kMediumNames[0];
+  return kMediumNames[static_cast<size_t>(mediumType)];
+}
+
+int mediumTypeFromName(std::string_view name) {
+  for (size_t i = 0; i < kMediumNames.size(); ++i)
+    if (equalsAsciiNoCase(name, kMediumNames[i])) return static_cast<int>(i);
+  return 0;
+}
+
+std::string escapeComment(std::string_view comment) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(comment.size());
+  for (unsigned char c : comment) {
+    if ((c >= 0x01 && c <= 0x1F) || c == ':' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(digits[c >> 4]);
+      out.push_back(digits[c & 15]);
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
+std::string unescapeComment(std::string_view field) {
+  std::string out;
+  out.reserve(field.size());
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 2 < field.size() && hexDigit(field[i + 1]) >= 0 && hexDigit(field[i + 2]) >= 0) {
+      char c = static_cast<char>(hexDigit(field[i + 1]) * 16 + hexDigit(field[i + 2]));
+      // A zero byte was never escaped by us; keep such a sequence as it stands.
+      if (c != '\0') {
+        out.push_back(c);
+        i += 2;
+        continue;
+      }
+    }
+    out.push_back(field[i]);
+  }
+  return out;
+}
+
+bool isVolumeFile(const std::string& path) {
+  using namespace sectiontext;
+  BlockReader file;
+  if (!file.open(path)) return false;
+  LineReader lines;
+  lines.reset(&file);
+  bool version = false, volume = false, reg = false, root = false;
+  FileLine line;
+  uint64_t pos = 0;
+  for (int n = 0; n < 500 && lines.read(pos, line); ++n) {
+    if (isMarkerLine(line.content, line.endOfText)) break;
+    pos = line.next;
+    std::string_view text = line.content;
+    version = version || startsWithAsciiNoCase(text, "#v");
+    text.remove_prefix(firstNonBlank(text));
+    volume = volume || startsWithAsciiNoCase(text, "[VOLUME]");
+    reg = reg || startsWithAsciiNoCase(text, "[REGISTER]");
+    root = root || startsWithAsciiNoCase(text, "[DIR:\\:");
+    if (version && volume && reg && root) return true;
+  }
+  return false;
+}
+
+}  // namespace velmor
