@@ -264,7 +264,7 @@ bool setSettingFromText(R& record, std::span<const SettingRow<R>> rows, std::str
 // --- implementation of the template above
 
 bool settingKeyMatches(const SettingSpec& spec, std::string_view key);
-// A session whose only section "x" holds `key`=`text` (nothing is read or written).
+// A file text whose only section "x" holds `key`=`text`, read by setSettingFromText.
 IniText settingTextAsFile(std::string_view key, std::string_view text);
 
 template <class R>
