@@ -1,0 +1,276 @@
+// VolumeDoc: the header of one volume file read into typed fields and display texts, the listing
+// of one folder of a volume straight from its run sections, and the comment of an entry.
+#include "store/volume_doc.h"
+
+#include <charconv>
+#include <ctime>
+
+#include "platform/fs.h"
+#include "platform/text.h"
+#include "store/section_engine.h"
+#include "store/volume_file.h"
+
+namespace velmor {
+
+namespace {
+
+// Value buffers of the header reader and of an entry line, terminator included.
+constexpr size_t kTextBytes = 520;
+constexpr size_t kNumber32Bytes = 9;
+constexpr size_t kNumber64Bytes = 17;
+constexpr size_t kEntryBytes = 3623;
+constexpr size_t kMaxCommentBytes = 500;
+// An entry value is looked at whole before it is written back, up to the longest line read.
+constexpr size_t kWholeLineBytes = 100000;
+constexpr int kCommentField = 15;
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Reads leading hexadecimal digits as sscanf's %x would; no digits read as 0.
+uint64_t parseHex(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  if (i + 2 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X') && hexDigit(s[i + 2]) >= 0)
+    i += 2;
+  uint64_t v = 0;
+  for (; i < s.size(); ++i) {
+    int d = hexDigit(s[i]);
+    if (d < 0) break;
+    v = (v << 4) | static_cast<uint64_t>(d);
+  }
+  return v;
+}
+
+// Field 0 up to 259 bytes of the real name: an escape "|hh" of the stored form counts as the one
+// byte it stands for and is never cut in half.
+std::string_view cappedName(std::string_view field) {
+  size_t i = 0, realBytes = 0;
+  while (i < field.size() && realBytes < kMaxNameBytes) {
+    if (field[i] == '|' && i + 2 < field.size() && hexDigit(field[i + 1]) >= 0 && hexDigit(field[i + 2]) >= 0)
+      i += 3;
+    else
+      ++i;
+    ++realBytes;
+  }
+  return field.substr(0, i);
+}
+
+std::string localTimeText(uint32_t seconds) {
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  if (!localtime_r(&t, &tm)) return std::string();
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  return buf;
+}
+
+void appendDecimal(std::string& out, uint32_t v) {
+  char buf[12];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+// Walks the entry values of one folder in number order; `visit` gets the run section, the key and
+// the value and returns true to stop. A missing number ends the folder.
+template <typename Visit>
+bool walkRuns(const std::string& volumePath, const std::string& folderPath, Visit visit) {
+  std::string base = "dir:" + (folderPath.empty() ? std::string("\\") : folderPath) + ":";
+  std::string section, key, value;
+  for (uint32_t n = 1; n != 0; ++n) {
+    key.clear();
+    appendDecimal(key, n);
+    if (n % 100 == 1) section = base + key;
+    getValue(section, key, "", value, volumePath, kEntryBytes);
+    if (value.empty()) return false;
+    if (visit(section, key, value)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string formatThousands(uint64_t value) {
+  char digits[24];
+  auto r = std::to_chars(digits, digits + sizeof digits, value);
+  size_t n = static_cast<size_t>(r.ptr - digits);
+  std::string out;
+  out.reserve(n + n / 3);
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) out.push_back(',');
+    out.push_back(digits[i]);
+  }
+  return out;
+}
+
+void parseEntryValue(std::string_view value, EntryRecord& out) {
+  std::string_view fields[kCommentField + 1];
+  size_t start = 0;
+  for (int f = 0; f <= kCommentField && start <= value.size(); ++f) {
+    size_t colon = value.find(':', start);
+    size_t end = colon == std::string_view::npos ? value.size() : colon;
+    fields[f] = value.substr(start, end - start);
+    if (colon == std::string_view::npos) break;
+    start = colon + 1;
+  }
+  out.name.assign(cappedName(fields[0]));
+  out.size = parseHex(fields[1]);
+  out.timeWrite = static_cast<uint32_t>(parseHex(fields[2]));
+  out.timeCreate = static_cast<uint32_t>(parseHex(fields[3]));
+  out.timeAccess = static_cast<uint32_t>(parseHex(fields[4]));
+  out.attributes = static_cast<uint32_t>(parseHex(fields[5]));
+  out.digest = static_cast<uint32_t>(parseHex(fields[6]));
+  out.flags = static_cast<uint32_t>(parseHex(fields[7]));
+  std::string_view comment = fields[kCommentField];
+  if (comment.find('\\') != std::string_view::npos) out.comment = unescapeComment(comment);
+  else out.comment.assign(comment);
+}
+
+void VolumeDoc::readHeader(const std::string& volumePath) {
+  std::string keptError = std::move(lastError);
+  *this = VolumeDoc();
+  lastError = std::move(keptError);
+  path = volumePath;
+  if (path.empty() || !isVolumePath(path)) return;
+
+  std::string v;
+  auto text = [&](const char* section, const char* key, std::string& field) {
+    getValue(section, key, "", field, path, kTextBytes);
+  };
+  auto number32 = [&](const char* section, const char* key) {
+    getValue(section, key, "0", v, path, kNumber32Bytes);
+    return static_cast<uint32_t>(parseHex(v));
+  };
+  auto number64 = [&](const char* section, const char* key) {
+    getValue(section, key, "0", v, path, kNumber64Bytes);
+    return parseHex(v);
+  };
+
+  text("VOLUME", "label", label);
+  text("VOLUME", "serial_number", serial);
+  text("VOLUME", "file_system_type", fileSystem);
+  text("VOLUME", "file_system_flags", fileSystemFlags);
+  capacityTotal = number64("VOLUME", "capacity_total");
+  capacityFree = number64("VOLUME", "capacity_free");
+  sectorSize = number32("VOLUME", "sector_size_byte");
+  clusterSize = number32("VOLUME", "cluster_size_byte");
+  numberOfFiles = number32("VOLUME", "numberOf_files");
+  numberOfFolders = number32("VOLUME", "numberOf_directories");
+
+  registeredTime = number32("REGISTER", "date_time");
+  finishedTime = number32("REGISTER", "date_time_finished");
+  text("REGISTER", "computer", computer);
+  text("REGISTER", "device", device);
+  text("REGISTER", "device_type", deviceType);
+  subFolders = number32("REGISTER", "subDirectory_yes");
+  digestType = number32("REGISTER", "digest_type");
+  usedBytes = number64("REGISTER", "capacity_used_byte");
+  usedFiles = number32("REGISTER", "capacity_used_file");
+  usedFolders = number32("REGISTER", "capacity_used_folder");
+  text("REGISTER", "error_type", v);
+  errorType = errorTypeFromName(v);
+
+  text("ARCHIVE", "type", v);
+  archiveType = equalsAsciiNoCase(v, "raw") ? 1 : 0;
+  if (archiveType != 0) {
+    compressType = static_cast<int>(number32("ARCHIVE", "compress_type"));
+    text("ARCHIVE", "media_type", v);
+    mediumType = mediumTypeFromName(v);
+    archiveOffset = number32("ARCHIVE", "offset");
+    archiveSize = number32("ARCHIVE", "size");
+    archiveChecksum = number32("ARCHIVE", "checksum");
+  }
+
+  text("DESCRIPTION", "storage_location", storageLocation);
+  // Every line while its key exists; empty lines at the end (a new file has one) show nothing.
+  std::string line, pendingBlank;
+  for (uint32_t n = 1; findValue("DESCRIPTION", std::to_string(n), line, path, kTextBytes); ++n) {
+    if (line.empty()) {
+      pendingBlank += "\r\n";
+      continue;
+    }
+    description += pendingBlank;
+    pendingBlank.clear();
+    description += line;
+    description += "\r\n";
+  }
+
+  totalText = formatThousands(capacityTotal);
+  freeText = formatThousands(capacityFree);
+  usedText = formatThousands(capacityTotal - capacityFree);
+  filesText = formatThousands(numberOfFiles);
+  foldersText = formatThousands(numberOfFolders);
+  registered = localTimeText(registeredTime);
+}
+
+bool VolumeDoc::writeDescription() const {
+  return velmor::writeDescription(path, storageLocation, description);
+}
+
+std::unique_ptr<VolumeDoc> loadVolume(const std::string& volumePath) {
+  auto doc = std::make_unique<VolumeDoc>();
+  if (!volumePath.empty()) doc->readHeader(volumePath);
+  return doc;
+}
+
+bool isVolumePath(const std::string& path) { return pathExists(path) && !isFolder(path); }
+
+int enumerateFolder(const std::string& volumePath, const std::string& folderPath,
+                    const EntryCallback& callback) {
+  EntryRecord entry;
+  bool stopped = walkRuns(volumePath, folderPath, [&](const std::string&, const std::string&,
+                                                      const std::string& value) {
+    parseEntryValue(value, entry);
+    if (entry.name == "." || entry.name == "..") return false;
+    return callback(entry, false) != 0;
+  });
+  return stopped ? 1 : 0;
+}
+
+int setEntryComment(const std::string& volumePath, const std::string& entryPath,
+                    const std::string& comment) {
+  if (comment.size() > kMaxCommentBytes) return 1;
+  size_t slash = entryPath.rfind('\\');
+  if (slash == std::string::npos || slash + 1 == entryPath.size()) return 1;
+  std::string folder = slash == 0 ? std::string("\\") : entryPath.substr(0, slash);
+  std::string_view name = std::string_view(entryPath).substr(slash + 1);
+
+  std::string section, key;
+  bool found = walkRuns(volumePath, folder, [&](const std::string& s, const std::string& k,
+                                                const std::string& value) {
+    size_t colon = value.find(':');
+    if (colon == std::string::npos || !equalsNoCase(std::string_view(value).substr(0, colon), name))
+      return false;
+    section = s;
+    key = k;
+    return true;
+  });
+  if (!found) return 1;
+
+  // The whole line, so that nothing past the entry buffer is lost when it is written back.
+  std::string value;
+  if (!findValue(section, key, value, volumePath, kWholeLineBytes)) return 1;
+  size_t at = 0;
+  int colons = 0;
+  while (colons < kCommentField && at < value.size())
+    if (value[at++] == ':') ++colons;
+  if (colons < kCommentField) {
+    value.append(static_cast<size_t>(kCommentField - colons), ':');
+    at = value.size();
+  }
+  size_t end = value.find(':', at);
+  if (end == std::string::npos) end = value.size();
+  value.replace(at, end - at, escapeComment(comment));
+  if (value.size() + 1 > kEntryBytes) return 1;
+
+  bool ok = setValue(section, key, value, volumePath);
+  releaseFile(volumePath);
+  return ok ? 0 : 1;
+}
+
+}  // namespace velmor
