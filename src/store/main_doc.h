@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "store/entry_record.h"
 #include "store/volume_doc.h"
@@ -17,12 +18,21 @@ namespace velmor {
 enum TransferDecision { kDecisionOverwrite = 1, kDecisionOverwriteAll = 1001, kDecisionSkip = 1002,
                         kDecisionSkipAll = 1003, kDecisionQuit = 2 };
 
+// The refusals and the file-operation failures a transfer shows.
+inline constexpr const char kTextSubfolder[] = "Can't copy(and move) folder to its subfolder.";
+inline constexpr const char kTextOriginalFolder[] = "Can't move to original folder.";
+inline constexpr const char kTextCommentTooLong[] =
+    "The comment is too long, must be less than around 500 charactors.";
+constexpr size_t kMaxCommentBytes = 500;
+
 // What a transfer asks of its caller: the window shows dialogs, velmor-cli prompts or answers with
 // the dialog's default.
 class TransferAsker {
 public:
   virtual ~TransferAsker() = default;
-  // Returns one of TransferDecision for a name clash between source and destination.
+  // Returns one of TransferDecision for a name clash between source and destination (full paths in
+  // stored form; the records hold each side's attributes, read just before asking). When one side
+  // is a folder and the other a file only kDecisionQuit makes sense: the dialog offers nothing else.
   virtual int askOverwrite(const std::string& sourcePath, const EntryRecord& source,
                            const std::string& destinationPath, const EntryRecord& destination) = 0;
   // A refusal ("Can't move to original folder.") with the error icon.
@@ -37,55 +47,84 @@ struct NodeLocation {
   enum Kind { Missing, DiskFolder, InVolume } kind = Missing;
   std::string diskPath;    // the folder on disk, or the volume file
   std::string folderPath;  // inside the volume: "\" for its root, "\Photos\2003" below
+
+  // A volume file itself (not a folder inside it).
+  bool isVolume() const { return kind == InVolume && folderPath == "\\"; }
 };
 
 class MainDoc {
 public:
-  // Opens the home folder (absolute, stored form), creating it when missing (one level only).
-  // Never fails; isUsable() tells whether the home folder is now a folder.
+  // Opens the home folder (absolute, stored form, "/" separators), creating it when missing (one
+  // level only: a home folder below a missing folder is not created). Never fails; isUsable()
+  // tells whether the home folder is now a folder.
   void open(const std::string& homePath);
 
   const std::string& parentFolder() const { return parentFolder_; }
   const std::string& databaseName() const { return databaseName_; }
   bool isUsable() const { return usable_; }
   std::string rootNodePath() const { return "\\" + databaseName_; }
+  std::string homePath() const { return parentFolder_ + "/" + databaseName_; }
 
-  // parentFolder + node path with "\" turned into "/" (a node path starting with "/" is kept).
+  // parentFolder + node path with "\" turned into "/"; a node path starting with "/" is a path on
+  // disk and gets no parent folder. Stored names never hold "\", so the turn is always safe.
   std::string fullPath(const std::string& nodePath) const;
-  // The split: the longest leading part that exists on disk.
+  // The split: the longest leading part that exists on disk. The whole path as a folder gives
+  // DiskFolder; an existing file gives InVolume with the rest as the folder inside; else Missing.
   NodeLocation locate(const std::string& nodePath) const;
 
-  // Lists the children of a node in file-system or stored order. pattern is "*" or one name
-  // (compared ignoring case). Result: the callback's non-zero answer, or 0.
+  // Lists the children of a node: disk entries in file-system order (onDisk true), entries of a
+  // folder inside a volume in stored order (onDisk false). pattern is "*" or one name compared
+  // ignoring case. Result: the callback's non-zero answer that stopped the listing, or 0.
   int enumerateChildren(const std::string& nodePath, const EntryCallback& callback,
                         const std::string& pattern = "*") const;
 
+  // The child of a folder node whose name equals `name` ignoring case (an exact match wins over a
+  // case variant). out may be null.
   bool findEntry(const std::string& folderNodePath, const std::string& name, EntryRecord* out) const;
   bool exists(const std::string& folderNodePath, const std::string& name) const;
   bool exists(const std::string& nodePath) const;  // split at the last backslash
   bool pathExists(const std::string& nodePath) const;
+  // Length of the leading part of the node path that exists on disk; -1 when the whole path is a
+  // folder on disk.
   int volumePartLength(const std::string& nodePath) const;
 
-  // false when a child of that name exists or the folder cannot be made.
+  // false when a child of that name exists, the name is not a plain name, or the folder cannot be
+  // made.
   bool createCabinet(const std::string& parentNodePath, const std::string& name);
+  // Releases the section engine's cached file and removes the volume file.
   bool deleteVolume(const std::string& nodePath);
+  // Removes the cabinet and everything below it, depth first; whatever cannot be removed stays.
+  // A link is removed itself and never followed. true when the cabinet is gone.
   bool deleteCabinet(const std::string& nodePath);
-  // Renames a volume file or a cabinet within its folder; false when old is missing, new exists,
-  // or the move fails.
+  // Renames a volume file or a cabinet within its folder; false when old is missing, new exists
+  // (never replaced), new is not a plain name, or the move fails. A change of letter case only is
+  // allowed when no entry of exactly the new name exists.
   bool rename(const std::string& folderNodePath, const std::string& oldName, const std::string& newName);
   // Copies or moves a volume or cabinet into a cabinet. decision persists across the items of one
-  // paste (start it at kDecisionOverwrite). 0 done, 1 refused, failed or quit.
+  // paste (start it at kDecisionOverwrite). resultName gets the name the item has at the target,
+  // or stays empty when nothing was copied or moved. 0 done, 1 refused, failed or quit.
   int transfer(const std::string& sourceNodePath, const std::string& targetFolderNodePath,
                std::string& resultName, bool move, int& decision, TransferAsker& asker);
-  // Stores a comment on a file inside a volume. 0 stored; 1 for a node on disk, an entry not found,
-  // or a comment over 500 bytes.
+  // Stores a comment on an entry inside a volume. 0 stored; 1 for a node on disk or a volume
+  // itself, an entry not found, or a comment over 500 bytes.
   int setComment(const std::string& nodePath, const std::string& comment);
 
 private:
+  // Length of the longest existing leading part of `full`; wholeIsFolder when it is all of it and
+  // a folder. 0 when nothing exists.
+  size_t existingPart(const std::string& full, bool& wholeIsFolder, bool& partIsFolder) const;
+
   std::string parentFolder_;
   std::string databaseName_;
   bool usable_ = false;
 };
+
+// A name a cabinet or volume can carry: not empty, not "." or "..", without "/" or "\".
+bool isPlainNodeName(std::string_view storedName);
+
+// The node path of the parent (up to the last backslash) and the last component.
+std::string parentNodePath(const std::string& nodePath);
+std::string lastNodeName(const std::string& nodePath);
 
 // The first free "NEW", "NEW2", "NEW3" ... under a cabinet.
 std::string freeCabinetName(const MainDoc& doc, const std::string& parentNodePath);

@@ -1,0 +1,94 @@
+// velmor-cli cp and mv: a volume or cabinet copied or moved into a cabinet. A name clash is asked
+// on the terminal; without one the name clash dialog's default answer (quit) is taken.
+#include <cstdio>
+#include <iostream>
+
+#include "cli/cli.h"
+#include "platform/terminal.h"
+#include "platform/text.h"
+
+namespace velmor::cli {
+
+namespace {
+
+constexpr const char kTextClash[] = "The same name of data already eists on destination.";
+
+class TerminalAsker : public TransferAsker {
+public:
+  int askOverwrite(const std::string& sourcePath, const EntryRecord& source,
+                   const std::string& destinationPath, const EntryRecord& destination) override {
+    shown_ = true;
+    message(std::string(kTextClash) + "\n  " + printableName(sourcePath) + "\n  --> " +
+            printableName(destinationPath));
+    // A folder cannot replace a file or be replaced by one: the dialog offers only quit.
+    if (source.isFolder() != destination.isFolder() || !isTerminal(0)) return kDecisionQuit;
+    for (;;) {
+      std::fputs("[o]verwrite, overwrite [a]ll, [s]kip, skip a[l]l, [q]uit copying (default q): ", stderr);
+      std::fflush(stderr);
+      std::string answer;
+      if (!std::getline(std::cin, answer)) return kDecisionQuit;
+      std::string_view word = trimBlanks(answer);
+      if (word.empty() || word == "q" || word == "Q") return kDecisionQuit;
+      if (word == "o" || word == "O") return kDecisionOverwrite;
+      if (word == "a" || word == "A") return kDecisionOverwriteAll;
+      if (word == "s" || word == "S") return kDecisionSkip;
+      if (word == "l" || word == "L") return kDecisionSkipAll;
+    }
+  }
+  void showError(const std::string& text) override {
+    shown_ = true;
+    message(text);
+  }
+  void showDebug(const std::string& text) override {
+    shown_ = true;
+    message(text);
+  }
+  bool shown() const { return shown_; }
+
+private:
+  bool shown_ = false;
+};
+
+int runTransfer(Context& context, const std::vector<std::string>& args, const Command& command, bool move) {
+  ParsedArgs parsed;
+  std::string error;
+  if (!parseArgs(args, {}, 2, 2, parsed, error)) return usageError(command, error);
+  std::string source, target;
+  NodeLocation sourceWhere, targetWhere;
+  if (!context.openDatabase() || !context.nodeArgument(parsed.positional[0], source) ||
+      !context.nodeArgument(parsed.positional[1], target) ||
+      !locateExisting(context, source, sourceWhere) || !locateExisting(context, target, targetWhere))
+    return kExitFailed;
+  if (!sourceWhere.isVolume() && sourceWhere.kind != NodeLocation::DiskFolder) {
+    message("This is not a cabinet or a volume.");
+    return kExitFailed;
+  }
+  if (targetWhere.kind != NodeLocation::DiskFolder) {
+    message("This is not a cabinet.");
+    return kExitFailed;
+  }
+  TerminalAsker asker;
+  int decision = kDecisionOverwrite;
+  std::string name;
+  int result = context.doc().transfer(source, target, name, move, decision, asker);
+  if (!name.empty()) printLine(printableName(name));
+  if (result != 0) {
+    if (!asker.shown()) message(move ? "Cannot move." : "Cannot copy.");
+    return kExitFailed;
+  }
+  return kExitDone;
+}
+
+int runCp(Context& context, const std::vector<std::string>& args);
+int runMv(Context& context, const std::vector<std::string>& args);
+const Command kCp{"cp", "NODE CABINET", 60, runCp};
+const Command kMv{"mv", "NODE CABINET", 70, runMv};
+CommandRegistrar registerCp(kCp);
+CommandRegistrar registerMv(kMv);
+
+int runCp(Context& context, const std::vector<std::string>& args) { return runTransfer(context, args, kCp, false); }
+int runMv(Context& context, const std::vector<std::string>& args) { return runTransfer(context, args, kMv, true); }
+
+}  // namespace
+
+}  // namespace velmor::cli

@@ -1,0 +1,238 @@
+// MainDoc: opening the home folder, the mapping of node paths to the disk, listings, and the
+// structural operations other than transfer (main_doc_transfer.cpp).
+#include "store/main_doc.h"
+
+#include <vector>
+
+#include "platform/fs.h"
+#include "platform/text.h"
+#include "store/section_engine.h"
+
+namespace velmor {
+
+namespace {
+
+size_t lastSeparator(std::string_view path) { return path.find_last_of("\\/"); }
+
+bool matchesPattern(const std::string& name, const std::string& pattern) {
+  return pattern == "*" || equalsNoCase(name, pattern);
+}
+
+// Removes the contents of a folder depth first, then the folder. A link or file is removed
+// itself; only real folders (as the no-follow listing reports them) are descended into.
+bool removeTree(const std::string& folder) {
+  std::vector<EntryRecord> entries;
+  {
+    FolderReader reader;
+    if (reader.open(folder)) {
+      EntryRecord entry;
+      while (reader.next(entry)) entries.push_back(entry);
+    }
+  }
+  for (const EntryRecord& entry : entries) {
+    std::string path = folder + "/" + entry.name;
+    if (entry.isFolder()) removeTree(path);
+    else removeFile(path);
+  }
+  return removeFolder(folder);
+}
+
+}  // namespace
+
+bool isPlainNodeName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos;
+}
+
+std::string parentNodePath(const std::string& nodePath) {
+  size_t cut = lastSeparator(nodePath);
+  return cut == std::string::npos ? std::string() : nodePath.substr(0, cut);
+}
+
+std::string lastNodeName(const std::string& nodePath) {
+  size_t cut = lastSeparator(nodePath);
+  return cut == std::string::npos ? nodePath : nodePath.substr(cut + 1);
+}
+
+void MainDoc::open(const std::string& homePath) {
+  std::string home = homePath;
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  size_t cut = home.find_last_of('/');
+  if (cut == std::string::npos) {
+    parentFolder_.clear();
+    databaseName_ = home;
+  } else {
+    parentFolder_ = home.substr(0, cut);
+    databaseName_ = home.substr(cut + 1);
+  }
+  if (!velmor::pathExists(home)) createFolder(home);
+  usable_ = isFolder(home);
+}
+
+std::string MainDoc::fullPath(const std::string& nodePath) const {
+  std::string full;
+  if (nodePath.empty() || nodePath[0] != '/') {
+    full.reserve(parentFolder_.size() + nodePath.size());
+    full = parentFolder_;
+  }
+  size_t start = full.size();
+  full += nodePath;
+  for (size_t i = start; i < full.size(); ++i)
+    if (full[i] == '\\') full[i] = '/';
+  return full;
+}
+
+size_t MainDoc::existingPart(const std::string& full, bool& wholeIsFolder, bool& partIsFolder) const {
+  wholeIsFolder = false;
+  partIsFolder = false;
+  size_t whole = full.size();
+  while (whole > 1 && full[whole - 1] == '/') --whole;
+  size_t end = whole;
+  std::string part;
+  while (end > 0) {
+    part.assign(full, 0, end);
+    if (velmor::pathExists(part)) {
+      partIsFolder = isFolder(part);
+      wholeIsFolder = partIsFolder && end == whole;
+      return end;
+    }
+    size_t cut = full.find_last_of('/', end - 1);
+    if (cut == std::string::npos) break;
+    end = cut;
+  }
+  return 0;
+}
+
+NodeLocation MainDoc::locate(const std::string& nodePath) const {
+  NodeLocation where;
+  std::string full = fullPath(nodePath);
+  bool wholeIsFolder = false, partIsFolder = false;
+  size_t length = existingPart(full, wholeIsFolder, partIsFolder);
+  if (length == 0) return where;
+  if (wholeIsFolder) {
+    where.kind = NodeLocation::DiskFolder;
+    where.diskPath = full;
+    return where;
+  }
+  if (partIsFolder) return where;  // a folder exists, the node below it does not
+  where.kind = NodeLocation::InVolume;
+  where.diskPath = full.substr(0, length);
+  std::string rest = full.substr(length);
+  while (rest.size() > 1 && rest.back() == '/') rest.pop_back();
+  for (char& c : rest)
+    if (c == '/') c = '\\';
+  where.folderPath = rest.empty() ? "\\" : rest;
+  return where;
+}
+
+int MainDoc::enumerateChildren(const std::string& nodePath, const EntryCallback& callback,
+                               const std::string& pattern) const {
+  NodeLocation where = locate(nodePath);
+  if (where.kind == NodeLocation::InVolume) {
+    int answer = 0;
+    enumerateFolder(where.diskPath, where.folderPath, [&](const EntryRecord& entry, bool onDisk) {
+      if (!matchesPattern(entry.name, pattern)) return 0;
+      answer = callback(entry, false);
+      return answer;
+    });
+    return answer;
+  }
+  if (where.kind != NodeLocation::DiskFolder) return 0;
+  FolderReader reader;
+  if (!reader.open(where.diskPath)) return 0;
+  EntryRecord entry;
+  while (reader.next(entry)) {
+    if (!matchesPattern(entry.name, pattern)) continue;
+    if (int answer = callback(entry, true)) return answer;
+  }
+  return 0;
+}
+
+bool MainDoc::findEntry(const std::string& folderNodePath, const std::string& name,
+                        EntryRecord* out) const {
+  bool found = false;
+  enumerateChildren(folderNodePath, [&](const EntryRecord& entry, bool) {
+    if (!equalsNoCase(entry.name, name)) return 0;
+    bool exact = entry.name == name;
+    if (!found || exact) {
+      found = true;
+      if (out) *out = entry;
+    }
+    return exact ? 1 : 0;
+  });
+  return found;
+}
+
+bool MainDoc::exists(const std::string& folderNodePath, const std::string& name) const {
+  return findEntry(folderNodePath, name, nullptr);
+}
+
+bool MainDoc::exists(const std::string& nodePath) const {
+  return exists(parentNodePath(nodePath), lastNodeName(nodePath));
+}
+
+bool MainDoc::pathExists(const std::string& nodePath) const {
+  return velmor::pathExists(fullPath(nodePath));
+}
+
+int MainDoc::volumePartLength(const std::string& nodePath) const {
+  std::string full = fullPath(nodePath);
+  bool wholeIsFolder = false, partIsFolder = false;
+  size_t length = existingPart(full, wholeIsFolder, partIsFolder);
+  if (wholeIsFolder) return -1;
+  size_t prefix = full.size() - nodePath.size();  // the parent folder, when one was put in front
+  return length > prefix ? static_cast<int>(length - prefix) : 0;
+}
+
+bool MainDoc::createCabinet(const std::string& parentNodePath, const std::string& name) {
+  if (!isPlainNodeName(name) || exists(parentNodePath, name)) return false;
+  return createFolder(fullPath(parentNodePath) + "/" + name);
+}
+
+bool MainDoc::deleteVolume(const std::string& nodePath) {
+  std::string full = fullPath(nodePath);
+  releaseFile(full);
+  return removeFile(full);
+}
+
+bool MainDoc::deleteCabinet(const std::string& nodePath) {
+  std::string full = fullPath(nodePath);
+  releaseAll();  // the cached volume file may lie anywhere below
+  EntryRecord self;
+  if (!statPath(full, self)) return false;
+  if (!self.isFolder()) return removeFile(full);  // a link to a folder: remove the link only
+  removeTree(full);
+  return !velmor::pathExists(full);
+}
+
+bool MainDoc::rename(const std::string& folderNodePath, const std::string& oldName,
+                     const std::string& newName) {
+  if (!isPlainNodeName(oldName) || !isPlainNodeName(newName)) return false;
+  std::string folder = fullPath(folderNodePath);
+  std::string from = folder + "/" + oldName;
+  std::string to = folder + "/" + newName;
+  if (!velmor::pathExists(from)) return false;
+  if (newName == oldName) return true;
+  // A case change of the same entry is a rename; any other entry of that name blocks it.
+  if (equalsNoCase(oldName, newName)) {
+    if (velmor::pathExists(to)) return false;
+  } else if (exists(folderNodePath, newName)) {
+    return false;
+  }
+  releaseAll();  // the cached file may be this volume or lie inside this cabinet
+  return movePath(from, to, /*noReplace=*/true);
+}
+
+int MainDoc::setComment(const std::string& nodePath, const std::string& comment) {
+  if (comment.size() > kMaxCommentBytes) return 1;
+  NodeLocation where = locate(nodePath);
+  if (where.kind != NodeLocation::InVolume || where.isVolume()) return 1;
+  return setEntryComment(where.diskPath, where.folderPath, comment);
+}
+
+std::string freeCabinetName(const MainDoc& doc, const std::string& parentNodePath) {
+  std::string name = "NEW";
+  for (int n = 2; doc.exists(parentNodePath, name); ++n) name = "NEW" + std::to_string(n);
+  return name;
+}
+
+}  // namespace velmor

@@ -1,0 +1,151 @@
+// MainDoc::transfer: copying and moving volumes and cabinets into a cabinet, with the overwrite
+// decision that one paste or drop shares across its items.
+#include <vector>
+
+#include "platform/fs.h"
+#include "platform/text.h"
+#include "store/main_doc.h"
+#include "store/section_engine.h"
+
+namespace velmor {
+
+namespace {
+
+// The child of a disk folder whose name equals `name` ignoring case; an exact match wins.
+bool findOnDisk(const std::string& folder, const std::string& name, EntryRecord& out) {
+  FolderReader reader;
+  if (!reader.open(folder)) return false;
+  bool found = false;
+  EntryRecord entry;
+  while (reader.next(entry)) {
+    if (!equalsNoCase(entry.name, name)) continue;
+    found = true;
+    out = entry;
+    if (entry.name == name) break;
+  }
+  return found;
+}
+
+class TransferRun {
+public:
+  TransferRun(bool move, int& decision, TransferAsker& asker)
+      : move_(move), decision_(decision), asker_(asker) {}
+
+  // Copies or moves srcFolder/entry.name to dstFolder/dstName. false stops the whole transfer.
+  bool process(const std::string& srcFolder, const std::string& dstFolder, const EntryRecord& entry,
+               const std::string& dstName) {
+    std::string src = srcFolder + "/" + entry.name;
+    std::string dst = dstFolder + "/" + dstName;
+    EntryRecord clash;
+    if (findOnDisk(dstFolder, dstName, clash)) {
+      EntryRecord srcFacts = entry;
+      statPath(src, srcFacts);  // a move reads the source only now, for the question
+      EntryRecord dstFacts;
+      bool exact = statPath(dst, dstFacts);
+      if (!exact) dstFacts = clash;
+      if (!overwrite(src, srcFacts, dst, dstFacts)) return decision_ != kDecisionQuit;
+      if (exact && !dstFacts.isFolder()) {
+        releaseAll();
+        if (!removeFile(dst))
+          asker_.showDebug("DeleteFile err=" + std::to_string(lastError()) + "\n " + toRealName(dst));
+      }
+      // An existing destination folder stays; a copy is merged into it.
+    }
+    if (!move_ && entry.isFolder()) return copyFolder(src, dst);
+    releaseAll();
+    bool ok = move_ ? movePath(src, dst, /*noReplace=*/false) : copyFile(src, dst, /*noReplace=*/false);
+    if (!ok) {
+      int code = lastError();
+      std::string text = std::string(move_ ? "MoveFile" : "CopyFile") + " err=" + std::to_string(code) +
+                         "\n " + toRealName(src) + "\n " + toRealName(dst);
+      asker_.showDebug(text);
+      return false;
+    }
+    ++done_;
+    return true;
+  }
+
+  int done() const { return done_; }
+
+private:
+  // The overwrite decision: ask when the last answer asks again (overwrite or skip this one) or
+  // when a folder meets a file; otherwise "all" answers apply without asking.
+  bool overwrite(const std::string& src, const EntryRecord& srcFacts, const std::string& dst,
+                 const EntryRecord& dstFacts) {
+    bool mixed = srcFacts.isFolder() != dstFacts.isFolder();
+    if (decision_ == kDecisionOverwrite || decision_ == kDecisionSkip || mixed)
+      decision_ = asker_.askOverwrite(src, srcFacts, dst, dstFacts);
+    return decision_ == kDecisionOverwrite || decision_ == kDecisionOverwriteAll;
+  }
+
+  bool copyFolder(const std::string& src, const std::string& dst) {
+    if (!isFolder(dst) && !createFolder(dst)) return false;
+    ++done_;
+    std::vector<EntryRecord> entries;
+    {
+      FolderReader reader;
+      if (reader.open(src)) {
+        EntryRecord entry;
+        while (reader.next(entry)) entries.push_back(entry);
+      }
+    }
+    for (const EntryRecord& entry : entries)
+      if (!process(src, dst, entry, entry.name)) return false;
+    return true;
+  }
+
+  bool move_;
+  int& decision_;
+  TransferAsker& asker_;
+  int done_ = 0;
+};
+
+}  // namespace
+
+int MainDoc::transfer(const std::string& sourceNodePath, const std::string& targetFolderNodePath,
+                      std::string& resultName, bool move, int& decision, TransferAsker& asker) {
+  resultName.clear();
+  std::string source = fullPath(sourceNodePath);
+  std::string target = fullPath(targetFolderNodePath);
+  while (source.size() > 1 && source.back() == '/') source.pop_back();
+  while (target.size() > 1 && target.back() == '/') target.pop_back();
+
+  // Letter case is ignored in both checks, so that a case-insensitive mount (vfat) cannot make an
+  // item its own destination.
+  if (equalsNoCase(target, source) || startsWithNoCase(target, source + "/")) {
+    asker.showError(kTextSubfolder);
+    return 1;
+  }
+  size_t cut = source.find_last_of('/');
+  if (cut == std::string::npos) return 1;
+  std::string name = source.substr(cut + 1);
+  std::string sourceFolder = source.substr(0, cut);
+  std::string destName = name;
+  if (equalsNoCase(target + "/" + name, source)) {
+    if (move) {
+      asker.showError(kTextOriginalFolder);
+      return 1;
+    }
+    destName = name + "(copy)";
+    for (int n = 2; exists(targetFolderNodePath, destName); ++n)
+      destName = name + "(copy" + std::to_string(n) + ")";
+  }
+
+  TransferRun run(move, decision, asker);
+  bool ok = true;
+  if (move) {
+    EntryRecord item;
+    item.name = name;
+    ok = run.process(sourceFolder, target, item, destName);
+  } else {
+    EntryRecord item;
+    if (statPath(source, item)) {
+      item.name = name;
+      ok = run.process(sourceFolder, target, item, destName);
+    }
+  }
+  if (run.done() > 0) resultName = destName;
+  return ok ? 0 : 1;
+}
+
+}  // namespace velmor
