@@ -205,6 +205,26 @@ TEST_F(CliTest, CopiesAndMovesWithTheProgramsRefusals) {
   EXPECT_EQ(run({"cp", "\\DB\\Cab\\Disk", "\\DB\\Cab\\Disk(copy)"}).status, 1);  // not a cabinet
 }
 
+TEST_F(CliTest, AClashAtATerminalIsAsked) {
+  // script(1) gives velmor-cli a terminal; the answer is typed into it.
+  makeDirs(home + "/Other");
+  auto clash = [&](const char* answer) {
+    writeFile(home + "/Other/Disk", "older");
+    std::string inner = std::string(VELMOR_CLI) + " --db " + quote(home) + " cp '\\DB\\Cab\\Disk' '\\DB\\Other'";
+    int status = -1;
+    std::string out = velmor::test::captureShell(
+        std::string("printf '") + answer + "\\n' | script -qec " + quote(inner) + " /dev/null", &status);
+    EXPECT_NE(out.find("[o]verwrite"), std::string::npos) << out;
+    return status;
+  };
+  EXPECT_EQ(clash("s"), 0);
+  EXPECT_EQ(readFile(home + "/Other/Disk"), "older");
+  EXPECT_EQ(clash("q"), 1);
+  EXPECT_EQ(readFile(home + "/Other/Disk"), "older");
+  EXPECT_EQ(clash("o"), 0);
+  EXPECT_EQ(readFile(home + "/Other/Disk"), readFile(home + "/Cab/Disk"));
+}
+
 TEST_F(CliTest, CommentsAndDescriptions) {
   Result r = run({"comment", "\\DB\\Cab\\Disk\\a.txt", std::string(501, 'x')});
   EXPECT_EQ(r.status, 1);
