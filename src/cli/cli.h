@@ -94,9 +94,6 @@ private:
   bool opened_ = false;
 };
 
-// The database home folder (absolute, stored form) the program would open without --db.
-std::string resolveDatabasePath(const std::string& databaseOption);
-
 // A path typed by the user (real name, any bytes) in stored form, made absolute.
 std::string storedDiskPath(const std::string& typed);
 

@@ -1,7 +1,5 @@
 // Which database velmor-cli opens, and how typed node arguments become node paths.
-#include <cstdlib>
-#include <fstream>
-
+#include "app/startup.h"
 #include "cli/cli.h"
 #include "platform/fs.h"
 #include "platform/text.h"
@@ -10,64 +8,17 @@ namespace velmor::cli {
 
 namespace {
 
-// One value of an initialisation file with the profile rules: section and key names ignore ASCII
-// case, blanks around the value are dropped, one pair of surrounding quotes is removed.
-std::string iniValue(const std::string& realPath, std::string_view section, std::string_view key) {
-  std::ifstream in(realPath, std::ios::binary);
-  std::string line;
-  bool inSection = false;
-  while (std::getline(in, line)) {
-    std::string_view text = trimBlanks(line);
-    if (!text.empty() && text.front() == '[') {
-      size_t close = text.find(']');
-      inSection = close != std::string_view::npos &&
-                  equalsAsciiNoCase(trimBlanks(text.substr(1, close - 1)), section);
-      continue;
-    }
-    size_t eq = text.find('=');
-    if (!inSection || eq == std::string_view::npos) continue;
-    if (!equalsAsciiNoCase(trimBlanks(text.substr(0, eq)), key)) continue;
-    std::string_view value = trimBlanks(text.substr(eq + 1));
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-      value = value.substr(1, value.size() - 2);
-    return std::string(value);
-  }
-  return std::string();
-}
-
-std::string profilePath() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string base;
-  if (config && *config == '/') {
-    base = config;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home ? home : "") + "/.config";
-  }
-  return base + "/lanterfel/Velmor.ini";
-}
-
 bool isOwnSeparator(char c) { return c == '\\'; }
 
 }  // namespace
 
 std::string storedDiskPath(const std::string& typed) { return absolutePath(toStoredName(typed)); }
 
-std::string resolveDatabasePath(const std::string& databaseOption) {
-  std::string chosen = databaseOption;
-  if (chosen.empty()) {
-    std::string relative = iniValue(toRealName(executableFolder()) + "/velmor.ini", "database",
-                                    "path_relative");
-    if (!relative.empty()) chosen = toRealName(executableFolder()) + "/" + relative;
-  }
-  if (chosen.empty()) chosen = iniValue(profilePath(), "Recent File List", "File1");
-  if (chosen.empty()) chosen = "DATABASE";
-  return storedDiskPath(chosen);
-}
-
 bool Context::openDatabase() {
   if (!opened_) {
-    doc_.open(resolveDatabasePath(databaseOption_));
+    CommandLine commandLine;
+    commandLine.databasePath = databaseOption_;
+    doc_.open(resolveDatabasePath(commandLine));
     opened_ = true;
   }
   if (!doc_.isUsable()) message(kTextCannotOpenDatabase);
