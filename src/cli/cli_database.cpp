@@ -6,12 +6,6 @@
 
 namespace velmor::cli {
 
-namespace {
-
-bool isOwnSeparator(char c) { return c == '\\'; }
-
-}  // namespace
-
 std::string storedDiskPath(const std::string& typed) { return absolutePath(toStoredName(typed)); }
 
 bool Context::openDatabase() {
@@ -40,23 +34,14 @@ bool Context::nodeArgument(const std::string& typed, std::string& nodePath) {
       text += ch;
     }
   }
-  bool isNode = !text.empty() && isOwnSeparator(text[0]);
+  bool isNode = !text.empty() && text[0] == '\\';
   if (!isNode) text = absolutePath(text);
   while (text.size() > 1 && (text.back() == '\\' || text.back() == '/')) text.pop_back();
 
-  // Every component must be a plain name, so that no node path climbs out of where it points.
-  // Both kinds begin with their separator; a lone "\" names no node, a lone "/" the disk's root.
-  bool plain = text.size() > 1 || (!isNode && text == "/");
-  for (size_t start = 1; plain && text.size() > 1 && start <= text.size();) {
-    size_t end = text.find_first_of(isNode ? "\\" : "\\/", start);
-    if (end == std::string::npos) end = text.size();
-    std::string_view part(text.data() + start, end - start);
-    if (part.empty() || part == "." || part == "..") plain = false;
-    start = end + 1;
-  }
   std::string root = doc_.rootNodePath();
   bool inside = !isNode || text == root || text.compare(0, root.size() + 1, root + "\\") == 0;
-  if (!plain || !inside) {
+  // Every component must be a plain name, so that no node path climbs out of where it points.
+  if (!isPlainNodePath(text) || !inside) {
     message(kTextPathMissing);
     return false;
   }

@@ -43,8 +43,23 @@ bool isPlainNodeName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos;
 }
 
+bool isPlainNodePath(std::string_view nodePath) {
+  // Both kinds begin with their separator: "\DB\Cab" or "/media/cd".
+  if (nodePath == "/") return true;
+  if (nodePath.size() < 2 || (nodePath[0] != '\\' && nodePath[0] != '/')) return false;
+  size_t start = 1;
+  for (;;) {
+    size_t end = nodePath.find_first_of("\\/", start);
+    std::string_view part = nodePath.substr(start, end == std::string_view::npos ? end : end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (end == std::string_view::npos) return true;
+    start = end + 1;
+  }
+}
+
 std::string parentNodePath(const std::string& nodePath) {
   size_t cut = lastSeparator(nodePath);
+  if (cut == 0 && nodePath[0] == '/') return "/";  // an entry of the disk's root
   return cut == std::string::npos ? std::string() : nodePath.substr(0, cut);
 }
 
@@ -104,6 +119,7 @@ size_t MainDoc::existingPart(const std::string& full, bool& wholeIsFolder, bool&
 
 NodeLocation MainDoc::locate(const std::string& nodePath) const {
   NodeLocation where;
+  if (!isPlainNodePath(nodePath)) return where;
   std::string full = fullPath(nodePath);
   bool wholeIsFolder = false, partIsFolder = false;
   size_t length = existingPart(full, wholeIsFolder, partIsFolder);
@@ -184,17 +200,20 @@ int MainDoc::volumePartLength(const std::string& nodePath) const {
 }
 
 bool MainDoc::createCabinet(const std::string& parentNodePath, const std::string& name) {
-  if (!isPlainNodeName(name) || exists(parentNodePath, name)) return false;
+  if (!isPlainNodePath(parentNodePath) || !isPlainNodeName(name) || exists(parentNodePath, name))
+    return false;
   return createFolder(fullPath(parentNodePath) + "/" + name);
 }
 
 bool MainDoc::deleteVolume(const std::string& nodePath) {
+  if (!isPlainNodePath(nodePath)) return false;
   std::string full = fullPath(nodePath);
   releaseFile(full);
   return removeFile(full);
 }
 
 bool MainDoc::deleteCabinet(const std::string& nodePath) {
+  if (!isPlainNodePath(nodePath)) return false;
   std::string full = fullPath(nodePath);
   releaseAll();  // the cached volume file may lie anywhere below
   EntryRecord self;
@@ -206,8 +225,12 @@ bool MainDoc::deleteCabinet(const std::string& nodePath) {
 
 bool MainDoc::rename(const std::string& folderNodePath, const std::string& oldName,
                      const std::string& newName) {
-  if (!isPlainNodeName(oldName) || !isPlainNodeName(newName)) return false;
+  // An empty folder node path is the parent folder: the home folder itself is being renamed.
+  if (!(folderNodePath.empty() || isPlainNodePath(folderNodePath)) || !isPlainNodeName(oldName) ||
+      !isPlainNodeName(newName))
+    return false;
   std::string folder = fullPath(folderNodePath);
+  if (folder == "/") folder.clear();
   std::string from = folder + "/" + oldName;
   std::string to = folder + "/" + newName;
   if (!velmor::pathExists(from)) return false;

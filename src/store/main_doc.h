@@ -69,7 +69,8 @@ public:
   // disk and gets no parent folder. Stored names never hold "\", so the turn is always safe.
   std::string fullPath(const std::string& nodePath) const;
   // The split: the longest leading part that exists on disk. The whole path as a folder gives
-  // DiskFolder; an existing file gives InVolume with the rest as the folder inside; else Missing.
+  // DiskFolder; an existing file gives InVolume with the rest as the folder inside; else (and for
+  // a path that is not isPlainNodePath) Missing.
   NodeLocation locate(const std::string& nodePath) const;
 
   // Lists the children of a node: disk entries in file-system order (onDisk true), entries of a
@@ -121,6 +122,11 @@ private:
 
 // A name a cabinet or volume can carry: not empty, not "." or "..", without "/" or "\".
 bool isPlainNodeName(std::string_view storedName);
+
+// A node path whose every component is a plain name (no empty, "." or ".." component), so that it
+// cannot climb out of the folder it starts from. Paths from a job file or a command line are outside
+// input: the structural operations and locate() refuse any other.
+bool isPlainNodePath(std::string_view nodePath);
 
 // The node path of the parent (up to the last backslash) and the last component.
 std::string parentNodePath(const std::string& nodePath);

@@ -105,6 +105,7 @@ private:
 int MainDoc::transfer(const std::string& sourceNodePath, const std::string& targetFolderNodePath,
                       std::string& resultName, bool move, int& decision, TransferAsker& asker) {
   resultName.clear();
+  if (!isPlainNodePath(sourceNodePath) || !isPlainNodePath(targetFolderNodePath)) return 1;
   std::string source = fullPath(sourceNodePath);
   std::string target = fullPath(targetFolderNodePath);
   while (source.size() > 1 && source.back() == '/') source.pop_back();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/main_doc.h"
+#include "store/volume_file.h"
 #include "store/volume_fixture.h"
 #include "support/test_support.h"
 
@@ -72,6 +73,29 @@ TEST_F(ImportTest, ReportsFilesThatAreNotVolumesAndImportsTheRest) {
                                       "This file is not a database. Skipped.\n\n" + sources[3]}));
   EXPECT_FALSE(test::pathExists(tmp / "DB/Cab/notes.txt"));
   EXPECT_FALSE(test::pathExists(tmp / "DB/Cab/empty-root"));
+}
+
+TEST_F(ImportTest, AVolumeFromTheWritingStepsIsImportedAndListed) {
+  std::string source = tmp / "elsewhere/registered";
+  VolumeHeader header;
+  header.label = "CD";
+  ASSERT_TRUE(createVolumeFile(source));
+  ASSERT_TRUE(writeHeader(source, header));
+  VolumeWriter writer;
+  ASSERT_TRUE(writer.open(source, false));
+  EntryRecord entry;
+  entry.name = "song|3a1";  // "song:1" in stored form
+  entry.size = 7;
+  entry.attributes = kAttrArchive;
+  ASSERT_TRUE(writer.writeEntry("", entry, 1));
+  ASSERT_TRUE(writer.close());
+  ASSERT_TRUE(writeTotals(source, 1, 0, 7, 0, kStatusComplete));
+
+  CollectingReporter reporter;
+  EXPECT_EQ(importVolumeFiles(doc, "\\DB\\Cab", {source}, reporter), "registered");
+  EntryRecord found;
+  ASSERT_TRUE(doc.findEntry("\\DB\\Cab\\registered", "song|3a1", &found));
+  EXPECT_EQ(found.size, 7u);
 }
 
 TEST_F(ImportTest, AFailedCopyIsNoImport) {

@@ -212,6 +212,27 @@ TEST_F(MainDocTest, RenameNeverReplacesAnExistingName) {
   EXPECT_TRUE(test::pathExists(home + "/Cabinet/Sub"));
 }
 
+TEST_F(MainDocTest, NodePathsThatClimbOutNameNothing) {
+  // Node paths may come from a job file: ".." must not reach the folders beside the database.
+  writeFile(tmp / "victim", "v");
+  makeDirs(tmp / "victimdir/inner");
+  ScriptedAsker asker;
+  int decision = kDecisionOverwrite;
+  std::string name;
+  EXPECT_EQ(doc.locate("\\DB\\..\\victimdir").kind, NodeLocation::Missing);
+  EXPECT_EQ(doc.locate("\\DB\\Cab\\\\Sub").kind, NodeLocation::Missing);
+  EXPECT_FALSE(doc.deleteVolume("\\DB\\..\\victim"));
+  EXPECT_FALSE(doc.deleteCabinet("\\DB\\Cab\\..\\..\\victimdir"));
+  EXPECT_FALSE(doc.createCabinet("\\DB\\..", "made"));
+  EXPECT_FALSE(doc.rename("\\DB\\..", "victim", "renamed"));
+  EXPECT_EQ(doc.transfer("\\DB\\..\\victim", "\\DB\\Cab", name, true, decision, asker), 1);
+  EXPECT_EQ(doc.transfer("\\DB\\Cab\\Disk", "\\DB\\.", name, true, decision, asker), 1);
+  EXPECT_EQ(readFile(tmp / "victim"), "v");
+  EXPECT_TRUE(test::pathExists(tmp / "victimdir/inner"));
+  EXPECT_FALSE(test::pathExists(tmp / "made"));
+  EXPECT_TRUE(test::pathExists(home + "/Cab/Disk"));
+}
+
 TEST_F(MainDocTest, CopiesIntoTheOwnCabinetUnderCopyNames) {
   ScriptedAsker asker;
   int decision = kDecisionOverwrite;
