@@ -61,7 +61,7 @@ int VolumeSource::scan(EntrySink* entries, bool includeSubfolders, bool stepInto
 
 int VolumeSource::walkFolder(const std::string& folderPath, ArchiveListing* listing) {
   if (beginListing(fullPath(folderPath), listing) != 0) {
-    errorText_ += folderPath;
+    if (!errorText_.empty()) errorText_ += folderPath;  // else Cancel stopped it
     return 1;
   }
   int result = sink_->cancelPoll() ? 1 : 0;

@@ -56,7 +56,8 @@ public:
   virtual int open(std::string& path, const std::string& user, const std::string& password) = 0;
   virtual void close() = 0;
   // Prepares the listing of one folder (rootPath + folder path); listing is set when the folder
-  // lies inside an archive file. Non-zero with errorText set on failure.
+  // lies inside an archive file. Non-zero with errorText set on failure, or with errorText empty
+  // when Cancel stopped a slow network call.
   virtual int beginListing(const std::string& folderPath, ArchiveListing* listing) = 0;
   virtual void endListing() = 0;
   // The next entry of the folder; false at its end or on a failure (errorText then set).
@@ -77,7 +78,7 @@ public:
   const std::string& rootPath() const { return rootPath_; }
   char separator() const { return separator_; }
   uint64_t progressTotal() const { return progressTotal_; }
-  ProgressSink& sink() { return *sink_; }
+  ProgressSink& sink() { return sink_ ? *sink_ : silent_; }
 
 protected:
   VolumeInfo info_;
