@@ -1,0 +1,236 @@
+// STEP 3 (archive), the restore pass and the verify pass. The tail is found from the end of the
+// volume file (marker, then ARCHIVE size bytes of image, then 4 bytes of CRC-32), never from the
+// offset key: editing the text part later moves the tail.
+#include "register/floppy_image.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/block_file.h"
+#include "platform/fs.h"
+#include "register/digest.h"
+#include "register/raw_disk.h"
+#include "register/source_messages.h"
+#include "store/section_engine.h"
+#include "store/volume_doc.h"
+#include "store/volume_file.h"
+
+namespace velmor {
+
+namespace {
+
+constexpr size_t kMarkerBytes = sizeof(kTailMarker) - 1;
+constexpr size_t kOldMarkerBytes = sizeof(kOldTailMarker) - 1;
+static_assert(kMarkerBytes == 22 && kOldMarkerBytes == 20);
+
+int percentOf(uint64_t done, uint64_t total) {
+  return total ? static_cast<int>(done * 100 / total) : 0;
+}
+
+// Where the image of a volume file starts: right after a marker that ends 4 + size bytes before
+// the end of the file. false when neither marker is there (a cut or damaged file).
+bool findImage(BlockReader& file, uint32_t size, uint64_t& imageStart) {
+  const uint64_t length = file.length();
+  if (length < uint64_t(size) + 4 + kOldMarkerBytes) return false;
+  const uint64_t end = length - 4 - size;
+  char marker[kMarkerBytes];
+  if (end >= kMarkerBytes && file.readAt(end - kMarkerBytes, marker, kMarkerBytes) == kMarkerBytes &&
+      std::memcmp(marker, kTailMarker, kMarkerBytes) == 0) {
+    imageStart = end;
+    return true;
+  }
+  if (file.readAt(end - kOldMarkerBytes, marker, kOldMarkerBytes) == kOldMarkerBytes &&
+      std::memcmp(marker, kOldTailMarker, kOldMarkerBytes) == 0) {
+    imageStart = end;
+    return true;
+  }
+  return false;
+}
+
+bool readStoredCrc(BlockReader& file, uint64_t at, uint32_t& crc) {
+  unsigned char bytes[4];
+  if (file.readAt(at, reinterpret_cast<char*>(bytes), 4) != 4) return false;
+  crc = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+  return true;
+}
+
+// The image in the file matches its stored check sum (read once before a medium is overwritten).
+bool imageIntact(BlockReader& file, uint64_t imageStart, uint32_t size, char* buffer, size_t bufferSize) {
+  uint32_t crc = 0;
+  for (uint64_t done = 0; done < size;) {
+    const size_t chunk = static_cast<size_t>(std::min<uint64_t>(bufferSize, size - done));
+    if (file.readAt(imageStart + done, buffer, chunk) != static_cast<long long>(chunk)) return false;
+    crc = crc32Update(crc, buffer, chunk);
+    done += chunk;
+  }
+  uint32_t stored = 0;
+  return readStoredCrc(file, imageStart + size, stored) && stored == crc;
+}
+
+}  // namespace
+
+int archiveDiskImage(const std::string& volumeFile, const std::string& devicePath, ProgressSink& sink,
+                     bool stableMode, std::string& message) {
+  sink.setPathLine(kMsgArchiving);
+  sink.setStepLabel("STEP 3");
+  releaseFile(volumeFile);
+  const uint64_t offset = fileSize(volumeFile);
+  BlockWriter out;
+  const bool opened = out.openAppend(volumeFile);
+
+  RawDisk disk;
+  if (disk.openMedium(devicePath, RawAccess::ReadShared) != 0) {
+    message = kMsgMediaAccess;
+    return 3;
+  }
+  if (!opened) {
+    message = kMsgDatabaseWrite;
+    return 4;
+  }
+  // The ARCHIVE size key holds 32 bits: a larger medium could never be restored from its volume.
+  if (disk.totalBytes() > 0xffffffffu) {
+    message = kMsgMediaAccess;
+    return 3;
+  }
+  if (!out.write(std::string_view(kTailMarker, kMarkerBytes)) || (stableMode && !out.syncData())) {
+    message = kMsgDatabaseWrite;
+    return 4;
+  }
+
+  uint32_t crc = 0;
+  uint64_t done = 0;
+  sink.setMainPosition(0);
+  if (sink.cancelPoll()) {
+    message = kMsgCanceled;
+    return 1;
+  }
+  for (;;) {
+    const size_t n = disk.readChunk();
+    if (n == 0) break;
+    if (!out.write(std::string_view(disk.block(), n))) {
+      message = kMsgDatabaseWrite;
+      return 4;
+    }
+    crc = crc32Update(crc, disk.block(), n);
+    done += n;
+    sink.setMainPosition(percentOf(done, disk.totalBytes()));
+    if (sink.cancelPoll()) {
+      message = kMsgCanceled;
+      return 1;
+    }
+  }
+  if (done != disk.totalBytes()) {
+    message = kMsgDatabaseWrite;
+    return 3;
+  }
+  const char tail[4] = {static_cast<char>(crc), static_cast<char>(crc >> 8), static_cast<char>(crc >> 16),
+                        static_cast<char>(crc >> 24)};
+  if (!out.write(std::string_view(tail, 4)) || !out.close()) {
+    message = kMsgDatabaseWrite;
+    return 4;
+  }
+  const int mediumType = disk.mediaType();
+  disk.closeMedium();
+  if (!writeArchive(volumeFile, mediumType, static_cast<uint32_t>(offset), static_cast<uint32_t>(done), crc)) {
+    message = kMsgDatabaseWrite;
+    return 4;
+  }
+  return 0;
+}
+
+int restoreImage(const std::string& volumePath, int mediumType, uint32_t size,
+                 const std::string& drivePath, bool writeMode, ProgressSink& sink, std::string& message) {
+  sink.setPathLine(writeMode ? kMsgRestoring : kMsgVerifying);
+  sink.setStepLabel(writeMode ? "STEP 1" : "STEP 2");
+  size_t first = 0;
+  while (first < drivePath.size() && (drivePath[first] == ' ' || drivePath[first] == '\t')) ++first;
+  const std::string path = drivePath.substr(first);
+  if (path.size() < 2) {
+    message = kMsgDevicePathInvalid;
+    return 2;
+  }
+  message = kMsgRestoreDone;
+
+  RawDisk disk;
+  if (disk.openMedium(path, RawAccess::ReadWriteExclusive) != 0) {
+    message = kMsgMediaAccess;
+    return 3;
+  }
+  if (disk.mediaType() != mediumType || disk.totalBytes() != size) {
+    message = kMsgMediaTypeDiffers;
+    return 3;
+  }
+  releaseFile(volumePath);
+  BlockReader file;
+  uint64_t imageStart = 0;
+  const size_t transfer = disk.transferSize();
+  std::vector<char> second(transfer);
+  if (!file.open(volumePath) || !findImage(file, size, imageStart) ||
+      (writeMode && !imageIntact(file, imageStart, size, second.data(), transfer))) {
+    message = kMsgVolumeCorrupted;
+    return 4;
+  }
+
+  uint32_t crc = 0;
+  uint64_t done = 0;
+  sink.setMainPosition(0);
+  if (sink.cancelPoll()) {
+    message = kMsgCanceled;
+    return 1;
+  }
+  while (done < size) {
+    size_t fromMedium = 0;
+    if (!writeMode) {
+      fromMedium = disk.readChunk();
+      std::memcpy(second.data(), disk.block(), fromMedium);
+    }
+    const size_t chunk = static_cast<size_t>(std::min<uint64_t>(transfer, size - done));
+    if (file.readAt(imageStart + done, disk.block(), chunk) != static_cast<long long>(chunk)) {
+      message = kMsgVolumeCorrupted;
+      return 4;
+    }
+    const bool same = writeMode ? disk.writeChunk(chunk) == chunk
+                                : fromMedium == chunk && std::memcmp(second.data(), disk.block(), chunk) == 0;
+    if (!same) {
+      message = kMsgMediaWriteFailed;
+      return 3;
+    }
+    crc = crc32Update(crc, disk.block(), chunk);
+    done += chunk;
+    if (done >= size) break;
+    sink.setMainPosition(percentOf(done, size));
+    if (sink.cancelPoll()) {
+      message = kMsgCanceled;
+      return 1;
+    }
+  }
+  if (writeMode && !disk.flush()) {
+    message = kMsgMediaWriteFailed;
+    return 3;
+  }
+  uint32_t stored = 0;
+  if (!readStoredCrc(file, imageStart + size, stored) || stored != crc) {
+    message = kMsgVolumeCorrupted;
+    return 4;
+  }
+  sink.setMainPosition(100);
+  return 0;
+}
+
+bool hasRestorableImage(const VolumeDoc& doc) { return doc.archiveType == 1 && doc.archiveSize != 0; }
+
+int restoreVolume(const std::string& volumePath, const std::string& drivePath, ProgressSink& sink,
+                  std::string& message) {
+  std::unique_ptr<VolumeDoc> doc = loadVolume(volumePath);
+  if (!doc || !hasRestorableImage(*doc)) {
+    message = kMsgNotArchived;
+    return 4;
+  }
+  int status = restoreImage(volumePath, doc->mediumType, doc->archiveSize, drivePath, true, sink, message);
+  if (status != 0) return status;
+  return restoreImage(volumePath, doc->mediumType, doc->archiveSize, drivePath, false, sink, message);
+}
+
+}  // namespace velmor
