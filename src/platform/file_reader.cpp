@@ -1,5 +1,7 @@
-// FileReader over open/read/lseek. The lstat before the open keeps device nodes closed (opening a
-// tape or a serial line can act on it); the fstat after it closes the race with a swapped name.
+// FileReader over open/read/lseek. The no-follow stat before the open keeps device nodes closed
+// (opening a tape or a serial line can act on it); the fstat after it closes the race with a
+// swapped name. Files are opened relative to a folder when the caller holds one, so that a walk
+// reading every file pays no path lookup from the root for each.
 #include "platform/file_reader.h"
 
 #include <cerrno>
@@ -7,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/folder_handle.h"
 #include "platform/text.h"
 
 namespace velmor {
@@ -16,19 +19,34 @@ FileReader::~FileReader() { close(); }
 bool FileReader::open(const std::string& path, Access access) {
   close();
   const std::string real = isPlainName(path) ? path : toRealName(path);
+  return openAt(AT_FDCWD, real.c_str(), access);
+}
+
+bool FileReader::openIn(const FolderHandle& folder, const std::string& name, Access access) {
+  close();
+  if (!folder.isOpen()) return false;
+  const std::string real = isPlainName(name) ? name : toRealName(name);
+  return openAt(folder.descriptor(), real.c_str(), access);
+}
+
+bool FileReader::openAt(int folderFd, const char* realName, Access access) {
   struct stat st;
-  if (::lstat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::fstatat(folderFd, realName, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+    return false;
   // O_NONBLOCK: should the name turn into a fifo meanwhile, the open must not wait for a writer.
-  int fd = ::open(real.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int fd = ::openat(folderFd, realName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return false;
   }
-  // Back to blocking reads: on a regular file O_NONBLOCK could only add spurious EAGAIN.
-  int fl = ::fcntl(fd, F_GETFL);
-  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-  if (access == Access::Sequential) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  // Back to blocking reads: on a regular file O_NONBLOCK could only add spurious EAGAIN. F_SETFL
+  // with no flags clears it (the access mode is not among the flags it sets).
+  ::fcntl(fd, F_SETFL, 0);
+  // A file that fits one block is read at once; read-ahead hints only pay for larger ones.
+  constexpr off_t kHintFrom = 1 << 20;
+  if (access == Access::Sequential && st.st_size > kHintFrom)
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   fd_ = fd;
   size_ = static_cast<uint64_t>(st.st_size);
   writeTime_ = st.st_mtim.tv_sec < 0 ? 0 : static_cast<uint32_t>(st.st_mtim.tv_sec);
@@ -40,13 +58,15 @@ int64_t FileReader::read(void* buffer, size_t bytes) {
   auto* out = static_cast<char*>(buffer);
   size_t done = 0;
   while (done < bytes) {
-    ssize_t n = ::read(fd_, out + done, bytes - done);
+    const size_t want = bytes - done;
+    ssize_t n = ::read(fd_, out + done, want);
     if (n < 0) {
       if (errno == EINTR) continue;
       return done > 0 ? static_cast<int64_t>(done) : -1;
     }
-    if (n == 0) break;
     done += static_cast<size_t>(n);
+    // Only a regular file is ever open here: a short read is its end, no need to ask again.
+    if (static_cast<size_t>(n) < want) break;
   }
   return static_cast<int64_t>(done);
 }

@@ -29,6 +29,11 @@ int fileDigest(uint32_t& digestOut, const std::string& path, FileBuffer* buffer,
                const ReadProgress& progress) {
   FileReader file;
   if (!file.open(path)) return 0;
+  return fileDigest(digestOut, file, buffer, progress);
+}
+
+int fileDigest(uint32_t& digestOut, FileReader& file, FileBuffer* buffer, const ReadProgress& progress) {
+  if (!file.isOpen()) return 0;
   std::optional<FileBuffer> own;
   if (!buffer) buffer = &own.emplace(kDefaultFileBlock);
   if (!buffer->valid()) return 0;

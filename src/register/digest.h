@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/file_reader.h"
+
 namespace velmor {
 
 // Continues a CRC-32 over more bytes: start with crc 0 (the digest of nothing); the result of each
@@ -48,6 +50,9 @@ using ReadProgress = std::function<int(uint64_t requestedSoFar)>;
 // buffer may be null: a kDefaultFileBlock buffer is then made for the call.
 int fileDigest(uint32_t& digestOut, const std::string& path, FileBuffer* buffer,
                const ReadProgress& progress);
+// The same over a file the caller opened (a walk opens it inside the folder it holds open); reads
+// from the reader's position to its end. A closed reader is a file that cannot be opened.
+int fileDigest(uint32_t& digestOut, FileReader& file, FileBuffer* buffer, const ReadProgress& progress);
 
 // True when both files (stored form) open and hold exactly the same bytes; false when they differ,
 // when either cannot be opened, when a buffer has no block, or when the callback stopped the work.
