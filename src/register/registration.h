@@ -41,7 +41,8 @@ struct RegistrationSetup {
   // and may set its own message. Without it an image request ends with status 3.
   std::function<int(const std::string& volumeFile, const std::string& devicePath,
                     ProgressSink& sink, std::string& message)> archiveImage;
-  // Makes the source of an FTP location; without it an FTP location cannot be opened.
+  // Makes the source of an FTP location (the window's translates its messages); without it a
+  // plain FtpSource.
   std::function<std::unique_ptr<VolumeSource>()> makeFtpSource;
 };
 

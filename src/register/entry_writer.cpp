@@ -1,0 +1,56 @@
+// The entry writer. Run headers name the folder relative to the volume root with backslashes, so
+// the walk's folder path loses its leading separator and every slash becomes a backslash.
+#include "register/entry_writer.h"
+
+namespace velmor {
+
+EntryWriter::EntryWriter(VolumeWriter& writer, ProgressSink& sink, const std::string& rootPath,
+                         bool computeDigests)
+    : writer_(writer), sink_(sink), rootPath_(rootPath), computeDigests_(computeDigests),
+      buffer_(computeDigests ? kDefaultFileBlock : 0) {
+  progress_ = [this](uint64_t requested) {
+    sink_.setFilePosition(static_cast<uint32_t>(requested));
+    return sink_.cancelPoll() ? 1 : 0;
+  };
+}
+
+void EntryWriter::enterFolder(std::string_view folderPath) {
+  std::string_view rest = folderPath;
+  if (!rest.empty() && rest.front() == '\\') rest.remove_prefix(1);
+  if (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+  runFolder_.assign(rest);
+  for (char& c : runFolder_)
+    if (c == '/') c = '\\';
+
+  // Files are opened by name inside the folder: no path lookup from the root for each one.
+  if (computeDigests_) {
+    std::string path = rootPath_ == "/" && !folderPath.empty() ? std::string() : rootPath_;
+    path += folderPath;
+    folder_.open(path);
+  }
+}
+
+int EntryWriter::onEntry(ListedEntry& entry, const EntryKind& kind, std::string_view folderPath,
+                         uint32_t number) {
+  // Numbers restart at 1 in every folder, and a folder is written whole before the next one.
+  if (number == 1) enterFolder(folderPath);
+
+  entry.digest = 0;
+  if (computeDigests_ && kind.regular) {
+    sink_.setFileRange(static_cast<uint32_t>(entry.size + 1));
+    uint32_t digest = 0;
+    file_.openIn(folder_, entry.name);
+    int stop = fileDigest(digest, file_, &buffer_, progress_);
+    file_.close();
+    if (stop != 0) return 1;
+    entry.digest = digest;
+  }
+
+  if (!writer_.writeEntry(runFolder_, entry, number)) {
+    writeFailed_ = true;
+    return 4;
+  }
+  return 0;
+}
+
+}  // namespace velmor

@@ -1,0 +1,43 @@
+// The registration's entry sink: computes a regular file's digest when asked, then appends the run
+// header (every 100th entry of a folder) and the entry line to the volume file.
+#pragma once
+
+#include <string>
+
+#include "platform/file_reader.h"
+#include "platform/folder_handle.h"
+#include "register/digest.h"
+#include "register/volume_source.h"
+#include "store/volume_file.h"
+
+namespace velmor {
+
+class EntryWriter : public EntrySink {
+public:
+  // rootPath is the normalised location the digests read below; all references must outlive the
+  // writer.
+  EntryWriter(VolumeWriter& writer, ProgressSink& sink, const std::string& rootPath,
+              bool computeDigests);
+
+  int onEntry(ListedEntry& entry, const EntryKind& kind, std::string_view folderPath,
+              uint32_t number) override;
+
+  // True when a line could not be written (a full disk): the walk was stopped for that reason.
+  bool writeFailed() const { return writeFailed_; }
+
+private:
+  void enterFolder(std::string_view folderPath);
+
+  VolumeWriter& writer_;
+  ProgressSink& sink_;
+  const std::string& rootPath_;
+  bool computeDigests_;
+  bool writeFailed_ = false;
+  std::string runFolder_;  // the folder as run headers name it, for the folder being written
+  FolderHandle folder_;    // the folder being written, when digests are read in it
+  FileReader file_;
+  FileBuffer buffer_;
+  ReadProgress progress_;
+};
+
+}  // namespace velmor

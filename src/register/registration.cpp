@@ -1,0 +1,219 @@
+// The registration run and the name fix-up after it. Steps follow the run's fixed order: source,
+// open, name, create, header, counting walk, writing walk, close, network capacity, totals, image,
+// message, error_type. A write that fails at any point (a cabinet that cannot be written, a full
+// disk) ends with status 4, so a volume is never reported complete when its file is not.
+#include "register/registration.h"
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include "platform/fs.h"
+#include "platform/volume_facts.h"
+#include "platform/text.h"
+#include "register/entry_writer.h"
+#include "register/ftp_source.h"
+#include "register/local_source.h"
+#include "register/messages.h"
+#include "register/source_messages.h"
+#include "store/main_doc.h"
+#include "store/volume_file.h"
+
+namespace velmor {
+
+namespace {
+
+// The label as part of a file name: the characters a name cannot hold on every system made "_",
+// in stored form, and short enough that the name and a suffix fit in a file name.
+std::string labelPart(const std::string& label) {
+  std::string cleaned = label;
+  for (char& c : cleaned) {
+    switch (c) {
+      case '\\': case ':': case '*': case '?': case '|': case '<': case '>': case '/':
+        c = '_';
+        break;
+      default:
+        break;
+    }
+  }
+  std::string stored = toStoredName(cleaned);
+  constexpr size_t kMaxLabelBytes = 200;
+  if (stored.size() > kMaxLabelBytes) {
+    size_t cut = kMaxLabelBytes;
+    // Never split a UTF-8 sequence or a "|xx" escape.
+    while (cut > 0 && (static_cast<unsigned char>(stored[cut]) & 0xc0) == 0x80) --cut;
+    for (size_t back = 1; back <= 2 && cut >= back; ++back)
+      if (stored[cut - back] == '|') cut -= back;
+    stored.resize(cut);
+  }
+  return stored;
+}
+
+std::string timeStamp(int64_t startTime) {
+  std::time_t t = static_cast<std::time_t>(startTime);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d_%H%M%S", &local);
+  return text;
+}
+
+std::unique_ptr<VolumeSource> createSource(int kind, const RegistrationSetup& setup) {
+  if (kind == kKindLocal || kind == kKindLocalArchive) return std::make_unique<LocalSource>();
+  return setup.makeFtpSource ? setup.makeFtpSource() : std::make_unique<FtpSource>();
+}
+
+DeviceType deviceTypeOf(int kind) {
+  return kind == kKindLocalArchive ? DeviceType::LocalArchive
+         : kind == kKindFtp        ? DeviceType::Ftp
+                                   : DeviceType::Local;
+}
+
+VolumeHeader headerFor(const VolumeInfo& info, const RegistrationRequest& request) {
+  VolumeHeader h;
+  h.label = info.label;
+  h.serialNumber = info.serialNumber;
+  h.fileSystemType = info.fileSystemName;
+  h.fileSystemFlags = info.fileSystemFlags;
+  h.capacityTotal = info.capacityTotal;
+  h.capacityFree = info.capacityFree;
+  h.sectorSize = info.sectorSize;
+  h.clusterSize = info.clusterSize;
+  h.dateTime = nowSeconds();
+  h.computer = hostName();
+  h.device = request.path;
+  h.deviceType = deviceTypeOf(request.kind);
+  h.subDirectory = request.includeSubfolders;
+  h.digest = request.computeDigests;
+  h.imageRequested = request.archiveImage;
+  h.osVersion = osVersionText();
+  return h;
+}
+
+}  // namespace
+
+std::string chooseVolumeName(const MainDoc& doc, const std::string& cabinetNodePath,
+                             int64_t startTime, const std::string& label) {
+  const std::string stamp = timeStamp(startTime);
+  const std::string tail = label.empty() ? std::string() : "_" + labelPart(label);
+  for (int n = 1;; ++n) {
+    std::string name = stamp;
+    if (n > 1) name += "_" + std::to_string(n);
+    name += tail;
+    if (!doc.exists(cabinetNodePath, name)) return name;
+  }
+}
+
+int registerVolume(MainDoc& doc, RegistrationRequest& request, const std::string& cabinetNodePath,
+                   ProgressSink& sink, const RegistrationSetup& setup, std::string& nameOut,
+                   std::string& messageOut) {
+  messageOut.clear();
+  std::string message;
+  const int64_t startTime = static_cast<int64_t>(std::time(nullptr));
+
+  std::unique_ptr<VolumeSource> source = createSource(request.kind, setup);
+  int status = 3;
+  if (source) {
+    source->init(sink);
+    status = runStatus(source->open(request.path, request.user, request.password));
+  }
+  if (status != 0) message = kMsgDeviceFailed;
+
+  nameOut = chooseVolumeName(doc, cabinetNodePath, startTime, source ? source->info().label : "");
+  const std::string file = doc.fullPath(cabinetNodePath) + "/" + nameOut;
+
+  uint32_t files = 0, folders = 0;
+  uint64_t bytes = 0;
+  bool created = createVolumeFile(file);
+  VolumeInfo noInfo;
+  const VolumeInfo& info = source ? source->info() : noInfo;
+  VolumeHeader header = headerFor(info, request);
+  if (created && !writeHeader(file, header)) created = false;
+  if (!created) {
+    if (status == 0) {
+      status = 4;
+      message = kMsgDatabaseWrite;
+    }
+  } else if (status == 0) {
+    if (request.computeDigests && request.kind != kKindFtp)
+      status = runStatus(source->scan(nullptr, request.includeSubfolders, request.stepIntoArchives,
+                                      request.selfExtracting));
+    if (status == 0) {
+      VolumeWriter writer;
+      if (!writer.open(file, setup.stableMode)) {
+        status = 4;
+        message = kMsgDatabaseWrite;
+      } else {
+        EntryWriter entries(writer, sink, request.path, request.computeDigests);
+        if (request.computeDigests) sink.showFileBar(true);
+        status = runStatus(source->scan(&entries, request.includeSubfolders,
+                                        request.stepIntoArchives, request.selfExtracting));
+        sink.showFileBar(false);
+        bool closed = writer.close();
+        if (entries.writeFailed() || !closed) {
+          status = 4;
+          message = kMsgDatabaseWrite;
+        }
+        files = writer.fileCount();
+        folders = writer.folderCount();
+        bytes = writer.byteCount();
+      }
+    }
+  }
+  if (source) source->close();
+
+  if (created) {
+    // Network mounts and FTP locations have no capacity: the free key then holds the negated
+    // used bytes, so that total minus free still gives the used size.
+    if (status == 0 && info.capacityTotal == 0) {
+      header.capacityFree = ~bytes + 1;
+      header.dateTime = nowSeconds();
+      if (!writeHeader(file, header)) {
+        status = 4;
+        message = kMsgDatabaseWrite;
+      }
+    }
+    if (!writeTotals(file, files, folders, bytes, nowSeconds(), status) && status == 0) {
+      status = 4;
+      message = kMsgDatabaseWrite;
+    }
+  }
+
+  if (created && status == 0 && request.archiveImage && request.kind != kKindFtp) {
+    const int before = status;
+    if (!setup.archiveImage) {
+      status = 3;
+      message = kMsgMediaAccess;
+    } else {
+      if (request.computeDigests) std::this_thread::sleep_for(std::chrono::seconds(2));
+      status = setup.archiveImage(file, request.path, sink, message);
+    }
+    if (status != before) writeError(file, status);
+  }
+
+  if (source && !source->errorText().empty()) message = source->errorText();
+  if (status != 0 && status != 1) messageOut = message;
+  source.reset();
+  return status;
+}
+
+std::string registerIntoCabinet(MainDoc& doc, const std::string& cabinetNodePath,
+                                RegistrationRequest& request, ProgressSink& sink,
+                                const RegistrationSetup& setup, int& status, std::string& message) {
+  status = 0;
+  message.clear();
+  if (request.path.empty()) return std::string();
+  std::string name;
+  status = registerVolume(doc, request, cabinetNodePath, sink, setup, name, message);
+  if (status == 0) return name;
+
+  const std::string suffix = status == 1 ? "_cancel" : "_error";
+  if (!doc.exists(cabinetNodePath, name)) return name + suffix;  // no file could be made
+  std::string renamed = name + suffix;
+  for (int n = 2; doc.exists(cabinetNodePath, renamed); ++n)
+    renamed = name + suffix + "_" + std::to_string(n);
+  if (!doc.rename(cabinetNodePath, name, renamed)) return name;
+  return renamed;
+}
+
+}  // namespace velmor
