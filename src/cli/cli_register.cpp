@@ -1,0 +1,53 @@
+// The registration run as velmor-cli starts it.
+#include "cli/cli_register.h"
+
+#include <cstdio>
+
+#include "app/settings_sections.h"
+#include "cli/terminal_progress.h"
+#include "platform/fs.h"
+#include "platform/terminal.h"
+#include "platform/text.h"
+
+namespace velmor::cli {
+
+void CliRequestAsker::showRefusal(const std::string& text) { message(text); }
+
+bool CliRequestAsker::askFtpAccount(std::string& user, std::string& password) {
+  // A password is never an argument (other users see arguments): it is the first line of
+  // standard input, or asked on the terminal without echo. Without either it is empty (an
+  // anonymous login, or the account written into the location).
+  user = user_;
+  password.clear();
+  if (passwordFromInput_) return readSecretLine(password);
+  if (!isTerminal(0)) return true;
+  std::fputs("Password: ", stderr);
+  std::fflush(stderr);
+  return readSecretLine(password);
+}
+
+std::string requestPath(const std::string& typed) {
+  const std::string path = normaliseTypedPath(typed);
+  if (isFtpLocation(path)) return path;
+  if (path.empty() || path.front() == '\\') return std::string();
+  return storedDiskPath(path);
+}
+
+std::string runRegistration(Context& context, const std::string& cabinet, RegistrationRequest& request,
+                            int& status) {
+  RegistrationSetup setup;
+  VolumeNewConfig config;
+  config.load(SettingsSource::file(executableFolder() + "/" + VolumeNewConfig::kFileName));
+  setup.stableMode = config.modeStable;
+
+  std::string text;
+  std::string name;
+  {
+    TerminalProgress progress;
+    name = registerIntoCabinet(context.doc(), cabinet, request, progress, setup, status, text);
+  }
+  if (!text.empty()) message(text);
+  return name;
+}
+
+}  // namespace velmor::cli

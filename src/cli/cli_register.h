@@ -1,0 +1,40 @@
+// What velmor-cli register and job share: the request check's asker, the run with the terminal
+// progress line, and the printing of its outcome.
+#pragma once
+
+#include <string>
+
+#include "cli/cli.h"
+#include "register/check_request.h"
+#include "register/registration.h"
+
+namespace velmor::cli {
+
+// Exit status of register when the request is refused before the run.
+constexpr int kExitRefused = 5;
+
+// Refusals are printed; the FTP account comes from --user and from the first line of standard
+// input (--password-stdin) or a prompt without echo on the terminal.
+class CliRequestAsker : public RequestAsker {
+public:
+  CliRequestAsker(std::string user, bool passwordFromInput)
+      : user_(std::move(user)), passwordFromInput_(passwordFromInput) {}
+  void showRefusal(const std::string& text) override;
+  bool askFtpAccount(std::string& user, std::string& password) override;
+
+private:
+  std::string user_;
+  bool passwordFromInput_;
+};
+
+// A location typed on the command line or in a job file in the request's form: an FTP location as
+// typed, a path on disk in stored form and absolute; a node path (leading backslash) gives an
+// empty path, which the check refuses.
+std::string requestPath(const std::string& typed);
+
+// Runs the registration into the cabinet (a node path that is a folder on disk) with a progress
+// line on the terminal, prints the run's message when it failed, and returns the final name.
+std::string runRegistration(Context& context, const std::string& cabinet, RegistrationRequest& request,
+                            int& status);
+
+}  // namespace velmor::cli

@@ -1,0 +1,98 @@
+// velmor-cli job: a job file run without the window. "db_node" selects the cabinet, "disk_new"
+// registers into it and prints the new volume's name (after "node_name" renamed it), "job_stop"
+// ends the job; "exit" has nothing to close here. Exits 0 when every registration completed,
+// 1 when one was refused or did not complete.
+#include "app/job_file.h"
+#include "cli/cli_register.h"
+#include "platform/fs.h"
+#include "platform/text.h"
+
+namespace velmor::cli {
+
+namespace {
+
+int runJobFile(Context& context, const std::vector<std::string>& args);
+
+const Command kJob{"job", "FILE", 95, runJobFile};
+CommandRegistrar registerJob(kJob);
+
+class CliJobHost : public JobHost {
+public:
+  explicit CliJobHost(Context& context)
+      : context_(context), selected_(context.doc().rootNodePath()) {}
+
+  bool failed() const { return failed_; }
+
+  void selectNode(const std::string& typed) override {
+    std::string node;
+    if (context_.nodeArgument(typed, node) && context_.doc().pathExists(node)) {
+      selected_ = node;
+    } else {
+      message(kTextPathMissing);
+      failed_ = true;
+    }
+  }
+
+  int registerDisk(const JobDiskRequest& job) override {
+    newName_.clear();
+    if (context_.doc().locate(selected_).kind != NodeLocation::DiskFolder) {
+      message(kTextPathMissing);
+      failed_ = true;
+      return kJobRequestRefused;
+    }
+    RegistrationRequest request;
+    request.path = requestPath(job.devicePath);
+    request.includeSubfolders = job.subfolders;
+    request.stepIntoArchives = job.archiveStepInto;
+    request.selfExtracting = job.archiveSelfExtracting;
+    request.digestChecked = job.checksum;
+    request.imageChecked = job.diskImageArchive;
+    request.nodeName = job.nodeName;
+    CliRequestAsker asker(std::string(), false);
+    if (checkRequest(request, asker) != 0) {
+      failed_ = true;
+      return kJobRequestRefused;
+    }
+    int status = 0;
+    newName_ = runRegistration(context_, selected_, request, status);
+    if (status != 0) failed_ = true;
+    return status;
+  }
+
+  void renameNewVolume(const std::string& name) override {
+    const std::string stored = toStoredName(name);
+    if (context_.doc().rename(selected_, newName_, stored)) {
+      newName_ = stored;
+    } else {
+      message("velmor-cli: cannot rename " + printableName(newName_) + " to " + printableName(stored));
+      failed_ = true;
+    }
+  }
+
+  void refreshList() override {
+    if (!newName_.empty()) printLine(printableName(newName_));
+  }
+
+  void requestExit() override {}
+
+private:
+  Context& context_;
+  std::string selected_;  // the node a disk_new registers into
+  std::string newName_;   // the volume the last disk_new made
+  bool failed_ = false;
+};
+
+int runJobFile(Context& context, const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  std::string error;
+  if (!parseArgs(args, {}, 1, 1, parsed, error)) return usageError(kJob, error);
+  if (!context.openDatabase()) return kExitFailed;
+  JobRunner runner(resolveJobPath(toStoredName(parsed.positional[0]), executableFolder()));
+  CliJobHost host(context);
+  runner.run(host);
+  return host.failed() ? kExitFailed : kExitDone;
+}
+
+}  // namespace
+
+}  // namespace velmor::cli
