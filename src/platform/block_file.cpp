@@ -84,7 +84,7 @@ uint64_t BlockReader::length() const {
 
 // ---- BlockWriter
 
-BlockWriter::BlockWriter(size_t bufferBytes) : buffer_(bufferBytes < 4096 ? 4096 : bufferBytes) {}
+BlockWriter::BlockWriter(size_t bufferBytes) : capacity_(bufferBytes < 4096 ? 4096 : bufferBytes) {}
 
 BlockWriter::~BlockWriter() {
   if (!tempPath_.empty()) abandon();
@@ -144,7 +144,7 @@ bool BlockWriter::createReplacement(const std::string& targetPath) {
 bool BlockWriter::drain() {
   size_t done = 0;
   while (done < used_) {
-    ssize_t put = ::write(fd_, buffer_.data() + done, used_ - done);
+    ssize_t put = ::write(fd_, buffer_.get() + done, used_ - done);
     if (put < 0) {
       if (errno == EINTR) continue;
       used_ = 0;
@@ -159,13 +159,14 @@ bool BlockWriter::drain() {
 bool BlockWriter::write(std::string_view bytes) {
   if (fd_ < 0) return fail(EBADF);
   if (error_) return false;
-  if (used_ + bytes.size() <= buffer_.size()) {
-    std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+  if (used_ + bytes.size() <= capacity_) {
+    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
     used_ += bytes.size();
     return true;
   }
   if (!drain()) return false;
-  if (bytes.size() >= buffer_.size()) {
+  if (bytes.size() >= capacity_) {
     // A large block goes straight to the file.
     size_t done = 0;
     while (done < bytes.size()) {
@@ -178,7 +179,7 @@ bool BlockWriter::write(std::string_view bytes) {
     }
     return true;
   }
-  std::memcpy(buffer_.data(), bytes.data(), bytes.size());
+  std::memcpy(buffer_.get(), bytes.data(), bytes.size());
   used_ = bytes.size();
   return true;
 }

@@ -7,9 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace velmor {
 
@@ -71,7 +71,8 @@ private:
 
   int fd_ = -1;
   int error_ = 0;
-  std::vector<char> buffer_;
+  size_t capacity_;
+  std::unique_ptr<char[]> buffer_;  // allocated at the first write
   size_t used_ = 0;
   std::string tempPath_;    // real name of the replacement being written
   std::string targetPath_;  // real name of its target

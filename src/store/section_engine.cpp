@@ -132,12 +132,12 @@ public:
   // Reads the file's bytes [from, to) into out (or all of them to the end with to == UINT64_MAX).
   bool readRange(uint64_t from, uint64_t to, std::string& out) {
     out.clear();
-    std::vector<char>& buffer = lines_.borrow();
+    char* buffer = lines_.borrow();
     while (from < to) {
-      size_t want = static_cast<size_t>(std::min<uint64_t>(to - from, buffer.size()));
-      long long got = file_.readAt(from, buffer.data(), want);
+      size_t want = static_cast<size_t>(std::min<uint64_t>(to - from, lines_.blockBytes()));
+      long long got = file_.readAt(from, buffer, want);
       if (got < 0) return false;
-      out.append(buffer.data(), static_cast<size_t>(got));
+      out.append(buffer, static_cast<size_t>(got));
       if (static_cast<size_t>(got) < want) return to == UINT64_MAX;
       from += static_cast<uint64_t>(got);
     }
@@ -146,13 +146,13 @@ public:
 
   // Copies the file's bytes [from, to) (to the end with UINT64_MAX) to the writer.
   bool copyRange(uint64_t from, uint64_t to, BlockWriter& writer, char& lastByte) {
-    std::vector<char>& buffer = lines_.borrow();
+    char* buffer = lines_.borrow();
     while (from < to) {
-      size_t want = static_cast<size_t>(std::min<uint64_t>(to - from, buffer.size()));
-      long long got = file_.readAt(from, buffer.data(), want);
+      size_t want = static_cast<size_t>(std::min<uint64_t>(to - from, lines_.blockBytes()));
+      long long got = file_.readAt(from, buffer, want);
       if (got < 0) return false;
       if (got == 0) return to == UINT64_MAX;
-      if (!writer.write(std::string_view(buffer.data(), static_cast<size_t>(got)))) return false;
+      if (!writer.write(std::string_view(buffer, static_cast<size_t>(got)))) return false;
       lastByte = buffer[static_cast<size_t>(got) - 1];
       from += static_cast<uint64_t>(got);
     }

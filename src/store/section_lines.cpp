@@ -4,8 +4,7 @@
 namespace velmor::sectiontext {
 
 namespace {
-// Large enough for a whole capped line plus the line after it.
-constexpr size_t kBlockBytes = 512 * 1024;
+constexpr size_t kSkipBytes = 64 * 1024;
 }  // namespace
 
 void LineReader::reset(BlockReader* file) {
@@ -15,10 +14,10 @@ void LineReader::reset(BlockReader* file) {
   atEnd_ = false;
 }
 
-std::vector<char>& LineReader::borrow() {
-  if (buffer_.empty()) buffer_.resize(kBlockBytes);
+char* LineReader::borrow() {
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
   length_ = 0;
-  return buffer_;
+  return buffer_.get();
 }
 
 // Makes the buffer hold `pos` and a whole capped line after it (or the rest of the file).
@@ -28,22 +27,22 @@ bool LineReader::fill(uint64_t pos) {
     if (avail > kMaxLineBytes || atEnd_) return avail > 0;
   }
   if (!file_) return false;
-  if (buffer_.empty()) buffer_.resize(kBlockBytes);
-  long long got = file_->readAt(pos, buffer_.data(), buffer_.size());
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+  long long got = file_->readAt(pos, buffer_.get(), capacity_);
   if (got <= 0) {
     length_ = 0;
     return false;
   }
   start_ = pos;
   length_ = static_cast<size_t>(got);
-  atEnd_ = length_ < buffer_.size();
+  atEnd_ = length_ < capacity_;
   return true;
 }
 
 bool LineReader::read(uint64_t pos, FileLine& line) {
   if (!fill(pos)) return false;
   size_t at = static_cast<size_t>(pos - start_);
-  const char* data = buffer_.data() + at;
+  const char* data = buffer_.get() + at;
   LineCut cut = cutLine(data, length_ - at, atEnd_);
   line.start = pos;
   line.content = std::string_view(data, cut.content);
@@ -54,12 +53,12 @@ bool LineReader::read(uint64_t pos, FileLine& line) {
   }
   // The rest of an over-long line is skipped in a buffer of its own, so the content stays valid.
   uint64_t rest = pos + kMaxLineBytes;
-  if (skip_.empty()) skip_.resize(64 * 1024);
+  if (!skip_) skip_ = std::make_unique_for_overwrite<char[]>(kSkipBytes);
   for (;;) {
-    long long got = file_->readAt(rest, skip_.data(), skip_.size());
+    long long got = file_->readAt(rest, skip_.get(), kSkipBytes);
     if (got <= 0) break;
     bool found = false;
-    rest += skipRemainder(skip_.data(), static_cast<size_t>(got), line.endOfText, found);
+    rest += skipRemainder(skip_.get(), static_cast<size_t>(got), line.endOfText, found);
     if (found) break;
   }
   line.next = rest;

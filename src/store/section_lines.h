@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "platform/block_file.h"
 #include "platform/text.h"
@@ -124,19 +124,26 @@ struct FileLine {
 // and no allocation unless it crosses the end of the block.
 class LineReader {
 public:
+  // The block must hold a whole capped line and its end; the engine reads 512 KiB at a time.
+  static constexpr size_t kDefaultBlockBytes = 512 * 1024;
+  explicit LineReader(size_t blockBytes = kDefaultBlockBytes)
+      : capacity_(blockBytes > kMaxLineBytes ? blockBytes : kMaxLineBytes + 1) {}
+
   // Must be called after the file was opened or changed: forgets the buffered bytes.
   void reset(BlockReader* file);
   // The line that starts at pos; false at the end of the file or on a read error.
   bool read(uint64_t pos, FileLine& line);
   // The block buffer lent for other reads (the buffered bytes are forgotten).
-  std::vector<char>& borrow();
+  char* borrow();
+  size_t blockBytes() const { return capacity_; }
 
 private:
   bool fill(uint64_t pos);
 
   BlockReader* file_ = nullptr;
-  std::vector<char> buffer_;
-  std::vector<char> skip_;
+  size_t capacity_;
+  std::unique_ptr<char[]> buffer_;  // allocated on first use, never cleared
+  std::unique_ptr<char[]> skip_;
   uint64_t start_ = 0;
   size_t length_ = 0;
   bool atEnd_ = false;

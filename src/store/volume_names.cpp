@@ -103,7 +103,7 @@ bool isVolumeFile(const std::string& path) {
   using namespace sectiontext;
   BlockReader file;
   if (!file.open(path)) return false;
-  LineReader lines;
+  LineReader lines(128 * 1024);  // the first 500 lines are usually a few kilobytes
   lines.reset(&file);
   bool version = false, volume = false, reg = false, root = false;
   FileLine line;

@@ -99,19 +99,24 @@ TEST_F(SectionEngineTest, LongLinesAreReadWholeOrCutWithoutSpilling) {
   std::string mid(5000, 'm');
   // A 200,000-byte line whose part past the line buffer looks like a key line.
   std::string huge = " big=" + std::string(99999 - 5, 'x') + " evil=1" + std::string(200000 - 99999 - 7, 'y');
-  writeFile(path, "[S]\r\n mid=" + mid + "\r\n" + huge + "\r\n after=2\r\n[T]\r\n t=3\r\n");
-  EXPECT_EQ(get(path, "S", "mid", 10000), mid);
-  std::string big = get(path, "S", "big", 200000);
-  EXPECT_EQ(big.size(), 99999u - 5);
-  EXPECT_EQ(big, std::string(99999 - 5, 'x'));
-  EXPECT_EQ(get(path, "S", "evil"), "<none>");
-  EXPECT_EQ(get(path, "S", "after"), "2");
-  EXPECT_EQ(get(path, "T", "t"), "3");
+  // Also with the long lines placed across the end of the first read block.
+  for (size_t padding : {size_t{0}, size_t{470000}}) {
+    std::string pad = "[P]\r\n";
+    while (pad.size() < padding) pad += " p=" + std::string(97, 'p') + "\r\n";
+    writeFile(path, pad + "[S]\r\n mid=" + mid + "\r\n" + huge + "\r\n after=2\r\n[T]\r\n t=3\r\n");
+    releaseAll();
+    EXPECT_EQ(get(path, "S", "mid", 10000), mid);
+    std::string big = get(path, "S", "big", 200000);
+    EXPECT_EQ(big, std::string(99999 - 5, 'x'));
+    EXPECT_EQ(get(path, "S", "evil"), "<none>");
+    EXPECT_EQ(get(path, "S", "after"), "2");
+    EXPECT_EQ(get(path, "T", "t"), "3");
 
-  // Editing around such a line keeps every one of its bytes.
-  ASSERT_TRUE(setValue("S", "after", std::string("22"), path));
-  std::string text = readFile(path);
-  EXPECT_NE(text.find(huge + "\r\n after=22\r\n"), std::string::npos);
+    // Editing around such a line keeps every one of its bytes.
+    ASSERT_TRUE(setValue("S", "after", std::string("22"), path));
+    std::string text = readFile(path);
+    EXPECT_EQ(text, pad + "[S]\r\n mid=" + mid + "\r\n" + huge + "\r\n after=22\r\n[T]\r\n t=3\r\n");
+  }
 }
 
 TEST_F(SectionEngineTest, MissingFileGivesDefaultAndIsNeverCreated) {

@@ -162,6 +162,29 @@ TEST_F(VolumeDocTest, ListsAFolderAcrossRunsUntilTheFirstGap) {
   EXPECT_EQ(result, 0);
 }
 
+TEST_F(VolumeDocTest, ListsALargeFolderWhole) {
+  ASSERT_TRUE(createVolumeFile(path));
+  VolumeWriter writer;
+  ASSERT_TRUE(writer.open(path, false));
+  EntryRecord e;
+  for (uint32_t n = 1; n <= 15000; ++n) {
+    e.name = "file " + std::to_string(n) + std::string(n % 97, 'x');
+    e.size = uint64_t{n} << 20;
+    e.timeWrite = n;
+    ASSERT_TRUE(writer.writeEntry("big", e, n));
+  }
+  ASSERT_TRUE(writer.close());
+  uint32_t n = 0;
+  enumerateFolder(path, "\\big", [&](const EntryRecord& got, bool) {
+    ++n;
+    EXPECT_EQ(got.name, "file " + std::to_string(n) + std::string(n % 97, 'x'));
+    EXPECT_EQ(got.size, uint64_t{n} << 20);
+    EXPECT_EQ(got.timeWrite, n);
+    return 0;
+  });
+  EXPECT_EQ(n, 15000u);
+}
+
 TEST_F(VolumeDocTest, NestedListingKeepsItsPlaceInTheOuterFolder) {
   std::string text = "[VOLUME]\r\n label=x\r\n" + runs("", 250) + runs("sub", 250);
   writeFile(path, text);
