@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <memory_resource>
 #include <optional>
 #include <unordered_map>
@@ -205,7 +206,10 @@ private:
   BlockReader file_;
   LineReader lines_;
 
-  std::pmr::monotonic_buffer_resource arena_{kIndexArenaBytes};
+  // The index's first block is kept for the life of the process, so that moving from volume to
+  // volume (a search) allocates nothing for the index of a usual file.
+  std::unique_ptr<char[]> arenaBlock_ = std::make_unique_for_overwrite<char[]>(kIndexArenaBytes);
+  std::pmr::monotonic_buffer_resource arena_{arenaBlock_.get(), kIndexArenaBytes};
   std::optional<Index> index_;
   SectionInfo* current_ = nullptr;
   std::string currentName_;
@@ -301,7 +305,7 @@ bool rewrite(Engine& eng, std::vector<Window>& windows) {
   std::sort(existing.begin(), existing.end(),
             [](const Window* a, const Window* b) { return a->bodyStart < b->bodyStart; });
 
-  BlockWriter out(256 * 1024);
+  BlockWriter out(64 * 1024);  // the long copies bypass it
   if (!out.createReplacement(eng.path())) return false;
   char last = '\n';
   uint64_t pos = 0;

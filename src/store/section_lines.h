@@ -106,9 +106,9 @@ inline bool keyValue(std::string_view content, std::string_view key, std::string
   i += key.size();
   while (i < content.size() && isBlank(content[i])) ++i;
   if (i == content.size() || content[i] != '=') return false;
-  value = content.substr(i + 1);
-  size_t end = value.find_first_of("\r\n");
-  if (end != std::string_view::npos) value = value.substr(0, end);
+  size_t end = ++i;
+  while (end < content.size() && content[end] != '\r' && content[end] != '\n') ++end;
+  value = content.substr(i, end - i);
   return true;
 }
 

@@ -145,14 +145,16 @@ bool VolumeWriter::put(std::string_view bytes) {
 bool VolumeWriter::writeEntry(std::string_view folderPath, const EntryRecord& entry, uint32_t number) {
   if (failed_ || !out_.isOpen()) return false;
   if (number % 100 == 1) {
-    line_.assign("[dir:\\");
+    line_.clear();
+    line_.append("[dir:\\");
     appendFolder(line_, folderPath);
     line_.push_back(':');
     appendDecimal(line_, number);
     line_.append("]\r\n");
     if (!put(line_)) return false;
   }
-  line_.assign(" ");
+  line_.clear();
+  line_.push_back(' ');
   appendDecimal(line_, number);
   line_.push_back('=');
   appendName(line_, entry.name);

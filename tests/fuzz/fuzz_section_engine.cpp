@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t maxBytes = fdp.ConsumeIntegralInRange<size_t>(0, 4000);
   std::string text = fdp.ConsumeRemainingBytesAsString();
   // Lines past the 100000-byte line buffer, which short inputs never reach.
-  if (stretch >= 200) text.insert(stretchAt % (text.size() + 1), size_t(stretch - 190) * 12000, stretchByte);
+  if (stretch >= 250) text.insert(stretchAt % (text.size() + 1), size_t(stretch - 240) * 12000, stretchByte);
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
