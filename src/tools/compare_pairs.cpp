@@ -1,7 +1,6 @@
 // The pair list as a treap by position. A node is one pair; the in-order sequence of the tree is
-// the list. Each node carries the size of its subtree (for ranks) and, per side, the node holding
-// the greatest element of that side below it, so that "the first pair whose right element sorts
-// after E" is one walk down from the root.
+// the list. Each node carries, per side, the node holding the greatest element of that side below
+// it, so that "the first pair whose right element sorts after E" is one walk down from the root.
 #include "tools/compare_pairs.h"
 
 #include <functional>
@@ -49,7 +48,6 @@ uint32_t PairList::greaterOf(uint32_t a, uint32_t b, int side) const {
 
 void PairList::update(uint32_t node) {
   Node& n = nodes_[node];
-  n.count = 1 + (n.left == kNone ? 0 : nodes_[n.left].count) + (n.right == kNone ? 0 : nodes_[n.right].count);
   for (int side = 0; side < 2; ++side) {
     uint32_t best = n.element[side].present ? node : kNone;
     if (n.left != kNone) best = greaterOf(best, nodes_[n.left].greatest[side], side);
@@ -92,7 +90,6 @@ void PairList::insertBefore(uint32_t node, uint32_t before) {
   Node& n = nodes_[node];
   n.left = n.right = n.parent = kNone;
   n.priority = random_;
-  n.linked = true;
   update(node);
   if (root_ == kNone) {
     root_ = node;
@@ -131,21 +128,8 @@ void PairList::unlink(uint32_t node) {
   if (parent == kNone) root_ = child;
   else if (nodes_[parent].left == node) nodes_[parent].left = child;
   else nodes_[parent].right = child;
-  nodes_[node].linked = false;
   nodes_[node].left = nodes_[node].right = nodes_[node].parent = kNone;
   updateUpward(parent);
-}
-
-uint32_t PairList::rank(uint32_t node) const {
-  uint32_t left = nodes_[node].left;
-  uint32_t result = left == kNone ? 0 : nodes_[left].count;
-  for (uint32_t parent = nodes_[node].parent; parent != kNone; node = parent, parent = nodes_[node].parent) {
-    if (nodes_[parent].right == node) {
-      uint32_t sibling = nodes_[parent].left;
-      result += 1 + (sibling == kNone ? 0 : nodes_[sibling].count);
-    }
-  }
-  return result;
 }
 
 bool PairList::subtreeHasGreater(uint32_t node, const Probe& probe, unsigned sideMask) const {
@@ -211,36 +195,13 @@ void PairList::remember(uint32_t node) {
       ++tableUsed_;
       return;
     }
-    if (keyOf(slot.node) == key) {
-      nodes_[node].nextSameKey = slot.node;
-      slot.node = node;
-      return;
-    }
   }
 }
 
-uint32_t PairList::firstEqual(const Probe& probe) const {
-  uint32_t best = kNone, bestRank = 0;
-  for (uint32_t node = lookup(probe.key); node != kNone; node = nodes_[node].nextSameKey) {
-    if (!nodes_[node].linked) continue;
-    uint32_t r = rank(node);
-    if (best == kNone || r < bestRank) best = node, bestRank = r;
-  }
-  return best;
-}
-
-uint32_t PairList::firstStop(const Probe& probe, unsigned sideMask, bool withEqual) const {
-  uint32_t equal = withEqual ? firstEqual(probe) : kNone;
-  uint32_t greater = firstGreater(probe, sideMask);
-  if (equal == kNone) return greater;
-  if (greater == kNone || greater == equal) return equal;
-  return rank(equal) <= rank(greater) ? equal : greater;
-}
-
-uint32_t PairList::placeFor(const Probe& probe, int side, bool equalStops) const {
+uint32_t PairList::placeFor(const Probe& probe, int side) const {
   // A left entry stops at any element after it; a right entry only at a right one, and otherwise
   // goes before the first left element after it.
-  uint32_t stop = firstStop(probe, side == kLeftSide ? kLeftMask | kRightMask : kRightMask, equalStops);
+  uint32_t stop = firstGreater(probe, side == kLeftSide ? kLeftMask | kRightMask : kRightMask);
   if (stop != kNone || side == kLeftSide) return stop;
   return firstGreater(probe, kLeftMask);
 }
@@ -261,32 +222,28 @@ void PairList::add(int side, const EntryRecord& entry, bool onDisk) {
   probeKey_.clear();
   appendNameKey(probeKey_, entry.name);
   const Probe probe{entry.isFolder(), probeKey_};
-  unsigned stopMask = side == kLeftSide ? kLeftMask | kRightMask : kRightMask;
-  uint32_t equal = firstEqual(probe);
-  uint32_t stop = firstStop(probe, stopMask, true);
 
-  if (stop != kNone && stop == equal) {
-    // The entry joins the pair of its name. The walk met the pair's left element first when it
-    // has one; a folder found through a non-folder takes the pair to the folders first. Where the
-    // pair goes then is found by the same walk without it, a pair of the same name stopping it.
-    const Node& pair = nodes_[equal];
+  uint32_t same = lookup(probe.key);
+  if (same != kNone) {
+    // The entry joins the pair of its name. The walk meets the pair's left element first when it
+    // has one; a folder met through a non-folder takes the pair to its place among the folders.
+    const Node& pair = nodes_[same];
     const PairElement& met = pair.element[kLeftSide].present ? pair.element[kLeftSide] : pair.element[kRightSide];
     bool move = probe.folder && !met.isFolder();
-    if (move) unlink(equal);
-    setElement(nodes_[equal].element[side], entry, onDisk);
-    if (move) insertBefore(equal, placeFor(probe, side, true));
-    else updateUpward(equal);
+    if (move) unlink(same);
+    setElement(nodes_[same].element[side], entry, onDisk);
+    if (move) insertBefore(same, placeFor(probe, side));
+    else updateUpward(same);
     return;
   }
 
-  uint32_t before = stop != kNone ? stop : side == kRightSide ? firstGreater(probe, kLeftMask) : kNone;
   uint32_t node = static_cast<uint32_t>(nodes_.size());
   nodes_.emplace_back();
   nodes_[node].keyOffset = static_cast<uint32_t>(text_.size());
   nodes_[node].keyLength = static_cast<uint32_t>(probeKey_.size());
   text_ += probeKey_;
   setElement(nodes_[node].element[side], entry, onDisk);
-  insertBefore(node, before);
+  insertBefore(node, placeFor(probe, side));
   remember(node);
 }
 

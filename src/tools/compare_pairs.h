@@ -2,18 +2,24 @@
 // is merged into a list of pairs, one per name, by the catalogue's merge rule:
 //
 //   The list keeps non-folders before folders and names ascending (compareNoCase of the real
-//   names). An entry E of side S walks the list from its head, looking at each pair's left element
-//   and then its right element: an element of E's name takes E into that pair (a folder E moves a
-//   pair that was found through a non-folder to its own place first); an element that sorts before
-//   E is passed; an element that sorts after E stops the walk and E gets a new pair before it,
-//   except that a right entry passes left elements (remembering the first of them) and stops only
-//   at right elements. At the end E goes before the remembered pair, or last.
+//   names). An entry E of side S joins the pair of its name when there is one (replacing an
+//   element of side S: a side that lists a name twice keeps the later entry); a folder E that
+//   meets the pair through a non-folder first takes the pair to its own place. Otherwise E gets a
+//   new pair, placed by a walk from the head that looks at each pair's left element and then its
+//   right element: an element that sorts before E is passed; one that sorts after E stops the
+//   walk and E goes before it, except that a right entry passes left elements (remembering the
+//   first of them) and stops only at right elements. At the end E goes before the remembered
+//   pair, or last.
+//
+// The pair of E's name is looked for in the whole list, not only up to where the walk would stop:
+// with a side listed out of order, a right file "x" would otherwise stop at some right element
+// before it reached the left folder "x", and one name would come out as two one-sided rows.
 //
 // Walking the list for every entry would make a folder of n entries cost n*n comparisons. Here the
 // pairs sit in a tree kept in list order (a treap by position) whose nodes know the greatest left and
-// right element of their subtree, beside a hash table from the folded name to its pairs. The first
-// pair at which the walk would stop is then found in log(n) steps, and the list comes out pair for
-// pair as the walk builds it, also when a side lists its entries out of order or twice.
+// right element of their subtree, beside a hash table from the folded name to its pair. Where the
+// walk stops is then found in log(n) steps, and the list comes out pair for pair as the walk
+// builds it, also when a side lists its entries out of order.
 #pragma once
 
 #include <cstdint>
@@ -66,11 +72,8 @@ private:
     uint32_t keyOffset = 0;  // the folded name key shared by both elements
     uint32_t keyLength = 0;
     uint32_t left = kNone, right = kNone, parent = kNone;
-    uint32_t count = 1;       // nodes in this subtree
     uint32_t priority = 0;
     uint32_t greatest[2] = {kNone, kNone};  // node with the greatest element of each side below
-    uint32_t nextSameKey = kNone;           // other pairs of the same name (a side listing it twice)
-    bool linked = false;
   };
   // The entry being merged.
   struct Probe {
@@ -86,16 +89,12 @@ private:
   int compareElements(uint32_t a, uint32_t b, int side) const;
   uint32_t greaterOf(uint32_t a, uint32_t b, int side) const;
 
-  // The first pair in list order where an entry of `side` stops: one of its name (when
-  // withEqual), or one whose element of a side in `sideMask` sorts after the probe.
-  uint32_t firstStop(const Probe& probe, unsigned sideMask, bool withEqual) const;
+  // The first pair in list order with an element of a side in `sideMask` that sorts after the probe.
   uint32_t firstGreater(const Probe& probe, unsigned sideMask) const;
   bool subtreeHasGreater(uint32_t node, const Probe& probe, unsigned sideMask) const;
-  uint32_t firstEqual(const Probe& probe) const;
-  // Where a new pair for the probe goes (insert before the result; kNone: append).
-  uint32_t placeFor(const Probe& probe, int side, bool equalStops) const;
+  // Where a pair for the probe of `side` goes (insert before the result; kNone: append).
+  uint32_t placeFor(const Probe& probe, int side) const;
 
-  uint32_t rank(uint32_t node) const;
   void update(uint32_t node);
   void updateUpward(uint32_t node);
   void rotateUp(uint32_t node);
@@ -115,7 +114,7 @@ private:
   std::vector<uint32_t> order_;
   std::vector<uint32_t> stack_;
 
-  // Open-addressing table from a name key to the newest pair of that name. A slot belongs to the
+  // Open-addressing table from a name key to the pair of that name. A slot belongs to the
   // present folder only when its generation is the table's, so clearing costs nothing.
   struct Slot {
     uint32_t node = kNone;

@@ -30,37 +30,26 @@ std::string show(bool present, const std::string& name, bool folder) {
   return present ? name + (folder ? "/" : "") : "-";
 }
 
-// The merge rule as written: walk from the head for every entry.
+// The merge rule walked from the head for every entry; the pair of the entry's name is looked for
+// in the whole list first.
 class LiteralPairs {
 public:
   void add(const Listed& e) {
-    std::list<Pair>::iterator remembered = pairs_.end();
     for (auto it = pairs_.begin(); it != pairs_.end(); ++it) {
-      for (int s = 0; s < 2; ++s) {
-        const Element& el = it->e[s];
-        if (!el.present) continue;
-        int order = compareNoCase(toRealName(e.name), toRealName(el.name));
-        if (order == 0) {
-          Pair pair = *it;
-          if (e.folder && !el.folder) {
-            pairs_.erase(it);
-            auto at = place(e);
-            pair.e[e.side] = Element{true, e.name, e.folder};
-            pairs_.insert(at, pair);
-          } else {
-            it->e[e.side] = Element{true, e.name, e.folder};
-          }
-          return;
-        }
-        if ((e.folder && !el.folder) || (e.folder == el.folder && order > 0)) continue;
-        if (e.side == 0 || s == 1) {
-          pairs_.insert(it, fresh(e));
-          return;
-        }
-        if (remembered == pairs_.end()) remembered = it;
+      const Element& met = it->e[0].present ? it->e[0] : it->e[1];
+      if (compareNoCase(toRealName(e.name), toRealName(met.name)) != 0) continue;
+      Pair pair = *it;
+      if (e.folder && !met.folder) {
+        pairs_.erase(it);
+        auto at = place(e);
+        pair.e[e.side] = Element{true, e.name, e.folder};
+        pairs_.insert(at, pair);
+      } else {
+        it->e[e.side] = Element{true, e.name, e.folder};
       }
+      return;
     }
-    pairs_.insert(remembered, fresh(e));
+    pairs_.insert(place(e), fresh(e));
   }
 
   Shape shape() const {
@@ -87,7 +76,9 @@ private:
     return p;
   }
 
-  // Where a pair moved by a folder goes: the same walk, a pair of the same name stopping it.
+  // The walk that places a pair: passes elements that sort before the entry, stops at one that
+  // sorts after it; a right entry stops only at right elements and otherwise goes before the
+  // first left element after it.
   std::list<Pair>::iterator place(const Listed& e) {
     std::list<Pair>::iterator remembered = pairs_.end();
     for (auto it = pairs_.begin(); it != pairs_.end(); ++it) {
@@ -95,7 +86,6 @@ private:
         const Element& el = it->e[s];
         if (!el.present) continue;
         int order = compareNoCase(toRealName(e.name), toRealName(el.name));
-        if (order == 0) return it;
         if ((e.folder && !el.folder) || (e.folder == el.folder && order > 0)) continue;
         if (e.side == 0 || s == 1) return it;
         if (remembered == pairs_.end()) remembered = it;
@@ -162,6 +152,9 @@ TEST_F(ComparePairsTest, HandPickedListings) {
       {"a folder found through a file takes the pair to the folders",
        {{0, "x", false}, {0, "a", true}, {1, "X", true}},
        {"a/|-", "x|X/"}},
+      {"a right file meets the left folder of its name past right folders",
+       {{0, "x", true}, {0, "a", true}, {1, "b", true}, {1, "x", false}},
+       {"a/|-", "-|b/", "x/|x"}},
       {"a file joins a folder's pair where it is",
        {{0, "x", true}, {0, "y", false}, {1, "x", false}},
        {"y|-", "x/|x"}},
