@@ -28,7 +28,24 @@ public:
   DatabaseSource(const MainDoc& doc, std::string nodePath) : doc_(doc), nodePath_(std::move(nodePath)) {}
 
   int list(const std::string& relative, const EntryCallback& each) override {
-    return doc_.enumerateChildren(joinNodePath(nodePath_, relative), each);
+    std::string node = joinNodePath(nodePath_, relative);
+    // Below the volume met last: its folders are read straight from the volume file, without
+    // finding the volume on disk again for every folder.
+    if (!volumeNode_.empty() && node.compare(0, volumeNode_.size(), volumeNode_) == 0 &&
+        (node.size() == volumeNode_.size() || node[volumeNode_.size()] == '\\')) {
+      std::string folder = node.size() == volumeNode_.size() ? std::string("\\") : node.substr(volumeNode_.size());
+      return enumerateFolder(volumeFile_, folder, each);
+    }
+    NodeLocation where = doc_.locate(node);
+    if (where.kind == NodeLocation::InVolume) {
+      size_t inside = where.folderPath == "\\" ? 0 : where.folderPath.size();
+      if (node.size() >= inside && node.compare(node.size() - inside, inside, where.folderPath, 0, inside) == 0) {
+        volumeNode_ = node.substr(0, node.size() - inside);
+        volumeFile_ = where.diskPath;
+      }
+      return enumerateFolder(where.diskPath, where.folderPath, each);
+    }
+    return doc_.enumerateChildren(node, each);
   }
   std::string filePath(const std::string&, std::string_view) const override { return {}; }
   bool isDatabase() const override { return true; }
@@ -36,6 +53,8 @@ public:
 private:
   const MainDoc& doc_;
   std::string nodePath_;
+  std::string volumeNode_;  // node path of the volume met last, and its file
+  std::string volumeFile_;
 };
 
 class FolderSource : public CompareSource {
@@ -115,6 +134,18 @@ bool databaseSideHasDigests(const MainDoc& doc, const std::string& nodePath) {
   VolumeDoc volume;
   volume.readHeader(where.diskPath);
   return volume.digestType == 1;
+}
+
+std::string deviceSideFor(const MainDoc& doc, const std::string& nodePath) {
+  NodeLocation where = doc.locate(nodePath);
+  if (where.kind != NodeLocation::InVolume) return {};
+  VolumeDoc volume;
+  volume.readHeader(where.diskPath);
+  if (volume.device.empty()) return {};
+  std::string inside = where.folderPath;
+  while (!inside.empty() && inside.front() == '\\') inside.erase(0, 1);
+  // An FTP location joins like a path on disk: both separate with "/".
+  return diskPathBelow(volume.device, inside);
 }
 
 }  // namespace velmor

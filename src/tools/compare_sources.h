@@ -43,6 +43,11 @@ std::unique_ptr<CompareSource> openCompareSource(const CompareSide& side, const 
 // a node that lies in no volume (the database, a cabinet) or names nothing.
 bool databaseSideHasDigests(const MainDoc& doc, const std::string& nodePath);
 
+// The right side the compare window starts with for a node: when the node lies in a volume whose
+// header names its registration device, that device path joined with the node's folder inside the
+// volume ("/media/disk" and "\Photos\2003" give "/media/disk/Photos/2003"); otherwise empty.
+std::string deviceSideFor(const MainDoc& doc, const std::string& nodePath);
+
 // side path + relative, with one "\" between them (none when either is empty or the path ends
 // with one).
 std::string joinNodePath(std::string_view path, std::string_view relative);
