@@ -1,0 +1,157 @@
+// velmor-cli compare: two folder trees side by side, one result row a line, exit status like diff.
+// A side that begins with a backslash is a node of the database, anything else a path on disk (a
+// folder or an archive file). The judgement rules are the compare window's, from their defaults
+// (not from the window's stored options, so that a script gives the same answer on every account).
+#include <cstdio>
+#include <string>
+
+#include "cli/cli.h"
+#include "platform/interrupt.h"
+#include "platform/terminal.h"
+#include "platform/text.h"
+#include "tools/compare_engine.h"
+
+namespace velmor::cli {
+
+namespace {
+
+constexpr int kExitSame = 0;
+constexpr int kExitDifferent = 1;
+constexpr int kExitInvalid = 2;
+
+// Prints each row as it is placed; shows the folder being compared on a terminal; Ctrl+C stops.
+class PrintingSink : public CompareSink {
+public:
+  PrintingSink() : terminal_(isTerminal(2)) { installInterruptFlag(); }
+  ~PrintingSink() override { clearStatus(); }
+
+  void placeRow(const CompareRow& row) override {
+    if (row.judgement != kJudgeIdentical) different_ = true;
+    line_.assign(judgementText(row.judgement));
+    line_ += '\t';
+    line_ += sizeVerdictText(row.sizeVerdict);
+    line_ += '\t';
+    line_ += timeVerdictText(row.timeVerdict);
+    line_ += '\t';
+    line_ += attributeVerdictText(row.attributeVerdict);
+    line_ += '\t';
+    line_ += CompareResults::pathOf(row);
+    clearStatus();
+    printLine(line_);
+  }
+  void showProgressPath(std::string_view folder, std::string_view name) override {
+    if (!terminal_) return;
+    status_.assign(folder);
+    if (!name.empty()) {
+      if (!status_.empty()) status_ += '\\';
+      status_ += name;
+    }
+  }
+  void showStatus(const char* text) override {
+    clearStatus();
+    if (std::string_view(text) == kTextStopped) message(text);
+  }
+  void showInvalidSide() override { message(kTextInvalidSide); }
+  void setContentRange(uint32_t) override {}
+  void setContentPosition(uint32_t) override {}
+  bool stopRequested() const override { return interruptRequested(); }
+
+  bool different() const { return different_; }
+
+protected:
+  void drain() override {
+    if (!terminal_) return;
+    std::string shown = printableName(status_);
+    if (shown.size() > 78) shown = "..." + shown.substr(shown.size() - 75);
+    std::fprintf(stderr, "\r%-78s", shown.c_str());
+    std::fflush(stderr);
+    drawn_ = true;
+  }
+
+private:
+  void clearStatus() {
+    if (!drawn_) return;
+    std::fprintf(stderr, "\r%78s\r", "");
+    std::fflush(stderr);
+    drawn_ = false;
+  }
+
+  bool terminal_;
+  bool drawn_ = false;
+  bool different_ = false;
+  std::string line_;
+  std::string status_;
+};
+
+// "examine", "ignore" or "ignore-if-equal" into the pair of switches of the Compare Options dialog.
+bool judgementMode(const std::string* text, bool& examine, bool& ignoreIfContentsEqual) {
+  if (!text) return true;
+  if (*text == "examine") examine = true, ignoreIfContentsEqual = false;
+  else if (*text == "ignore") examine = false, ignoreIfContentsEqual = false;
+  else if (*text == "ignore-if-equal") examine = false, ignoreIfContentsEqual = true;
+  else return false;
+  return true;
+}
+
+int runCompare(Context& context, const std::vector<std::string>& args);
+const Command kCompare{"compare",
+                       "LEFT RIGHT [--digest] [--time examine|ignore|ignore-if-equal] "
+                       "[--attr examine|ignore|ignore-if-equal] [--no-files] [--no-folders] [--no-subfolders]",
+                       80, runCompare};
+CommandRegistrar registerCompare(kCompare);
+
+int runCompare(Context& context, const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  std::string error;
+  if (!parseArgs(args,
+                 {{"--digest", false}, {"--time", true}, {"--attr", true}, {"--no-files", false},
+                  {"--no-folders", false}, {"--no-subfolders", false}},
+                 2, 2, parsed, error)) {
+    usageError(kCompare, error);
+    return kExitInvalid;
+  }
+  CompareOptions options;
+  options.digest = parsed.has("--digest");
+  options.listupFile = !parsed.has("--no-files");
+  options.listupFolder = !parsed.has("--no-folders");
+  options.subfolders = !parsed.has("--no-subfolders");
+  if (!judgementMode(parsed.value("--time"), options.examineTime, options.examineTimeIgnoreIfContentsEqual)) {
+    usageError(kCompare, "--time takes examine, ignore or ignore-if-equal");
+    return kExitInvalid;
+  }
+  if (!judgementMode(parsed.value("--attr"), options.examineAttribute,
+                     options.examineAttributeIgnoreIfContentsEqual)) {
+    usageError(kCompare, "--attr takes examine, ignore or ignore-if-equal");
+    return kExitInvalid;
+  }
+
+  CompareSide sides[2];
+  bool needsDatabase = false;
+  for (int side = 0; side < 2; ++side) {
+    const std::string& typed = parsed.positional[side];
+    sides[side].database = !typed.empty() && typed.front() == '\\';
+    needsDatabase |= sides[side].database;
+  }
+  if (needsDatabase && !context.openDatabase()) return kExitInvalid;
+  for (int side = 0; side < 2; ++side) {
+    const std::string& typed = parsed.positional[side];
+    if (!sides[side].database) {
+      sides[side].path = typed.empty() ? std::string() : storedDiskPath(typed);
+    } else if (!context.nodeArgument(typed, sides[side].path)) {
+      message(kTextInvalidSide);
+      return kExitInvalid;
+    }
+  }
+
+  PrintingSink sink;
+  CompareResults results;
+  CompareOutcome outcome =
+      velmor::runCompare(sides[0], sides[1], options, needsDatabase ? &context.doc() : nullptr, results, sink);
+  if (outcome == CompareOutcome::InvalidSide) return kExitInvalid;
+  if (outcome == CompareOutcome::Stopped) return kExitDifferent;
+  return sink.different() ? kExitDifferent : kExitSame;
+}
+
+}  // namespace
+
+}  // namespace velmor::cli
