@@ -359,6 +359,8 @@ bool getValue(std::string_view section, std::string_view key, std::string_view d
 bool setValues(const std::vector<KeyEdit>& edits, const std::string& path) {
   Engine& eng = engine();
   eng.select(path);
+  // An edit always starts from the file as it is now, never from offsets learnt earlier.
+  eng.reset();
   if (!eng.ensureOpen()) return false;
   for (const KeyEdit& e : edits)
     if (badName(e.section) || badName(e.key)) {

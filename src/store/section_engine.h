@@ -38,10 +38,14 @@ bool findValue(std::string_view section, std::string_view key, std::string& out,
 bool setValue(std::string_view section, std::string_view key, const std::optional<std::string>& value,
               const std::string& path);
 
-// Applies several edits in order with one rewrite of the file (registration header, totals).
+// Applies several edits in order with one rewrite of the file (registration header, totals); a
+// section missing from the file is added at the end of the text by its first edit. Nothing is
+// written when no edit changes a byte. false, with the file unchanged, as for setValue; also when
+// a section or key name holds a CR, LF, 0x1A or zero byte.
 bool setValues(const std::vector<KeyEdit>& edits, const std::string& path);
 
-// Closes the cached file when it is `path` (before a delete, rename, move, copy or append).
+// Closes the cached file when it is `path` (before a delete, rename, move, copy or append). Paths
+// compare exactly: on Linux two names that differ in case are two files.
 void releaseFile(const std::string& path);
 void releaseAll();
 

@@ -220,6 +220,11 @@ TEST_F(SectionEngineTest, GetSeesTheNewFileAfterASet) {
   EXPECT_EQ(get(path, "S", "1"), "a");
   releaseFile(path);
   EXPECT_EQ(get(path, "S", "2"), "B");
+
+  // Another program replaced the file while it was cached: an edit works on the file as it is now.
+  writeFile(path, "[X]\r\n x=1\r\n[S]\r\n 2=b\r\n");
+  ASSERT_TRUE(setValue("S", "2", std::string("C"), path));
+  EXPECT_EQ(readFile(path), "[X]\r\n x=1\r\n[S]\r\n 2=C\r\n");
 }
 
 TEST_F(SectionEngineTest, AFileWeMayNotWriteIsLeftAlone) {
