@@ -24,6 +24,13 @@ hf_mean() {
   python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["results"][int(sys.argv[2])]["mean"])' "$1" "$2"
 }
 
+# hf_cpu JSON INDEX: the mean processor time (user + system) in seconds of the INDEXth command.
+# On a machine that other work shares, wall times stretch with the load while processor times
+# do not: a script reports both.
+hf_cpu() {
+  python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"][int(sys.argv[2])]; print(r["user"] + r["system"])' "$1" "$2"
+}
+
 # ratio A B: A / B with two decimals.
 ratio() {
   python3 -c 'import sys; print("%.2f" % (float(sys.argv[1]) / float(sys.argv[2])))' "$1" "$2"

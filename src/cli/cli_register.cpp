@@ -8,6 +8,7 @@
 #include "platform/fs.h"
 #include "platform/terminal.h"
 #include "platform/text.h"
+#include "register/source_hooks.h"
 
 namespace velmor::cli {
 
@@ -39,6 +40,7 @@ std::string runRegistration(Context& context, const std::string& cabinet, Regist
   VolumeNewConfig config;
   config.load(SettingsSource::file(executableFolder() + "/" + VolumeNewConfig::kFileName));
   setup.stableMode = config.modeStable;
+  attachSourceHooks(setup);
 
   std::string text;
   std::string name;

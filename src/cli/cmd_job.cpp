@@ -25,11 +25,13 @@ public:
 
   void selectNode(const std::string& typed) override {
     std::string node;
-    if (context_.nodeArgument(typed, node) && context_.doc().pathExists(node)) {
-      selected_ = node;
-    } else {
+    if (!context_.nodeArgument(typed, node)) {  // it printed why
+      failed_ = true;
+    } else if (!context_.doc().pathExists(node)) {
       message(kTextPathMissing);
       failed_ = true;
+    } else {
+      selected_ = node;
     }
   }
 

@@ -11,6 +11,7 @@
 #include "platform/fs.h"
 #include "platform/volume_facts.h"
 #include "platform/text.h"
+#include "register/check_request.h"
 #include "register/entry_writer.h"
 #include "register/ftp_source.h"
 #include "register/local_source.h"
@@ -173,14 +174,18 @@ int registerVolume(MainDoc& doc, RegistrationRequest& request, const std::string
         message = kMsgDatabaseWrite;
       }
     }
-    if (!writeTotals(file, files, folders, bytes, nowSeconds(), status) && status == 0) {
-      status = 4;
-      message = kMsgDatabaseWrite;
-    }
+  }
+  // The image step follows a complete walk of a medium that can be archived; error_type keeps
+  // its "?" until that step has ended too.
+  const bool imageFollows = created && status == 0 && request.archiveImage &&
+                            request.kind != kKindFtp && isRemovableRoot(request.path);
+  if (created && !writeTotals(file, files, folders, bytes, nowSeconds(), imageFollows ? -1 : status) &&
+      status == 0) {
+    status = 4;
+    message = kMsgDatabaseWrite;
   }
 
-  if (created && status == 0 && request.archiveImage && request.kind != kKindFtp) {
-    const int before = status;
+  if (imageFollows && status == 0) {
     if (!setup.archiveImage) {
       status = 3;
       message = kMsgMediaAccess;
@@ -188,7 +193,7 @@ int registerVolume(MainDoc& doc, RegistrationRequest& request, const std::string
       if (request.computeDigests) std::this_thread::sleep_for(std::chrono::seconds(2));
       status = setup.archiveImage(file, request.path, sink, message);
     }
-    if (status != before) writeError(file, status);
+    writeError(file, status);
   }
 
   if (source && !source->errorText().empty()) message = source->errorText();

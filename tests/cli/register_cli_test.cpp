@@ -76,6 +76,21 @@ TEST_F(RegisterCliTest, RegisterPrintsTheNewVolumeAndExitsWithTheStatus) {
   EXPECT_EQ(ls.status, 0) << ls.err;
 }
 
+TEST_F(RegisterCliTest, AFloppyImageFileIsArchivedWithItsVolume) {
+  const std::string image = temp / "floppy.img";
+  if (runShell("mkfs.vfat -C -n DISK1 " + quote(image) + " 1440 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "mkfs.vfat is missing";
+  Result r = run({"register", "\\DB\\Cab", image, "--image"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string name = r.out.substr(0, r.out.find('\n'));
+  const std::string text = readFile(home + "/Cab/" + name);
+  EXPECT_NE(text.find(" device_type=local_archive\r\n"), std::string::npos);
+  EXPECT_NE(text.find(" type=raw\r\n"), std::string::npos);
+  EXPECT_NE(text.find(" media_type=F3_1440_512\r\n"), std::string::npos);
+  EXPECT_NE(text.find("[ARCHIVE_BINARY]"), std::string::npos);
+  EXPECT_NE(text.find(" error_type=none\r\n"), std::string::npos);
+}
+
 TEST_F(RegisterCliTest, RequestsRefusedBeforeTheRunExitFive) {
   struct Case {
     std::vector<std::string> args;
