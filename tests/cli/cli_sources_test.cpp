@@ -1,11 +1,13 @@
-// velmor-cli end to end for floppy images: restore from a shell onto disk image files made by
-// mkfs.vfat and mtools.
+// velmor-cli end to end for the sources of this part of the catalogue: registering FTP locations
+// of a real server (pyftpdlib on 127.0.0.1) with and without an account, registering a floppy image
+// with --image, and restoring it onto disk image files made by mkfs.vfat and mtools.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "register/floppy_image.h"
+#include "register/ftp_test_server.h"
 #include "store/volume_file.h"
 #include "support/test_support.h"
 
@@ -67,6 +69,18 @@ protected:
     SilentProgressSink sink;
     std::string message;
     ASSERT_EQ(archiveDiskImage(volume, source, sink, false, message), 0) << message;
+  }
+
+  // The one volume of the cabinet (its name printed by register).
+  std::string volumeFile(const std::string& name) { return home + "/Cab/" + name; }
+
+  void ftpTree() {
+    makeDirs(tmp / "ftp/pub/docs");
+    makeDirs(tmp / "ftp/pub/secret");
+    writeFile(tmp / "ftp/pub/a.txt", "hello\n");
+    writeFile(tmp / "ftp/pub/docs/inner.txt", "inner");
+    writeFile(tmp / "ftp/pub/secret/x.txt", "x");
+    writeFile(tmp / "ftp/pub/zz.txt", "last");
   }
 
   TempDir tmp;

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 #include "register/floppy_image.h"
@@ -12,6 +13,7 @@
 #include "support/ui_fixture.h"
 #include "ui/app/gui_resources.h"
 #include "ui/common/history_combo.h"
+#include "ui/common/ui_text.h"
 #include "ui/register/volume_restore_dialog.h"
 
 using velmor::test::MessageBoxAnswerer;
@@ -113,6 +115,22 @@ private slots:
              QString("Media type disagree to original one. Mount a media equally formatted to original one."));
     QCOMPARE(refused.icons[0], QMessageBox::Critical);
     QCOMPARE(velmor::test::readFile(small), before);
+  }
+
+  void japaneseTexts() {
+    QTranslator shared, sources;
+    QVERIFY(shared.load(":/i18n/velmor_ja.qm"));
+    QVERIFY(sources.load(":/i18n/velmor_ja_sources.qm"));
+    QCoreApplication::installTranslator(&shared);
+    QCoreApplication::installTranslator(&sources);
+    UiSandbox sandbox;
+    velmor::VolumeRestoreDialog dialog(5);
+    QCOMPARE(dialog.windowTitle(), QString("ボリューム復元"));
+    QCOMPARE(dialog.findChild<QPushButton*>("browse_1125")->text(), QString("参照(&B)..."));
+    QCOMPARE(dialog.findChild<QLabel*>("mediaType_1168")->text(), QString("720KB 512 3.5\" FD"));
+    QCOMPARE(velmor::uiText("Verifing restored image on the medium."), QString("ディスクイメージとメディアを照合しています。"));
+    QCoreApplication::removeTranslator(&sources);
+    QCoreApplication::removeTranslator(&shared);
   }
 
   void aVolumeWithoutAnImageIsRefusedAtOnce() {
