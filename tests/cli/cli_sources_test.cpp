@@ -1,11 +1,13 @@
-// velmor-cli end to end for floppy images: restore from a shell onto disk image files made by
-// mkfs.vfat and mtools.
+// velmor-cli end to end for the sources of this part of the catalogue: registering FTP locations
+// of a real server (pyftpdlib on 127.0.0.1) with and without an account, registering a floppy image
+// with --image, and restoring it onto disk image files made by mkfs.vfat and mtools.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "register/floppy_image.h"
+#include "register/ftp_test_server.h"
 #include "store/volume_file.h"
 #include "support/test_support.h"
 
@@ -69,9 +71,82 @@ protected:
     ASSERT_EQ(archiveDiskImage(volume, source, sink, false, message), 0) << message;
   }
 
+  // The one volume of the cabinet (its name printed by register).
+  std::string volumeFile(const std::string& name) { return home + "/Cab/" + name; }
+
+  void ftpTree() {
+    makeDirs(tmp / "ftp/pub/docs");
+    makeDirs(tmp / "ftp/pub/secret");
+    writeFile(tmp / "ftp/pub/a.txt", "hello\n");
+    writeFile(tmp / "ftp/pub/docs/inner.txt", "inner");
+    writeFile(tmp / "ftp/pub/secret/x.txt", "x");
+    writeFile(tmp / "ftp/pub/zz.txt", "last");
+  }
+
   TempDir tmp;
   std::string home;
 };
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+TEST_F(CliSources, RegisterAnFtpLocationAnonymouslyAndWithAnAccount) {
+  ftpTree();
+  {
+    FtpTestServer server(tmp / "ftp");
+    Result r = run({"register", "\\DB\\Cab", server.url("/pub")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string name = firstLine(r.out);
+    EXPECT_NE(name.find("_127.0.0.1_" + std::to_string(server.port())), std::string::npos) << name;
+    Result ls = run({"ls", "\\DB\\Cab\\" + name});
+    EXPECT_NE(ls.out.find("a.txt\t6\t"), std::string::npos) << ls.out;
+    EXPECT_NE(run({"ls", "\\DB\\Cab\\" + name + "\\docs"}).out.find("inner.txt"), std::string::npos);
+    Result info = run({"info", "\\DB\\Cab\\" + name});
+    EXPECT_NE(info.out.find("device: " + server.url("/pub") + "\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("device_type: ftp"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("file_system: FTP"), std::string::npos) << info.out;
+  }
+
+  const std::string secret = "s3cr3t-Kq7v";
+  FtpTestServer server(tmp / "ftp", "--user alice --password " + secret);
+  Result r = run({"register", "\\DB\\Cab", server.url("/pub"), "--user", "alice", "--password-stdin"},
+                 secret + "\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string good = firstLine(r.out);
+  Result wrong = run({"register", "\\DB\\Cab", server.url("/pub"), "--user", "alice", "--password-stdin"},
+                     "not-" + secret + "\n");
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_NE(wrong.err.find("Failed to access the FTP server."), std::string::npos) << wrong.err;
+  EXPECT_NE(wrong.err.find(" : connect\n530"), std::string::npos) << wrong.err;
+  const std::string failed = firstLine(wrong.out);
+  EXPECT_EQ(failed.substr(failed.size() - 6), "_error");
+  // The password is in no volume file, no message and no setting.
+  for (const std::string& file : {volumeFile(good), volumeFile(failed)})
+    EXPECT_EQ(readFile(file).find(secret), std::string::npos) << file;
+  EXPECT_EQ(r.err.find(secret), std::string::npos);
+  EXPECT_EQ(wrong.err.find(secret), std::string::npos);
+  EXPECT_EQ(captureShell("grep -r -l -e " + quote(secret) + " " + quote(tmp / "config") + " " + quote(home)), "");
+}
+
+TEST_F(CliSources, FtpFailuresEndTheRunWithStatusTwoKeepingTheEntries) {
+  ftpTree();
+  int freePort = 0;
+  {
+    FtpTestServer server(tmp / "ftp", "--deny pub/secret");
+    freePort = server.port();
+    Result r = run({"register", "\\DB\\Cab", server.url("/pub")});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("An error occured accessing the FTP server."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" : change directory\n550\n\n/secret"), std::string::npos) << r.err;
+    const std::string name = firstLine(r.out);
+    EXPECT_EQ(name.substr(name.size() - 6), "_error");
+    EXPECT_NE(run({"ls", "\\DB\\Cab\\" + name}).out.find("a.txt"), std::string::npos);
+    EXPECT_NE(readFile(volumeFile(name)).find("error_type=device"), std::string::npos);
+  }
+  Result down = run({"register", "\\DB\\Cab", "ftp://127.0.0.1:" + std::to_string(freePort) + "/pub"});
+  EXPECT_EQ(down.status, 2);
+  EXPECT_NE(down.err.find(" : connect\n0\n\n127.0.0.1:" + std::to_string(freePort)), std::string::npos)
+      << down.err;
+}
 
 TEST_F(CliSources, RestoreWritesTheImageAndVerifiesIt) {
   const std::string source = image("source.img", 1440, true);

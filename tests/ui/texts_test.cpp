@@ -52,8 +52,10 @@ private slots:
   void everyWindowTextHasAJapaneseTranslation() {
     const QString root = QStringLiteral(VELMOR_SOURCE_DIR);
     QHash<QString, QString> japanese = readTranslations(root + "/resources/translations/velmor_ja.ts");
-    const QHash<QString, QString> browser = readTranslations(root + "/resources/translations/velmor_ja_browser.ts");
-    for (auto it = browser.begin(); it != browser.end(); ++it) japanese.insert(it.key(), it.value());
+    for (const char* part : {"velmor_ja_browser.ts", "velmor_ja_sources.ts"}) {
+      const QHash<QString, QString> more = readTranslations(root + "/resources/translations/" + part);
+      for (auto it = more.begin(); it != more.end(); ++it) japanese.insert(it.key(), it.value());
+    }
     QVERIFY(japanese.size() > 200);
 
     // A literal, possibly split over adjacent string pieces: uiText("a" "b").

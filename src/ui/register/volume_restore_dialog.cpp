@@ -1,0 +1,174 @@
+// The Volume Restore dialog, its progress window and the restore command.
+#include "ui/register/volume_restore_dialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "platform/mount_table.h"
+#include "platform/text.h"
+#include "register/check_request.h"
+#include "register/floppy_image.h"
+#include "register/raw_disk.h"
+#include "register/source_messages.h"
+#include "store/volume_doc.h"
+#include "ui/common/dialog_buttons.h"
+#include "ui/common/help_book.h"
+#include "ui/common/history_combo.h"
+#include "ui/common/ui_text.h"
+
+namespace velmor {
+
+namespace {
+
+constexpr char kSection[] = "volumeRestoreDialog";
+constexpr char kHistory[] = "keyword_mru_";
+
+QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+
+void showMessage(QWidget* owner, QMessageBox::Icon icon, const std::string& text) {
+  QMessageBox box(icon, QStringLiteral("Velmor"), uiText(text.c_str()), QMessageBox::Ok, owner);
+  box.setObjectName("restoreMessage");
+  box.exec();
+}
+
+// The restore and verify passes in a progress window; its Cancel button is the passes' Cancel.
+class RestoreProgress : public ProgressSink {
+public:
+  explicit RestoreProgress(QWidget* owner) : dialog_(owner) {
+    dialog_.setObjectName("restoreProgress");
+    dialog_.setWindowTitle(uiText("Volume Restore"));
+    dialog_.setCancelButtonText(uiText("&Cancel"));
+    dialog_.setRange(0, 100);
+    dialog_.setMinimumDuration(0);
+    dialog_.setWindowModality(Qt::WindowModal);
+    dialog_.setAutoReset(false);
+    dialog_.setAutoClose(false);
+  }
+  void setStepLabel(std::string_view label) override {
+    step_ = QString::fromUtf8(label.data(), static_cast<int>(label.size()));
+    refresh();
+  }
+  void setPathLine(std::string_view text) override {
+    line_ = uiText(std::string(text).c_str());
+    refresh();
+  }
+  void setMainPosition(int position) override { dialog_.setValue(position); }
+  void showFileBar(bool) override {}
+  void setFileRange(uint32_t) override {}
+  void setFilePosition(uint32_t) override {}
+
+protected:
+  void drain() override { QCoreApplication::processEvents(); }
+  bool takeCancel() override { return dialog_.wasCanceled(); }
+
+private:
+  void refresh() { dialog_.setLabelText(step_ + "\n" + line_); }
+  QProgressDialog dialog_;
+  QString step_, line_;
+};
+
+}  // namespace
+
+VolumeRestoreDialog::VolumeRestoreDialog(int mediumType, QWidget* parent) : QDialog(parent) {
+  setObjectName("volumeRestoreDialog_168");
+  setWindowTitle(uiText("Volume Restore"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(uiText("Mount a new media formatted."), this));
+  auto* medium = new QLabel(uiText(mediumDisplayText(mediumType)), this);
+  medium->setObjectName("mediaType_1168");
+  layout->addWidget(medium);
+
+  auto* prompt = new QLabel(uiText("Restore destination FD drive"), this);
+  layout->addWidget(prompt);
+  auto* row = new QHBoxLayout;
+  path_ = new HistoryCombo(this);
+  path_->setObjectName("devicePath_1167");
+  path_->setMinimumContentsLength(40);
+  prompt->setBuddy(path_);
+  row->addWidget(path_, 1);
+  auto* browse = new QPushButton(uiText("&browse..."), this);
+  browse->setObjectName("browse_1125");
+  connect(browse, &QPushButton::clicked, this, &VolumeRestoreDialog::browse);
+  row->addWidget(browse);
+  layout->addLayout(row);
+
+  auto* warning = new QHBoxLayout;
+  auto* stop = new QLabel(this);
+  stop->setObjectName("stopIcon_1169");
+  stop->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
+  warning->addWidget(stop);
+  warning->addWidget(new QLabel(uiText("All contents on this media will be overwritten and deleted."), this), 1);
+  layout->addLayout(warning);
+
+  QDialogButtonBox* buttons = makeDialogButtons(this, help_page::kVolumeRestore);
+  if (auto* help = buttons->findChild<QPushButton*>("help_9")) help->setObjectName("help_57670");
+  layout->addWidget(buttons);
+
+  path_->loadHistory(kSection, kHistory);
+  // Nothing remembered: offer the first removable medium that is mounted.
+  if (path_->currentText().isEmpty()) path_->setEditText(fromUtf8(toRealName(defaultDrivePath())));
+}
+
+QString VolumeRestoreDialog::devicePath() const {
+  QString text = path_->currentText();
+  int first = 0;
+  while (first < text.size() && text[first].isSpace()) ++first;
+  return text.mid(first);
+}
+
+void VolumeRestoreDialog::browse() {
+  // Disk image files and device files both: a folder picker could not choose either.
+  QFileDialog picker(this);
+  picker.setFileMode(QFileDialog::ExistingFile);
+  picker.setFilter(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+  const QString current = devicePath();
+  picker.setDirectory(current.isEmpty() ? QStringLiteral("/dev") : QFileInfo(current).absolutePath());
+  if (picker.exec() == QDialog::Accepted && !picker.selectedFiles().isEmpty())
+    path_->setEditText(picker.selectedFiles().first());
+}
+
+void VolumeRestoreDialog::accept() {
+  path_->saveHistory();
+  const std::string path = toStoredName(devicePath().toStdString());
+  if (!isRemovableRoot(path)) {
+    showMessage(this, QMessageBox::Critical, kMsgRestorePath);
+    path_->setFocus();
+    return;
+  }
+  QDialog::accept();
+}
+
+int runRestoreCommand(QWidget* owner, const std::string& volumePath) {
+  std::unique_ptr<VolumeDoc> doc = loadVolume(volumePath);
+  if (!doc || !hasRestorableImage(*doc)) {
+    showMessage(owner, QMessageBox::Critical, kMsgNotArchived);
+    return 4;
+  }
+  VolumeRestoreDialog dialog(doc->mediumType, owner);
+  if (dialog.exec() != QDialog::Accepted) return -1;
+  const std::string device = toStoredName(dialog.devicePath().toStdString());
+
+  std::string message;
+  int status = 0;
+  {
+    RestoreProgress progress(owner);
+    status = restoreImage(volumePath, doc->mediumType, doc->archiveSize, device, true, progress, message);
+    if (status == 0)
+      status = restoreImage(volumePath, doc->mediumType, doc->archiveSize, device, false, progress, message);
+  }
+  showMessage(owner, status == 0 ? QMessageBox::Information : QMessageBox::Critical, message);
+  return status;
+}
+
+}  // namespace velmor
