@@ -195,6 +195,7 @@ void FolderListModel::addEntry(const EntryRecord& entry, const std::string& volu
   ++listed_.files;
   VolumeDoc header;
   header.readHeader(volumeFilePath);
+  if (!hasRegistrationHeader(volumeFilePath)) return;  // a damaged file keeps empty header columns
   VolumeTexts& v = *row.volume;
   v.label = header.label;
   v.registered = header.registered;

@@ -113,6 +113,10 @@ void FolderView::applyColumns() {
     header()->setSectionHidden(static_cast<int>(i), !columns_[i].shown);
     if (columns_[i].shown) header()->resizeSection(static_cast<int>(i), columns_[i].width);
   }
+  showSortIndicator();
+}
+
+void FolderView::showSortIndicator() {
   int keyColumn = -1;
   switch (sortKey()) {
     case kSortBySize: keyColumn = model_->columnOfSubitem(kColSize); break;
@@ -162,7 +166,7 @@ void FolderView::sortBy(int key) {
     sortKeyFiles_ = key;
   WaitCursor wait;
   model_->sortRows(key, foldersFirst_);
-  applyColumns();
+  showSortIndicator();
 }
 
 void FolderView::setFoldersFirstAndHighlight(bool foldersFirst, bool wholeRow) {

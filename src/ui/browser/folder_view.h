@@ -104,6 +104,7 @@ private:
   void loadSettings();
   void saveSettings();
   void applyColumns();
+  void showSortIndicator();
   void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
   void recountSelection();
   void announceSelection();

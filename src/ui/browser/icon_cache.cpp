@@ -1,14 +1,33 @@
 // Extension pictures from the desktop's MIME database and icon theme.
 #include "ui/browser/icon_cache.h"
 
+#include <QFileInfo>
+#include <QStandardPaths>
+
 #include "ui/browser/node_pictures.h"
 
 namespace velmor {
 
 IconCache::IconCache() {
-  // Without a desktop session Qt knows no icon theme; the freedesktop one installed with the
-  // system's icons still names the MIME pictures.
-  if (QIcon::fallbackThemeName().isEmpty()) QIcon::setFallbackThemeName("Adwaita");
+  // Without a desktop session Qt knows no icon theme and does not look in the system's icon
+  // folders; the theme installed there still has the MIME pictures. A desktop's own theme is left
+  // alone.
+  static const bool themeReady = [] {
+    if (!QIcon::themeName().isEmpty() && QIcon::themeName() != QLatin1String("hicolor")) return true;
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& dir :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, "icons", QStandardPaths::LocateDirectory))
+      if (!paths.contains(dir)) paths << dir;
+    QIcon::setThemeSearchPaths(paths);
+    for (const QString& dir : paths) {
+      if (QFileInfo::exists(dir + "/Adwaita/index.theme")) {
+        QIcon::setThemeName("Adwaita");
+        break;
+      }
+    }
+    return true;
+  }();
+  (void)themeReady;
 }
 
 QString IconCache::extensionKey(std::string_view realName) {

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "store/entry_record.h"
+#include "store/section_engine.h"
 
 namespace velmor {
 namespace {
@@ -46,6 +47,12 @@ std::string formatAttributes(uint32_t attributes) {
   if (attributes & kAttrReadOnly) text[2] = 'R';
   if (attributes & kAttrSystem) text[3] = 'S';
   return text;
+}
+
+bool hasRegistrationHeader(const std::string& volumePath) {
+  std::string stamp;
+  getValue("REGISTER", "date_time", "", stamp, volumePath);
+  return !stamp.empty();
 }
 
 }  // namespace velmor

@@ -12,5 +12,9 @@ std::string formatEntryTime(uint32_t time);
 uint64_t entryTimeKey(uint32_t time);
 // "A", "H", "R", "S" for the archive, hidden, read-only and system bits, each a space when unset.
 std::string formatAttributes(uint32_t attributes);
+// True when the volume file holds a registration header (its REGISTER date_time); a damaged or
+// foreign file has none and shows empty header texts. Call right after reading its header, while
+// the file is the section engine's cached one.
+bool hasRegistrationHeader(const std::string& volumePath);
 
 }  // namespace velmor

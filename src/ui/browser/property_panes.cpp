@@ -47,7 +47,7 @@ QLineEdit* readOnlyField(QWidget* parent, const char* objectName) {
   auto* field = new QLineEdit(parent);
   field->setObjectName(objectName);
   field->setReadOnly(true);
-  field->setFrame(true);
+  field->setFocusPolicy(Qt::ClickFocus);
   return field;
 }
 
@@ -129,12 +129,14 @@ QLineEdit* VolumePane::addField(const char* title, const char* objectName) {
     box->addWidget(label);
     box->addWidget(field);
   } else {
-    // The wide form puts four label-field pairs on each line.
+    // The wide form puts three label-field pairs on each line.
     auto* grid = static_cast<QGridLayout*>(fieldsBox_->layout());
     int n = grid->property("fields").toInt();
     grid->setProperty("fields", n + 1);
-    grid->addWidget(label, n / 4, (n % 4) * 2);
-    grid->addWidget(field, n / 4, (n % 4) * 2 + 1);
+    field->setMinimumWidth(120);
+    grid->addWidget(label, n / 3, (n % 3) * 2);
+    grid->addWidget(field, n / 3, (n % 3) * 2 + 1);
+    grid->setColumnStretch((n % 3) * 2 + 1, 1);
   }
   return field;
 }
@@ -179,11 +181,19 @@ VolumePane::VolumePane(VolumePaneLayout layout, bool showEditPart, QWidget* pare
   subfolders_ = displayBox("Subfolders included", "subfolders_1136", boxes);
   checksum_ = displayBox("Check sum, for better Compare accuracy", "checksum_1137", boxes);
   error_ = displayBox("Registration Error", "registrationError_1138", boxes);
-  boxLayout->addWidget(archived_, 0, 0);
-  boxLayout->addWidget(medium_, 0, 1);
-  boxLayout->addWidget(subfolders_, 1, 0, 1, 2);
-  boxLayout->addWidget(checksum_, 2, 0, 1, 2);
-  boxLayout->addWidget(error_, 3, 0, 1, 2);
+  if (layout == VolumePaneLayout::Wide) {
+    boxLayout->addWidget(archived_, 0, 0);
+    boxLayout->addWidget(medium_, 0, 1);
+    boxLayout->addWidget(subfolders_, 0, 2);
+    boxLayout->addWidget(checksum_, 1, 0, 1, 2);
+    boxLayout->addWidget(error_, 1, 2);
+  } else {
+    boxLayout->addWidget(archived_, 0, 0);
+    boxLayout->addWidget(medium_, 0, 1);
+    boxLayout->addWidget(subfolders_, 1, 0, 1, 2);
+    boxLayout->addWidget(checksum_, 2, 0, 1, 2);
+    boxLayout->addWidget(error_, 3, 0, 1, 2);
+  }
 
   auto* separator = new QFrame(this);
   separator->setObjectName("separator_1219");
@@ -234,6 +244,7 @@ void VolumePane::fill(const std::string& fullPath) {
   doc_ = VolumeDoc();
   doc_.readHeader(fullPath);
   doc_.path = fullPath;
+  if (!fullPath.empty() && !hasRegistrationHeader(fullPath)) doc_.registered.clear();  // no date to show
   edit_->setEnabled(!fullPath.empty() && !editing_);
   showDocument();
   emit documentChanged(fullPath.empty() ? nullptr : &doc_);
@@ -359,6 +370,7 @@ FilePane::FilePane(MainDoc& doc, bool narrow, bool wide, bool showEditPart, QWid
     form->setContentsMargins(0, 0, 0, 0);
     auto add = [&](const char* title, const char* name) {
       QLineEdit* field = readOnlyField(fields, name);
+      field->setMinimumWidth(150);
       form->addRow(uiText(title), field);
       return field;
     };
@@ -403,6 +415,7 @@ void FilePane::fill(const EntryRecord& entry, bool isCabinet, const std::string&
     updated_->setText(QString::fromStdString(formatEntryTime(entry.timeWrite)));
     created_->setText(QString::fromStdString(formatEntryTime(entry.timeCreate)));
     accessed_->setText(QString::fromStdString(formatEntryTime(entry.timeAccess)));
+    for (QLineEdit* field : {size_, attributes_, updated_, created_, accessed_}) field->setCursorPosition(0);
   }
   QString comment = qs(entry.comment);
   comment.replace(QLatin1String("\r\n"), QLatin1String("\n"));
