@@ -4,6 +4,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "platform/fs.h"
 #include "store/main_doc.h"
 
 namespace velmor {
@@ -24,7 +25,11 @@ public:
 void PropertyFiller::fillFile(MainDoc& doc, FilePane& pane, const std::string& nodePath, bool isCabinet) {
   EntryRecord entry;
   size_t cut = nodePath.rfind('\\');
-  if (!nodePath.empty() && cut != std::string::npos) {
+  if (isCabinet && !nodePath.empty()) {
+    // A cabinet is a folder on disk (the home folder too): its own facts, without listing its parent.
+    EntryRecord found;
+    if (statPath(doc.fullPath(nodePath), found)) entry = found;
+  } else if (!nodePath.empty() && cut != std::string::npos) {
     EntryRecord found;
     if (doc.findEntry(nodePath.substr(0, cut), nodePath.substr(cut + 1), &found)) entry = found;
   }
