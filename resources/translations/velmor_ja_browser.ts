@@ -100,18 +100,6 @@
         <translation>ファイルシステムフラグ</translation>
     </message>
     <message>
-        <source>&amp;OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>&amp;Cancel</source>
-        <translation>キャンセル</translation>
-    </message>
-    <message>
-        <source>&amp;Help</source>
-        <translation>ヘルプ(&amp;H)</translation>
-    </message>
-    <message>
         <source>Type</source>
         <translation>種類</translation>
     </message>

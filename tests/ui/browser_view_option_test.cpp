@@ -161,6 +161,8 @@ private slots:
     QCOMPARE(dialog.findChild<QRadioButton*>("foldersFirst_1275")->text(), QString::fromUtf8("フォルダを先に、次にファイル"));
     QVERIFY(p.tree->selectByNodePath("\\DB\\C"));
     QCOMPARE(p.volumes->statusText(p.volumes->listedTotals()), QString::fromUtf8("1 ボリューム, 1 フォルダ"));
+    QCOMPARE(p.volumes->model()->headerData(0, Qt::Horizontal).toString(), QString::fromUtf8("名前"));
+    QCOMPARE(dialog.findChild<QPushButton*>("help_9")->text(), QString::fromUtf8("ﾍﾙﾌﾟ(&H)"));
     QCoreApplication::removeTranslator(&browser);
     QCoreApplication::removeTranslator(&shell);
   }

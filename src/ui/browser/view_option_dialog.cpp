@@ -3,23 +3,19 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "ui/browser/folder_columns.h"
 #include "ui/browser/folder_view.h"
 #include "ui/browser/main_view.h"
+#include "ui/common/dialog_buttons.h"
+#include "ui/common/help_book.h"
 #include "ui/common/ui_text.h"
 
 namespace velmor {
@@ -142,17 +138,7 @@ ViewOptionDialog::ViewOptionDialog(MainView& tree, FolderView& fileList, FolderV
   }
   layout->addLayout(boxes);
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(uiText("&OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName("ok_1");
-  ok->setDefault(true);
-  QPushButton* cancel = buttons->addButton(uiText("&Cancel"), QDialogButtonBox::RejectRole);
-  cancel->setObjectName("cancel_2");
-  QPushButton* help = buttons->addButton(uiText("&Help"), QDialogButtonBox::HelpRole);
-  help->setObjectName("help_9");
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(buttons, &QDialogButtonBox::helpRequested, this, &ViewOptionDialog::openHelp);
+  QDialogButtonBox* buttons = makeDialogButtons(this, help_page::kViewOption);
   layout->addWidget(buttons);
 }
 
@@ -196,15 +182,6 @@ int ViewOptionDialog::run(int currentArrangement) {
   loadFromViews(currentArrangement);
   if (exec() != QDialog::Accepted) return currentArrangement;
   return applyToViews();
-}
-
-void ViewOptionDialog::openHelp() {
-  // The manual lives beside the program; the Japanese pages in its "jp" folder.
-  QString folder = QCoreApplication::applicationDirPath() + "/help";
-  const bool japanese = uiText("&Help") != QLatin1String("&Help");
-  QString page = folder + (japanese ? "/jp" : "") + "/view_option.html";
-  if (!QFileInfo::exists(page)) page = folder + (japanese ? "/jp" : "") + "/index.html";
-  QDesktopServices::openUrl(QUrl::fromLocalFile(page));
 }
 
 }  // namespace velmor

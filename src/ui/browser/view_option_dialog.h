@@ -29,7 +29,6 @@ public:
 private:
   void loadFromViews(int arrangement);
   int applyToViews();
-  void openHelp();
 
   MainView& tree_;
   FolderView& fileList_;
