@@ -40,7 +40,8 @@ bool writeFolder(VolumeWriter& writer, const std::string& folder, int count, std
       int l = letter(rng);
       e.name += static_cast<char>(l < 26 ? 'a' + l : 'A' + l - 26);
     }
-    e.name += "_" + std::to_string(i);
+    e.name += '_';
+    e.name += std::to_string(i);
     e.timeWrite = time(rng);
     e.timeCreate = e.timeWrite - 1000;
     e.timeAccess = e.timeWrite + 1000;
