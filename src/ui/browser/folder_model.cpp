@@ -1,0 +1,318 @@
+// Rows of the lists: the row rules of a fill, the texts of each column and the sort rules.
+#include "ui/browser/folder_model.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "app/settings_sections.h"
+#include "platform/text.h"
+#include "store/entry_record.h"
+#include "store/volume_doc.h"
+#include "ui/browser/list_text.h"
+#include "ui/browser/node_pictures.h"
+
+namespace velmor {
+namespace {
+
+QString qs(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// A description keeps its lines; in one list cell they read as one line.
+std::string oneLine(const std::string& description) {
+  std::string text = description;
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += (text[i] == '\n' || text[i] == '\r') ? ' ' : text[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+FolderListModel::FolderListModel(bool volumeList, QObject* parent)
+    : QAbstractItemModel(parent), columns_(listColumns(volumeList)), cabinetRows_(volumeList) {
+  sortKey_ = kSortByName;
+}
+
+FolderListModel::~FolderListModel() = default;
+
+QModelIndex FolderListModel::index(int row, int column, const QModelIndex& parent) const {
+  if (parent.isValid() || row < 0 || row >= static_cast<int>(order_.size()) || column < 0 ||
+      column >= static_cast<int>(columns_.size()))
+    return QModelIndex();
+  return createIndex(row, column);
+}
+
+QModelIndex FolderListModel::parent(const QModelIndex&) const { return QModelIndex(); }
+
+int FolderListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(order_.size());
+}
+
+int FolderListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+int FolderListModel::columnOfSubitem(int subitem) const {
+  for (size_t i = 0; i < columns_.size(); ++i)
+    if (columns_[i].subitem == subitem) return static_cast<int>(i);
+  return -1;
+}
+
+std::string FolderListModel::realName(const Row& row) const {
+  return row.escaped ? toRealName(row.name) : row.name;
+}
+
+QVariant FolderListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= static_cast<int>(order_.size())) return QVariant();
+  const Row& row = rowAt(index.row());
+  const ListColumn& column = columns_[index.column()];
+  if (role == Qt::TextAlignmentRole)
+    return QVariant::fromValue(Qt::Alignment((column.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+  if (role == Qt::DecorationRole) {
+    if (column.subitem != kColName) return QVariant();
+    switch (row.kind) {
+      case RowKind::Folder: return pictureIcon(Picture::Folder);
+      case RowKind::Archive: return pictureIcon(Picture::Archive);
+      case RowKind::Volume: return pictureIcon(Picture::Volume);
+      case RowKind::Cabinet: return pictureIcon(Picture::Cabinet);
+      case RowKind::File: return icons_.fileIcon(realName(row));
+    }
+    return QVariant();
+  }
+  if (role == Qt::UserRole) return static_cast<int>(row.kind);
+  if (role != Qt::DisplayRole && role != Qt::EditRole) return QVariant();
+  if (column.subitem == kColName) return qs(realName(row));
+  if (role == Qt::EditRole) return QVariant();
+  const VolumeTexts* v = row.volume.get();
+  switch (column.subitem) {
+    case kColSize: return cabinetRows_ ? QString() : qs(formatThousands(row.size));
+    case kColUpdate: return cabinetRows_ ? QString() : qs(formatEntryTime(row.timeWrite));
+    case kColCreated: return cabinetRows_ ? QString() : qs(formatEntryTime(row.timeCreate));
+    case kColAccess: return cabinetRows_ ? QString() : qs(formatEntryTime(row.timeAccess));
+    case kColAttribute: return cabinetRows_ ? QString() : qs(formatAttributes(row.attributes));
+    case kColDigest: return QString();  // the check sum column stays empty
+    case kColComment: return qs(row.comment);
+    default: break;
+  }
+  if (v == nullptr) return QString();
+  switch (column.subitem) {
+    case kColVolLabel: return qs(v->label);
+    case kColVolRegistered: return qs(v->registered);
+    case kColVolComputer: return qs(v->computer);
+    case kColVolDevice: return qs(v->device);
+    case kColVolDescription: return qs(v->description);
+    case kColVolStorage: return qs(v->storage);
+    case kColVolUsed: return qs(v->used);
+    case kColVolTotal: return qs(v->total);
+    case kColVolFiles: return qs(v->files);
+    case kColVolFolders: return qs(v->folders);
+    case kColVolSerial: return qs(v->serial);
+    case kColVolFileSystemType: return qs(v->fileSystemType);
+    case kColVolFileSystemFlag: return qs(v->fileSystemFlags);
+    default: return QString();
+  }
+}
+
+QVariant FolderListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns_.size())) return QVariant();
+  if (role == Qt::DisplayRole) return uiText(columns_[section].title);
+  if (role == Qt::TextAlignmentRole)
+    return QVariant::fromValue(Qt::Alignment((columns_[section].alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+  return QVariant();
+}
+
+Qt::ItemFlags FolderListModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  // Label editing is on in cabinet mode only.
+  if (cabinetRows_ && columns_[index.column()].subitem == kColName) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool FolderListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || role != Qt::EditRole || !renameHook_) return false;
+  if (columns_[index.column()].subitem != kColName) return false;
+  return renameHook_(index.row(), toStoredName(value.toString().toStdString()));
+}
+
+void FolderListModel::sort(int column, Qt::SortOrder) {
+  if (column < 0 || column >= static_cast<int>(columns_.size())) return;
+  switch (columns_[column].subitem) {
+    case kColName: sortRows(kSortByName, foldersFirst_); break;
+    case kColSize: sortRows(kSortBySize, foldersFirst_); break;
+    case kColUpdate: sortRows(kSortByTime, foldersFirst_); break;
+    case kColVolRegistered: sortRows(kSortByRegisterTime, foldersFirst_); break;
+    default: break;
+  }
+}
+
+void FolderListModel::clear(bool cabinetRows) {
+  beginResetModel();
+  rows_.clear();
+  rows_.shrink_to_fit();
+  order_.clear();
+  order_.shrink_to_fit();
+  listed_ = Totals();
+  cabinetRows_ = cabinetRows;
+  endResetModel();
+}
+
+void FolderListModel::addEntry(const EntryRecord& entry, const std::string& volumeFilePath) {
+  Row& row = rows_.emplace_back();
+  row.name = entry.name;
+  row.escaped = row.name.find('|') != std::string::npos;
+  row.id = static_cast<uint32_t>(rows_.size());
+  const bool folder = entry.isFolder();
+  if (!cabinetRows_) {
+    row.comment = entry.comment;
+    row.size = entry.size;
+    row.timeWrite = entry.timeWrite;
+    row.timeCreate = entry.timeCreate;
+    row.timeAccess = entry.timeAccess;
+    row.attributes = entry.attributes;
+    if (entry.flags & kEntryFlagArchiveStepped)
+      row.kind = RowKind::Archive;
+    else
+      row.kind = folder ? RowKind::Folder : RowKind::File;
+    if (folder)
+      ++listed_.folders;
+    else
+      ++listed_.files;
+    listed_.bytes += entry.size;
+    return;
+  }
+  row.volume = std::make_unique<VolumeTexts>();
+  if (folder) {
+    row.kind = RowKind::Cabinet;
+    row.volume->registered = formatEntryTime(entry.timeWrite);
+    ++listed_.folders;
+    return;
+  }
+  row.kind = RowKind::Volume;
+  ++listed_.files;
+  VolumeDoc header;
+  header.readHeader(volumeFilePath);
+  if (!hasRegistrationHeader(volumeFilePath)) return;  // a damaged file keeps empty header columns
+  VolumeTexts& v = *row.volume;
+  v.label = header.label;
+  v.registered = header.registered;
+  v.computer = header.computer;
+  v.device = header.device;
+  v.description = oneLine(header.description);
+  v.storage = header.storageLocation;
+  v.used = header.usedText;
+  v.total = header.totalText;
+  v.files = header.filesText;
+  v.folders = header.foldersText;
+  v.serial = header.serial;
+  v.fileSystemType = header.fileSystem;
+  v.fileSystemFlags = header.fileSystemFlags;
+}
+
+void FolderListModel::publish() {
+  int total = static_cast<int>(rows_.size());
+  int shown = static_cast<int>(order_.size());
+  if (total == shown) return;
+  beginInsertRows(QModelIndex(), shown, total - 1);
+  order_.reserve(rows_.capacity());
+  for (int i = shown; i < total; ++i) order_.push_back(static_cast<uint32_t>(i));
+  endInsertRows();
+}
+
+void FolderListModel::sortRows(int key, bool foldersFirst) {
+  // A key that this list has no column for sorts by name.
+  if (cabinetRows_ ? (key == kSortBySize || key == kSortByTime) : key == kSortByRegisterTime) key = kSortByName;
+  sortKey_ = key;
+  foldersFirst_ = foldersFirst;
+  if (order_.size() < 2) return;
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  const QModelIndexList persistent = persistentIndexList();
+  std::vector<uint32_t> persistentRows;
+  persistentRows.reserve(persistent.size());
+  for (const QModelIndex& index : persistent) persistentRows.push_back(order_[index.row()]);
+
+  // Names compare as shown (real names); most need no conversion.
+  std::vector<std::string> realNames;
+  std::vector<std::string_view> names(rows_.size());
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    if (rows_[i].escaped) {
+      realNames.push_back(toRealName(rows_[i].name));
+      names[i] = std::string_view();
+    } else {
+      names[i] = rows_[i].name;
+    }
+  }
+  for (size_t i = 0, r = 0; i < rows_.size(); ++i)
+    if (rows_[i].escaped) names[i] = realNames[r++];
+  std::vector<uint64_t> timeKeys;
+  if (key == kSortByTime) {
+    timeKeys.resize(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i) timeKeys[i] = entryTimeKey(rows_[i].timeWrite);
+  }
+  auto containerFirst = [&](const Row& a, const Row& b, bool& decided) {
+    bool ca = isContainer(a.kind), cb = isContainer(b.kind);
+    decided = foldersFirst && ca != cb;
+    return ca;
+  };
+  auto less = [&](uint32_t ia, uint32_t ib) {
+    const Row& a = rows_[ia];
+    const Row& b = rows_[ib];
+    bool decided = false;
+    int c = 0;
+    switch (key) {
+      case kSortBySize:
+        // The size texts padded to 22 digits compare like the numbers themselves.
+        if (a.size != b.size) return a.size < b.size;
+        if (bool first = containerFirst(a, b, decided); decided) return first;
+        break;
+      case kSortByTime:
+        if (bool first = containerFirst(a, b, decided); decided) return first;
+        if (timeKeys[ia] != timeKeys[ib]) return timeKeys[ia] < timeKeys[ib];
+        break;
+      case kSortByRegisterTime: {
+        if (bool first = containerFirst(a, b, decided); decided) return first;
+        static const std::string none;
+        c = compareNoCase(a.volume ? a.volume->registered : none, b.volume ? b.volume->registered : none);
+        if (c != 0) return c < 0;
+        break;
+      }
+      default:
+        if (bool first = containerFirst(a, b, decided); decided) return first;
+        c = compareNoCase(names[ia], names[ib]);
+        if (c != 0) return c < 0;
+        break;
+    }
+    return a.id < b.id;  // equals keep their listing order
+  };
+  std::sort(order_.begin(), order_.end(), less);
+
+  if (!persistent.isEmpty()) {
+    std::vector<uint32_t> shownAt(rows_.size(), 0);
+    for (size_t i = 0; i < order_.size(); ++i) shownAt[order_[i]] = static_cast<uint32_t>(i);
+    QModelIndexList to;
+    to.reserve(persistent.size());
+    for (int i = 0; i < persistent.size(); ++i)
+      to.push_back(index(static_cast<int>(shownAt[persistentRows[i]]), persistent[i].column()));
+    changePersistentIndexList(persistent, to);
+  }
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void FolderListModel::removeShownRow(int row) {
+  if (row < 0 || row >= static_cast<int>(order_.size())) return;
+  beginRemoveRows(QModelIndex(), row, row);
+  order_.erase(order_.begin() + row);  // the record stays behind, unshown, until the next fill
+  endRemoveRows();
+}
+
+void FolderListModel::renameRow(int row, std::string storedName) {
+  Row& r = rowAt(row);
+  r.name = std::move(storedName);
+  r.escaped = r.name.find('|') != std::string::npos;
+  emit dataChanged(index(row, 0), index(row, static_cast<int>(columns_.size()) - 1));
+}
+
+}  // namespace velmor

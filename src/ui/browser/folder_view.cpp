@@ -1,0 +1,498 @@
+// The file list and the volume list: fill, sort, selection totals, navigation, label editing and
+// the list's commands.
+#include "ui/browser/folder_view.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include "app/control_state.h"
+#include "app/settings_sections.h"
+#include "app/settings_store.h"
+#include "platform/text.h"
+#include "store/main_doc.h"
+#include "store/volume_doc.h"
+#include "ui/browser/busy_helpers.h"
+#include "ui/browser/main_view.h"
+#include "ui/common/command_ids.h"
+#include "ui/common/ui_text.h"
+
+namespace velmor {
+
+// Highlights the whole selected row, or its name only.
+class RowHighlightDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  bool wholeRow = false;
+
+protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!wholeRow && index.column() != 0) option->state &= ~QStyle::State_Selected;
+  }
+};
+
+namespace {
+
+QString fillIn(QString text, std::initializer_list<QString> values) {
+  for (const QString& value : values) {
+    qsizetype at = text.indexOf(QLatin1String("%s"));
+    if (at < 0) break;
+    text.replace(at, 2, value);
+  }
+  return text;
+}
+
+QString thousands(uint64_t n) { return QString::fromStdString(formatThousands(n)); }
+
+}  // namespace
+
+FolderView::FolderView(MainDoc& doc, MainView& tree, Mode mode, QWidget* parent)
+    : QTreeView(parent), doc_(doc), tree_(tree), mode_(mode) {
+  setObjectName(mode == Mode::Cabinet ? "volumeList" : "fileList");
+  model_ = new FolderListModel(mode == Mode::Cabinet, this);
+  model_->renameHook_ = [this](int row, const std::string& name) { return renameRow(row, name); };
+  setModel(model_);
+  delegate_ = new RowHighlightDelegate(this);
+  setItemDelegate(delegate_);
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(true);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSortingEnabled(false);
+  header()->setSectionsMovable(false);
+  header()->setSectionsClickable(true);
+  header()->setStretchLastSection(false);
+  header()->setMinimumSectionSize(0);
+  header()->setSortIndicatorShown(true);
+  connect(header(), &QHeaderView::sectionClicked, this, [this](int section) {
+    switch (model_->columns_[section].subitem) {
+      case kColName: sortBy(kSortByName); break;
+      case kColSize: sortBy(kSortBySize); break;
+      case kColUpdate: sortBy(kSortByTime); break;
+      case kColVolRegistered: sortBy(kSortByRegisterTime); break;
+      default: break;
+    }
+  });
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &FolderView::onSelectionChanged);
+  connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    if (index.isValid()) openRow(index.row(), false);
+  });
+  loadSettings();
+}
+
+FolderView::~FolderView() { saveSettings(); }
+
+void FolderView::loadSettings() {
+  FolderViewSettings settings;
+  SettingsSession session(SettingsSource::profile());
+  settings.load(session.source());
+  sortKeyFiles_ = settings.sortTypeForFolder;
+  sortKeyCabinet_ = settings.sortTypeForCabinet;
+  foldersFirst_ = settings.sortSeparateDirFile;
+  wholeRow_ = settings.hiliteRow;
+  delegate_->wholeRow = wholeRow_;
+  model_->foldersFirst_ = foldersFirst_;
+  columns_.clear();
+  for (const ListColumn& column : model_->columns_) {
+    ColumnState state = loadColumn(session, FolderViewSettings::kSection, ColumnSpec{column.key, column.defaultWidth});
+    columns_.push_back({state.shown, state.width});
+  }
+  savedColumns_ = columns_;
+  applyColumns();
+}
+
+void FolderView::applyColumns() {
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    header()->setSectionHidden(static_cast<int>(i), !columns_[i].shown);
+    if (columns_[i].shown) header()->resizeSection(static_cast<int>(i), columns_[i].width);
+  }
+  showSortIndicator();
+}
+
+void FolderView::showSortIndicator() {
+  int keyColumn = -1;
+  switch (sortKey()) {
+    case kSortBySize: keyColumn = model_->columnOfSubitem(kColSize); break;
+    case kSortByTime: keyColumn = model_->columnOfSubitem(kColUpdate); break;
+    case kSortByRegisterTime: keyColumn = model_->columnOfSubitem(kColVolRegistered); break;
+    default: keyColumn = model_->columnOfSubitem(kColName); break;
+  }
+  header()->setSortIndicator(keyColumn < 0 ? 0 : keyColumn, Qt::AscendingOrder);
+}
+
+void FolderView::saveColumns() {
+  for (size_t i = 0; i < columns_.size(); ++i)
+    if (columns_[i].shown && !header()->isSectionHidden(static_cast<int>(i)))
+      columns_[i].width = header()->sectionSize(static_cast<int>(i));
+  bool changed = columns_.size() != savedColumns_.size();
+  for (size_t i = 0; !changed && i < columns_.size(); ++i)
+    changed = columns_[i].shown != savedColumns_[i].shown || columns_[i].width != savedColumns_[i].width;
+  if (!changed) return;  // the profile already holds these values
+  SettingsSession session(SettingsSource::profile());
+  for (size_t i = 0; i < columns_.size(); ++i)
+    saveColumn(session, FolderViewSettings::kSection, model_->columns_[i].key,
+               ColumnState{columns_[i].shown, columns_[i].width});
+  session.commit();
+  savedColumns_ = columns_;
+}
+
+void FolderView::saveSettings() {
+  saveColumns();
+  FolderViewSettings settings;
+  settings.load();
+  // Each list writes its own mode's key; the other key is the other list's.
+  if (mode_ == Mode::Cabinet)
+    settings.sortTypeForCabinet = sortKeyCabinet_;
+  else
+    settings.sortTypeForFolder = sortKeyFiles_;
+  settings.sortSeparateDirFile = foldersFirst_;
+  settings.hiliteRow = wholeRow_;
+  settings.save();
+}
+
+int FolderView::sortKey() const { return cabinetMode() ? sortKeyCabinet_ : sortKeyFiles_; }
+
+void FolderView::sortBy(int key) {
+  if (cabinetMode())
+    sortKeyCabinet_ = key;
+  else
+    sortKeyFiles_ = key;
+  WaitCursor wait;
+  model_->sortRows(key, foldersFirst_);
+  showSortIndicator();
+}
+
+void FolderView::setFoldersFirstAndHighlight(bool foldersFirst, bool wholeRow) {
+  if (wholeRow != wholeRow_) {
+    wholeRow_ = wholeRow;
+    delegate_->wholeRow = wholeRow;
+  }
+  if (foldersFirst != foldersFirst_) {
+    foldersFirst_ = foldersFirst;
+    model_->foldersFirst_ = foldersFirst;
+    sortBy(sortKey());
+  }
+  viewport()->update();
+}
+
+void FolderView::setColumnShown(int subitem, bool shown) {
+  int column = model_->columnOfSubitem(subitem);
+  if (column < 0 || columns_[column].shown == shown) return;
+  if (!shown) columns_[column].width = header()->sectionSize(column);
+  columns_[column].shown = shown;
+  header()->setSectionHidden(column, !shown);
+  if (shown) header()->resizeSection(column, columns_[column].width);
+}
+
+bool FolderView::isColumnShown(int subitem) const {
+  int column = model_->columnOfSubitem(subitem);
+  return column >= 0 && columns_[column].shown;
+}
+
+void FolderView::clearRows() {
+  ++fillGeneration_;
+  model_->clear(mode_ == Mode::Cabinet);
+  selected_ = Totals();
+  selectedCount_ = 0;
+  filledPath_.clear();
+}
+
+void FolderView::fill(const std::string& nodePath, bool cabinetMode) {
+  const uint64_t generation = ++fillGeneration_;
+  model_->clear(cabinetMode);
+  selected_ = Totals();
+  selectedCount_ = 0;
+  filledPath_ = nodePath;
+  saveColumns();
+  setEditTriggers(cabinetMode ? (QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed)
+                              : QAbstractItemView::NoEditTriggers);
+  applyColumns();
+  if (nodePath.empty()) return;
+
+  emit busyChanged(1);
+  QPointer<FolderView> self(this);
+  DrainClock clock;
+  int sinceCheck = 0;
+  const std::string prefix = doc_.fullPath(nodePath) + "/";
+  doc_.enumerateChildren(nodePath, [&](const EntryRecord& entry, bool) {
+    model_->addEntry(entry, cabinetMode && !entry.isFolder() ? prefix + entry.name : std::string());
+    if (++sinceCheck < 100) return 0;
+    sinceCheck = 0;
+    if (!clock.due()) return 0;
+    // Show what is there and let the window paint; a click elsewhere may start another fill.
+    model_->publish();
+    clock.drain();
+    if (self.isNull() || generation != fillGeneration_) return 1;
+    return 0;
+  });
+  if (self.isNull()) return;
+  if (generation == fillGeneration_) {
+    model_->publish();
+    {
+      WaitCursor wait;
+      model_->sortRows(sortKey(), foldersFirst_);
+    }
+    emit statusTextChanged(statusText(listedTotals()));
+  }
+  emit busyChanged(-1);
+  if (generation == fillGeneration_) emit fillFinished();
+}
+
+FolderView::Totals FolderView::listedTotals() const {
+  return Totals{model_->listed_.folders, model_->listed_.files, model_->listed_.bytes};
+}
+
+QString FolderView::statusText(const Totals& totals) const {
+  if (cabinetMode())
+    return fillIn(uiText("%s volumes, %s folders"), {thousands(totals.files), thousands(totals.folders)});
+  return fillIn(uiText("%s files, %s folders, %s bytes"),
+                {thousands(totals.files), thousands(totals.folders), thousands(totals.bytes)});
+}
+
+int FolderView::rowCount() const { return model_->rowCount(); }
+
+QString FolderView::rowText(int row) const {
+  return model_->data(model_->index(row, 0), Qt::DisplayRole).toString();
+}
+
+std::string FolderView::rowName(int row) const {
+  if (row < 0 || row >= model_->rowCount()) return std::string();
+  return model_->rowAt(row).name;
+}
+
+bool FolderView::isContainerRow(int row) const {
+  return row >= 0 && row < model_->rowCount() && FolderListModel::isContainer(model_->rowAt(row).kind);
+}
+
+bool FolderView::isCabinetRow(int row) const {
+  return row >= 0 && row < model_->rowCount() && model_->rowAt(row).kind == FolderListModel::RowKind::Cabinet;
+}
+
+bool FolderView::isVolumeRow(int row) const {
+  return row >= 0 && row < model_->rowCount() && model_->rowAt(row).kind == FolderListModel::RowKind::Volume;
+}
+
+std::string FolderView::rowPath(int row) const {
+  std::string base = tree_.selectedNodePath();
+  if (base.empty()) base = filledPath_;
+  return base + "\\" + rowName(row);
+}
+
+void FolderView::selectAllRows() { selectAll(); }
+
+bool FolderView::selectRowByName(const std::string& name) {
+  int found = -1;
+  for (int row = 0; row < model_->rowCount() && found < 0; ++row)
+    if (model_->rowAt(row).name == name) found = row;
+  for (int row = 0; row < model_->rowCount() && found < 0; ++row)
+    if (equalsNoCase(model_->rowAt(row).name, name)) found = row;
+  if (found < 0) return false;
+  QModelIndex index = model_->index(found, 0);
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  scrollTo(index);
+  return true;
+}
+
+std::vector<int> FolderView::selectedRows() const {
+  std::vector<int> rows;
+  for (const QModelIndex& index : selectionModel()->selectedRows(0)) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+int FolderView::firstSelectedRow() const {
+  if (selectedCount_ == 0) return -1;
+  int first = -1;
+  for (const QItemSelectionRange& range : selectionModel()->selection())
+    if (first < 0 || range.top() < first) first = range.top();
+  return first;
+}
+
+bool FolderView::targetIsCabinet() const {
+  if (tree_.hasFocus() && cabinetMode()) return true;
+  if (selectedCount_ == 1) return isCabinetRow(firstSelectedRow());
+  return selectedCount_ == 0 && cabinetMode();
+}
+
+void FolderView::onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+  auto apply = [this](const QItemSelection& ranges, int sign) {
+    for (const QItemSelectionRange& range : ranges) {
+      if (range.left() != 0) continue;  // one range per row block covers every column
+      for (int row = range.top(); row <= range.bottom(); ++row) {
+        const auto& r = model_->rowAt(row);
+        selectedCount_ += sign;
+        if (FolderListModel::isContainer(r.kind)) {
+          selected_.folders += sign;
+        } else {
+          selected_.files += sign;
+          selected_.bytes += sign * r.size;
+        }
+      }
+    }
+  };
+  apply(deselected, -1);
+  apply(selected, 1);
+  if (selectedCount_ < 0) recountSelection();
+  if (selectedCount_ == 1 && !selected.isEmpty()) recountSelection();  // a lone row starts the totals anew
+  announceSelection();
+}
+
+void FolderView::recountSelection() {
+  selected_ = Totals();
+  selectedCount_ = 0;
+  for (const QModelIndex& index : selectionModel()->selectedRows(0)) {
+    const auto& r = model_->rowAt(index.row());
+    ++selectedCount_;
+    if (FolderListModel::isContainer(r.kind)) {
+      ++selected_.folders;
+    } else {
+      ++selected_.files;
+      selected_.bytes += r.size;
+    }
+  }
+}
+
+void FolderView::announceSelection() {
+  if (selectedCount_ == 0) {
+    emit nodePropertiesRequested();
+    emit statusTextChanged(statusText(listedTotals()));
+    return;
+  }
+  emit statusTextChanged(statusText(selected_));
+  if (selectedCount_ == 1) {
+    int row = firstSelectedRow();
+    emit propertiesRequested(rowPath(row), isVolumeRow(row), isCabinetRow(row));
+  } else {
+    emit propertiesRequested(std::string(), false, false);
+  }
+}
+
+void FolderView::openRow(int row, bool byKeyboard) {
+  if (!isContainerRow(row)) return;  // files and archives do nothing
+  if (tree_.selectChild(rowName(row)) && byKeyboard) emit activateCurrentListRequested();
+}
+
+bool FolderView::renameRow(int row, const std::string& newName) {
+  std::string oldName = rowName(row);
+  if (newName == oldName) return true;
+  if (!tree_.renameChild(oldName, newName)) return false;
+  model_->renameRow(row, newName);
+  if (sortKey() == kSortByName) QTimer::singleShot(0, this, [this] { sortBy(kSortByName); });
+  return true;
+}
+
+QModelIndex FolderView::targetCabinetNode() const {
+  int row = firstSelectedRow();
+  if (row >= 0) return tree_.findChildNode(rowName(row));
+  return tree_.selectedIndex();
+}
+
+void FolderView::deleteSelectedRows() {
+  std::vector<int> rows = selectedRows();
+  std::vector<std::string> names;
+  for (int row : rows) names.push_back(rowName(row));
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    QModelIndex node = tree_.findChildNode(rowName(*it));
+    if (!node.isValid() || node == tree_.selectedIndex()) continue;
+    tree_.deleteNode(node);
+    model_->removeShownRow(*it);
+  }
+  recountSelection();
+  announceSelection();
+}
+
+bool FolderView::updateCommand(int id, CommandState& state) {
+  const bool cabinet = cabinetMode();
+  switch (id) {
+    case kCmdSortByName:
+      state.enabled = true;
+      state.checked = sortKey() == kSortByName;
+      return true;
+    case kCmdSortBySize:
+    case kCmdSortByDate:
+      state.enabled = !cabinet;
+      state.checked = sortKey() == (id == kCmdSortBySize ? kSortBySize : kSortByTime);
+      return true;
+    case kCmdSortByRegistered:
+      state.enabled = cabinet;
+      state.checked = sortKey() == kSortByRegisterTime;
+      return true;
+    case kCmdNewOneRegister:
+    case kCmdFolderNew:
+      state.enabled = targetIsCabinet();
+      return true;
+    case kCmdDelete:
+    case kCmdRename:
+      if (selectedCount_ == 0) return tree_.updateCommand(id, state);
+      state.enabled = isCabinetRow(firstSelectedRow()) || isVolumeRow(firstSelectedRow());
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool FolderView::runCommand(int id) {
+  CommandState state;
+  switch (id) {
+    case kCmdSortByName:
+    case kCmdSortBySize:
+    case kCmdSortByDate:
+    case kCmdSortByRegistered:
+      if (updateCommand(id, state) && state.enabled) sortBy(id);
+      return true;
+    case kCmdNewOneRegister:
+      if (updateCommand(id, state) && state.enabled) emit registerRequested(tree_.nodePath(targetCabinetNode()));
+      return true;
+    case kCmdFolderNew:
+      if (updateCommand(id, state) && state.enabled) tree_.newCabinet(targetCabinetNode());
+      return true;
+    case kCmdDelete:
+      if (selectedCount_ == 0) return tree_.runCommand(id);
+      if (updateCommand(id, state) && state.enabled) deleteSelectedRows();
+      return true;
+    case kCmdRename:
+      if (selectedCount_ == 0) return tree_.runCommand(id);
+      if (updateCommand(id, state) && state.enabled) {
+        QModelIndex index = model_->index(firstSelectedRow(), 0);
+        scrollTo(index);
+        edit(index);
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+void FolderView::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
+    int row = firstSelectedRow();
+    if (row >= 0) openRow(row, true);
+    event->accept();
+    return;
+  }
+  QTreeView::keyPressEvent(event);
+}
+
+void FolderView::contextMenuEvent(QContextMenuEvent* event) {
+  emit contextMenuRequested(event->globalPos());
+  event->accept();
+}
+
+void FolderView::focusInEvent(QFocusEvent* event) {
+  QTreeView::focusInEvent(event);
+  if (selectedCount_ == 0) {
+    emit nodePropertiesRequested();
+    return;
+  }
+  int row = firstSelectedRow();
+  emit propertiesRequested(rowPath(row), isVolumeRow(row), isCabinetRow(row));
+}
+
+}  // namespace velmor
