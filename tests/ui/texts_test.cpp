@@ -51,9 +51,13 @@ class TextsTest : public QObject {
 private slots:
   void everyWindowTextHasAJapaneseTranslation() {
     const QString root = QStringLiteral(VELMOR_SOURCE_DIR);
-    QHash<QString, QString> japanese = readTranslations(root + "/resources/translations/velmor_ja.ts");
-    const QHash<QString, QString> browser = readTranslations(root + "/resources/translations/velmor_ja_browser.ts");
-    for (auto it = browser.begin(); it != browser.end(); ++it) japanese.insert(it.key(), it.value());
+    // One file per subsystem: velmor_ja.ts, velmor_ja_browser.ts, velmor_ja_compare.ts ...
+    QHash<QString, QString> japanese;
+    const QDir translations(root + "/resources/translations");
+    for (const QString& name : translations.entryList({"velmor_ja*.ts"}, QDir::Files)) {
+      const QHash<QString, QString> part = readTranslations(translations.filePath(name));
+      for (auto it = part.begin(); it != part.end(); ++it) japanese.insert(it.key(), it.value());
+    }
     QVERIFY(japanese.size() > 200);
 
     // A literal, possibly split over adjacent string pieces: uiText("a" "b").
