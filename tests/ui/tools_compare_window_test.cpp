@@ -127,6 +127,22 @@ private slots:
     QVERIFY(profile.find("path_2_mru_2=\"/old\"") != std::string::npos);
   }
 
+  // Opened on a folder inside a volume, the right side is the volume's device joined with the
+  // folder; opened on a cabinet, it is empty. An open window is reused.
+  void opensFromTheFrameWithTheDevicePreset() {
+    velmor::test::writeFile(*tmp_ / "DATABASE/Cab/Disk",
+                            "#v1.1.0\r\n\r\n[VOLUME]\r\nlabel=D\r\n\r\n[REGISTER]\r\ndevice=/media/disk\r\n\r\n");
+    CompareWindow* window = CompareWindow::openFor(nullptr, doc_, nullptr, "\\DATABASE\\Cab\\Disk\\Photos");
+    window_ = window;
+    QCOMPARE(child<QComboBox>(window, "leftPath_1158")->currentText(), QString("\\DATABASE\\Cab\\Disk\\Photos"));
+    QCOMPARE(child<QComboBox>(window, "rightPath_1159")->currentText(), QString("/media/disk/Photos"));
+    QCOMPARE(CompareWindow::openFor(window, doc_, nullptr, "\\DATABASE\\Cab"), window);
+    QCOMPARE(child<QComboBox>(window, "leftPath_1158")->currentText(), QString("\\DATABASE\\Cab"));
+    QCOMPARE(child<QComboBox>(window, "rightPath_1159")->currentText(), QString());
+    // Reopening stored the open window's values.
+    QVERIFY(sandbox_->readProfile().find("path_1_mru_1=\"\\DATABASE\\Cab\\Disk\\Photos\"") != std::string::npos);
+  }
+
   void runFiltersAndDifferenceSteps() {
     CompareWindow* window = openDevices();
     click(window, "start_1");

@@ -240,6 +240,13 @@ void CompareWindow::restorePlacement() {
   if (placement.maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
+CompareWindow* CompareWindow::openFor(CompareWindow* window, MainDoc& doc, QWidget* parent,
+                                      const std::string& nodePath) {
+  if (!window) window = new CompareWindow(doc, parent);
+  window->open(nodePath, deviceSideFor(doc, nodePath));
+  return window;
+}
+
 void CompareWindow::open(const std::string& nodePath, const std::string& rightPath) {
   if (isVisible()) storeValues();
   loadValues();

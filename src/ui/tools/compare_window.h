@@ -38,6 +38,12 @@ public:
   explicit CompareWindow(MainDoc& doc, QWidget* parent = nullptr);
   ~CompareWindow() override;
 
+  // The main frame's "Compare..." for the node at the frame's current path: `window` when it is
+  // open, else a new one (parent: the frame), opened with the device path of the node's volume
+  // preset on the right (deviceSideFor). The frame keeps the result and connects its
+  // nodeJumpRequested to the tree.
+  static CompareWindow* openFor(CompareWindow* window, MainDoc& doc, QWidget* parent, const std::string& nodePath);
+
   // Shows the window for a comparison of a node (left, database) with a prepared path (right,
   // device; stored form, may be empty): loads the stored options and histories, sets the two
   // paths and side kinds and makes the list of the stored show filters visible. An open window
