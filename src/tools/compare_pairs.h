@@ -28,10 +28,9 @@
 #include <vector>
 
 #include "store/entry_record.h"
+#include "tools/compare_sources.h"
 
 namespace velmor {
-
-enum CompareSideIndex : int { kLeftSide = 0, kRightSide = 1 };
 
 // One side's entry of a pair: what judging and the result row need of the entry record.
 struct PairElement {

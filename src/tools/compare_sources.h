@@ -13,6 +13,8 @@ namespace velmor {
 
 class MainDoc;
 
+enum CompareSideIndex : int { kLeftSide = 0, kRightSide = 1 };
+
 // One side as the compare window gives it.
 struct CompareSide {
   bool database = false;  // "DB" selected: path is a node path ("\DATABASE\Cabinet\Disk 01")

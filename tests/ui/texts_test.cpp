@@ -51,10 +51,12 @@ class TextsTest : public QObject {
 private slots:
   void everyWindowTextHasAJapaneseTranslation() {
     const QString root = QStringLiteral(VELMOR_SOURCE_DIR);
-    QHash<QString, QString> japanese = readTranslations(root + "/resources/translations/velmor_ja.ts");
-    for (const char* part : {"velmor_ja_browser.ts", "velmor_ja_sources.ts"}) {
-      const QHash<QString, QString> more = readTranslations(root + "/resources/translations/" + part);
-      for (auto it = more.begin(); it != more.end(); ++it) japanese.insert(it.key(), it.value());
+    // One file per subsystem: velmor_ja.ts, velmor_ja_browser.ts, velmor_ja_compare.ts ...
+    QHash<QString, QString> japanese;
+    const QDir translations(root + "/resources/translations");
+    for (const QString& name : translations.entryList({"velmor_ja*.ts"}, QDir::Files)) {
+      const QHash<QString, QString> part = readTranslations(translations.filePath(name));
+      for (auto it = part.begin(); it != part.end(); ++it) japanese.insert(it.key(), it.value());
     }
     QVERIFY(japanese.size() > 200);
 
