@@ -2,6 +2,8 @@
 // one path buffer extended and cut back in place, so that no entry costs an allocation.
 #include "tools/search_walk.h"
 
+#include "platform/fs.h"
+
 namespace velmor {
 
 namespace {
@@ -27,7 +29,7 @@ int SearchWalk::run(const std::string& startPath, bool subfolders, SearchCriteri
   path_ = startPath;
   while (path_.size() > 1 && path_.back() == '\\') path_.pop_back();
   criteria.begin();
-  int answer = walkNode();
+  int answer = path_.empty() ? walkDatabaseEntry() : walkNode();
   criteria.end();
   reader_.close();
   running_ = false;
@@ -46,6 +48,15 @@ int SearchWalk::walkNode() {
   return doc_.enumerateChildren(listed, [this](const EntryRecord& entry, bool onDisk) {
     return onEntry(entry, onDisk, false);
   });
+}
+
+int SearchWalk::walkDatabaseEntry() {
+  // An empty start is the database's parent folder, of which only the database folder belongs to
+  // the catalogue: its other folders and files are no cabinets and volumes to be read.
+  EntryRecord home;
+  if (!statPath(doc_.homePath(), home)) return 0;
+  home.name = doc_.databaseName();
+  return onEntry(home, true, false);
 }
 
 int SearchWalk::walkVolumeFolder() {

@@ -64,10 +64,11 @@ public:
   // The document must outlive the walk.
   explicit SearchWalk(const MainDoc& doc) : doc_(doc) {}
 
-  // One run: criteria.begin(), the walk from startPath (a node path; "" is the database's parent
-  // folder, so the database itself is one of the entries), criteria.end(). A path that names
-  // nothing, or a volume file that cannot be read, yields no entries. Returns 0 when the walk ran
-  // to its end, else the non-zero answer that stopped it (1 for Stop).
+  // One run: criteria.begin(), the walk from startPath, criteria.end(). startPath is a node path;
+  // "" stands for the database's parent folder, of which only the database folder itself is
+  // walked (as an entry). A path that names nothing, or a volume file that cannot be read, yields
+  // no entries. Returns 0 when the walk ran to its end, else the non-zero answer that stopped it
+  // (1 for Stop).
   int run(const std::string& startPath, bool subfolders, SearchCriteria& criteria, SearchSink& sink);
 
   // Sets the stop flag (the window's Stop, during a drain): the run ends at the next entry.
@@ -77,6 +78,7 @@ public:
 
 private:
   int walkNode();
+  int walkDatabaseEntry();
   int walkVolumeFolder();
   int onEntry(const EntryRecord& entry, bool onDisk, bool inVolume);
 
