@@ -160,6 +160,12 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 
 std::string foldCase(std::string_view text) {
   std::string out;
+  foldCaseInto(text, out);
+  return out;
+}
+
+void foldCaseInto(std::string_view text, std::string& out) {
+  out.clear();
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
@@ -171,7 +177,6 @@ std::string foldCase(std::string_view text) {
     }
     appendUtf8(out, foldCodePoint(nextCodePoint(text, i)));
   }
-  return out;
 }
 
 bool equalsAsciiNoCase(std::string_view a, std::string_view b) {

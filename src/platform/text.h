@@ -29,6 +29,8 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix);
 // The folded form of a name: equal folded forms <=> equalsNoCase. For maps keyed by name and for
 // substring search of keywords.
 std::string foldCase(std::string_view text);
+// As foldCase, into a buffer the caller reuses (no allocation once it is large enough).
+void foldCaseInto(std::string_view text, std::string& out);
 
 // ASCII-only case handling, used for section and key names of volume files and settings files.
 bool equalsAsciiNoCase(std::string_view a, std::string_view b);

@@ -1,0 +1,108 @@
+// The export walk: the listing of a node (database, cabinet, volume or a folder inside a volume,
+// with or without everything below it) as one line per entry. Each folder's entries are collected
+// and sorted (files before folders, then by name ignoring case) before they are written; a volume
+// file listed at cabinet level gets its header's fields. The Export dialog and velmor-cli export
+// run the same walk into their own output.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/settings_sections.h"
+#include "store/entry_record.h"
+#include "store/main_doc.h"
+#include "store/volume_doc.h"
+#include "tools/export_fields.h"
+#include "tools/export_output.h"
+#include "tools/volume_reader.h"
+
+namespace velmor {
+
+// What an export shows while it runs; the window draws it, velmor-cli shows nothing.
+class ExportSink {
+public:
+  virtual ~ExportSink() = default;
+
+  // Called for each collected and each written entry. When a drain is due (30 ms or more since
+  // the last one; the clock is read every 16 entries) it shows the entry's node path and drains.
+  void step(std::string_view folderPath, std::string_view name) {
+    if (++steps_ & 15) return;
+    auto now = std::chrono::steady_clock::now();
+    if (now - lastDrain_ < kDrainInterval) return;
+    lastDrain_ = now;
+    path_.assign(folderPath).append("\\").append(name);
+    showPath(path_);
+    drain();
+  }
+  // 0 to 100, for each written entry when the exported node is a volume (its used bytes at
+  // registration are the total). Cheap setter: shown at the next drain.
+  virtual void showPercent(int percent) {}
+
+  static constexpr std::chrono::milliseconds kDrainInterval{30};
+
+protected:
+  // The node path of the entry being collected or written (stored form).
+  virtual void showPath(std::string_view nodePath) {}
+  // Processes pending window events (repaint, the Stop button).
+  virtual void drain() {}
+
+private:
+  uint32_t steps_ = 0;
+  std::chrono::steady_clock::time_point lastDrain_{};
+  std::string path_;
+};
+
+class ExportWalk {
+public:
+  // The document must outlive the walk.
+  explicit ExportWalk(const MainDoc& doc);
+  ~ExportWalk();
+
+  // Writes the lines of `nodePath` to `output`. Returns kMsgExportFinished, or kMsgExportStopped
+  // when Stop was pressed or the output refused a line (the clipboard's limit; a failed write,
+  // which the caller tells apart by asking its output).
+  int run(const std::string& nodePath, const OutputOptions& options, ExportOutput& output, ExportSink& sink);
+
+  // Sets the stop flag (Stop, Escape or Close while running): the run ends at the next entry.
+  void requestStop() { stop_ = true; }
+  bool running() const { return running_; }
+
+private:
+  struct Collected;
+  struct Level;
+
+  bool folderPass();
+  bool entryPass(Level& level, size_t index);
+  void collectDisk(Level& level);
+  void collectVolume(Level& level);
+  void composeEntry(const EntryRecord& entry, bool volumeFile, const VolumeDoc* header);
+  void sortLevel(Level& level);
+
+  const MainDoc& doc_;
+  VolumeReader reader_;
+  ExportOutput* output_ = nullptr;
+  ExportSink* sink_ = nullptr;
+  OutputOptions options_;
+  FieldStyle style_;
+  bool stop_ = false;
+  bool running_ = false;
+
+  bool startedInVolume_ = false;
+  size_t startVolumeLength_ = 0;   // node path length of the volume the export started at or in
+  size_t volumeLength_ = 0;        // of the volume that holds the folder being walked
+  bool inVolume_ = false;
+  std::string path_;    // node path of the folder being walked (stored form)
+  std::string folder_;  // inside a volume: its folder path
+  uint64_t bytesTotal_ = 0, bytesDone_ = 0;
+
+  std::vector<std::unique_ptr<Level>> levels_;
+  size_t depth_ = 0;
+  std::string line_, nodeText_, text_[8];
+  LocalTimeText times_;
+};
+
+}  // namespace velmor

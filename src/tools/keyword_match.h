@@ -1,0 +1,35 @@
+// The keyword test of the search: does a text contain the keyword, ignoring letter case. The
+// keyword is taken exactly as typed (blanks are ordinary characters, no wildcards) and folded once;
+// an empty keyword matches every text. Texts are real names or plain texts (comments, labels),
+// never the stored form: the caller converts a stored name first (KeywordMatcher::containsName).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmor {
+
+class KeywordMatcher {
+public:
+  explicit KeywordMatcher(std::string_view keyword = {});
+
+  const std::string& keyword() const { return keyword_; }
+  bool empty() const { return keyword_.empty(); }
+
+  // True when the text holds the keyword: the case-folded text contains the case-folded keyword.
+  // Not const: folds into a buffer kept between calls (no allocation per text).
+  bool contains(std::string_view text);
+  // The same for a name in stored form: tested as its real name (a keyword ":" finds "a:b").
+  bool containsName(std::string_view storedName);
+
+private:
+  bool containsAscii(std::string_view text) const;
+
+  std::string keyword_;
+  std::string folded_;
+  bool asciiKeyword_ = true;
+  std::string scratch_;
+  std::string realName_;
+};
+
+}  // namespace velmor

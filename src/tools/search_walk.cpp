@@ -1,0 +1,90 @@
+// The search walk over disk folders (MainDoc's listing) and volume folders (VolumeReader), with
+// one path buffer extended and cut back in place, so that no entry costs an allocation.
+#include "tools/search_walk.h"
+
+#include "platform/fs.h"
+
+namespace velmor {
+
+namespace {
+
+// Cuts a path buffer back to its length on scope exit.
+struct PathMark {
+  std::string& path;
+  size_t size;
+  explicit PathMark(std::string& p) : path(p), size(p.size()) {}
+  ~PathMark() { path.resize(size); }
+};
+
+}  // namespace
+
+int SearchWalk::run(const std::string& startPath, bool subfolders, SearchCriteria& criteria,
+                    SearchSink& sink) {
+  criteria_ = &criteria;
+  sink_ = &sink;
+  subfolders_ = subfolders;
+  stop_ = false;
+  running_ = true;
+  count_ = 0;
+  path_ = startPath;
+  while (path_.size() > 1 && path_.back() == '\\') path_.pop_back();
+  criteria.begin();
+  int answer = path_.empty() ? walkDatabaseEntry() : walkNode();
+  criteria.end();
+  reader_.close();
+  running_ = false;
+  return answer;
+}
+
+int SearchWalk::walkNode() {
+  NodeLocation where = doc_.locate(path_);
+  if (where.kind == NodeLocation::InVolume) {
+    if (!reader_.open(where.diskPath)) return 0;
+    folder_ = where.folderPath;
+    return walkVolumeFolder();
+  }
+  if (where.kind != NodeLocation::DiskFolder) return 0;
+  const std::string listed = path_;
+  return doc_.enumerateChildren(listed, [this](const EntryRecord& entry, bool onDisk) {
+    return onEntry(entry, onDisk, false);
+  });
+}
+
+int SearchWalk::walkDatabaseEntry() {
+  // An empty start is the database's parent folder, of which only the database folder belongs to
+  // the catalogue: its other folders and files are no cabinets and volumes to be read.
+  EntryRecord home;
+  if (!statPath(doc_.homePath(), home)) return 0;
+  home.name = doc_.databaseName();
+  return onEntry(home, true, false);
+}
+
+int SearchWalk::walkVolumeFolder() {
+  return reader_.listFolder(folder_, [this](const EntryRecord& entry) { return onEntry(entry, false, true); });
+}
+
+int SearchWalk::onEntry(const EntryRecord& entry, bool onDisk, bool inVolume) {
+  if (stop_) return 1;
+  if (count_++ % 21 == 0) {
+    progress_.assign(path_).append("\\").append(entry.name);
+    sink_->showProgress(progress_);
+    sink_->poll();
+  }
+  bool matched = false;
+  bool descend = subfolders_;
+  if (int answer = criteria_->test(entry, onDisk, path_, matched, descend)) return answer;
+
+  PathMark pathMark(path_);
+  path_.push_back('\\');
+  path_.append(entry.name);
+  if (matched) sink_->addHit(path_, entry, onDisk);
+  // An empty name would name its own folder again.
+  if (!descend || entry.name.empty()) return 0;
+  if (!inVolume) return walkNode();
+  PathMark folderMark(folder_);
+  if (folder_.size() != 1) folder_.push_back('\\');
+  folder_.append(entry.name);
+  return walkVolumeFolder();
+}
+
+}  // namespace velmor

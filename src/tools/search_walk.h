@@ -1,0 +1,98 @@
+// The search walk: from a node path downwards through cabinets, volume files and the folders
+// recorded inside each volume, every entry is put to a criteria object, which says whether it is
+// a hit and whether the walk goes below it. The walk, the stop flag and the drain belong here;
+// what makes a hit belongs to the criteria (KeywordCriteria is the keyword search). The Find window
+// and velmor-cli run the same walk and differ only in their sink.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "store/entry_record.h"
+#include "store/main_doc.h"
+#include "tools/volume_reader.h"
+
+namespace velmor {
+
+// What makes an entry a hit. One object serves any number of runs.
+class SearchCriteria {
+public:
+  virtual ~SearchCriteria() = default;
+  // Once before a run and once after it (also after Stop).
+  virtual void begin() {}
+  virtual void end() {}
+  // Called for each walked entry. onDisk: a cabinet folder or a volume file listed from disk;
+  // false for an entry read from a volume file. walkPath: the node path of the folder being
+  // walked. matched comes in false; descend comes in as the subfolders flag and says on return
+  // whether the walk goes below the entry. A non-zero result stops the whole run.
+  virtual int test(const EntryRecord& entry, bool onDisk, std::string_view walkPath, bool& matched,
+                   bool& descend) = 0;
+};
+
+// Where the hits go: the Find window's result list, or velmor-cli's standard output.
+class SearchSink {
+public:
+  virtual ~SearchSink() = default;
+  // A hit: its node path (walk path, "\", entry name; stored form), the entry, the disk flag.
+  // The references are valid during the call only.
+  virtual void addHit(std::string_view nodePath, const EntryRecord& entry, bool onDisk) = 0;
+  // Every 21st entry, from the first: the node path of the entry about to be tested.
+  virtual void showProgress(std::string_view nodePath) {}
+
+  // Lets the screen catch up (drain) when 30 ms or more have passed since the last time.
+  void poll() {
+    auto now = std::chrono::steady_clock::now();
+    if (now - lastDrain_ >= kDrainInterval) {
+      lastDrain_ = now;
+      drain();
+    }
+  }
+  static constexpr std::chrono::milliseconds kDrainInterval{30};
+
+protected:
+  // Processes pending window events (repaint, the Stop button).
+  virtual void drain() {}
+
+private:
+  std::chrono::steady_clock::time_point lastDrain_{};
+};
+
+class SearchWalk {
+public:
+  // The document must outlive the walk.
+  explicit SearchWalk(const MainDoc& doc) : doc_(doc) {}
+
+  // One run: criteria.begin(), the walk from startPath, criteria.end(). startPath is a node path;
+  // "" stands for the database's parent folder, of which only the database folder itself is
+  // walked (as an entry). A path that names nothing, or a volume file that cannot be read, yields
+  // no entries. Returns 0 when the walk ran to its end, else the non-zero answer that stopped it
+  // (1 for Stop).
+  int run(const std::string& startPath, bool subfolders, SearchCriteria& criteria, SearchSink& sink);
+
+  // Sets the stop flag (the window's Stop, during a drain): the run ends at the next entry.
+  void requestStop() { stop_ = true; }
+  bool running() const { return running_; }
+  uint64_t entriesTested() const { return count_; }
+
+private:
+  int walkNode();
+  int walkDatabaseEntry();
+  int walkVolumeFolder();
+  int onEntry(const EntryRecord& entry, bool onDisk, bool inVolume);
+
+  const MainDoc& doc_;
+  VolumeReader reader_;
+  SearchCriteria* criteria_ = nullptr;
+  SearchSink* sink_ = nullptr;
+  bool subfolders_ = true;
+  bool stop_ = false;
+  bool running_ = false;
+  uint64_t count_ = 0;
+  std::string path_;    // node path of the folder being walked; entries are appended in place
+  std::string folder_;  // inside a volume: the folder path ("\" for the root)
+  std::string progress_;
+};
+
+}  // namespace velmor

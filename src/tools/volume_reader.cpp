@@ -1,0 +1,308 @@
+// The volume reader: a block cache over the file, lines cut as the section engine cuts them, a
+// lazily built index of sections (first occurrence wins, names ASCII case-insensitive), and the
+// folder listing of the volume format (keys 1, 2, 3 ... in runs "dir:<folder>:<first key>" of
+// 100; an empty value ends the folder).
+#include "tools/volume_reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <memory_resource>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/block_file.h"
+#include "platform/fs.h"
+#include "store/section_lines.h"
+#include "store/volume_doc.h"
+
+namespace velmor {
+
+namespace {
+
+using namespace sectiontext;
+
+// 64 blocks of 64 KiB: deep enough for the runs of every folder on a walk's current path, small
+// enough that a walk of any size stays within a few megabytes.
+constexpr size_t kBlockBytes = 64 * 1024;
+constexpr size_t kBlockCount = 64;
+constexpr size_t kEntryValueBytes = 3623;  // the entry reader's buffer, terminator included
+constexpr size_t kIndexArenaBytes = 200000;
+constexpr size_t kMaxDepth = 2048;
+
+struct Line {
+  uint64_t start = 0;
+  uint64_t next = 0;
+  std::string_view content;  // valid until the next read
+  bool endOfText = false;
+};
+
+struct SectionInfo {
+  uint64_t body = 0;
+  uint64_t lastFound = 0;
+  bool hasLast = false;
+};
+
+struct Block {
+  uint64_t start = UINT64_MAX;
+  size_t length = 0;
+  uint64_t lastUse = 0;
+  char* data = nullptr;
+};
+
+}  // namespace
+
+struct VolumeReader::Impl {
+  std::string path;
+  BlockReader file;
+  bool open = false;
+
+  std::vector<char> storage;  // kBlockCount blocks, allocated on first open
+  Block blocks[kBlockCount];
+  Block* lastBlock = nullptr;
+  uint64_t useClock = 0;
+  std::string joined;  // a line that crosses blocks
+
+  using Index = std::pmr::unordered_map<std::string_view, SectionInfo, std::hash<std::string_view>,
+                                        std::equal_to<>>;
+  std::pmr::monotonic_buffer_resource arena{kIndexArenaBytes};
+  std::optional<Index> index;
+  uint64_t scanEnd = 0;
+  bool scanDone = false;
+  std::string lowered;
+
+  // One record per listing depth, so that a nested listing never overwrites its parent's entry.
+  struct Level {
+    EntryRecord record;
+    std::string folder;  // a copy: the caller may change its own buffer while we list
+    std::string section;
+  };
+  std::vector<std::unique_ptr<Level>> levels;
+  size_t depth = 0;
+
+  void reset() {
+    file.close();
+    open = false;
+    for (Block& b : blocks) b.start = UINT64_MAX, b.length = 0;
+    lastBlock = nullptr;
+    index.reset();
+    arena.release();
+    scanEnd = 0;
+    scanDone = false;
+  }
+
+  // The block holding `pos` (aligned), read when not cached; null when the read fails.
+  const Block* blockAt(uint64_t pos) {
+    uint64_t start = pos - pos % kBlockBytes;
+    if (lastBlock && lastBlock->start == start) return lastBlock;
+    Block* victim = &blocks[0];
+    for (Block& b : blocks) {
+      if (b.start == start) {
+        b.lastUse = ++useClock;
+        return lastBlock = &b;
+      }
+      if (b.lastUse < victim->lastUse) victim = &b;
+    }
+    long long got = file.readAt(start, victim->data, kBlockBytes);
+    if (got < 0) return nullptr;  // a read error ends the text here
+    victim->start = start;
+    victim->length = static_cast<size_t>(got);
+    victim->lastUse = ++useClock;
+    return lastBlock = victim;
+  }
+
+  // Skips the rest of an over-long line from `pos`; returns where the next line starts.
+  uint64_t skipLongLine(uint64_t pos, bool& endOfText) {
+    for (;;) {
+      const Block* b = blockAt(pos);
+      if (!b) return pos;
+      size_t at = static_cast<size_t>(pos - b->start);
+      if (at >= b->length) return pos;
+      bool found = false;
+      size_t n = skipRemainder(b->data + at, b->length - at, endOfText, found);
+      pos += n;
+      if (found) return pos;
+    }
+  }
+
+  // Reads the line at `pos` as the section engine does; false when nothing is left there.
+  bool readLine(uint64_t pos, Line& line) {
+    const Block* b = blockAt(pos);
+    if (!b) return false;
+    size_t at = static_cast<size_t>(pos - b->start);
+    if (at >= b->length) return false;
+    const char* data = b->data + at;
+    size_t avail = b->length - at;
+    bool blockAtEnd = b->length < kBlockBytes;
+    LineCut cut;
+    if (avail >= kMaxLineBytes || blockAtEnd || std::memchr(data, '\n', avail)) {
+      cut = cutLine(data, avail, blockAtEnd);
+    } else {
+      // The line runs into the next block: join up to one capped line (or to its line feed).
+      joined.assign(data, avail);
+      uint64_t p = pos + avail;
+      bool atEnd = false;
+      while (joined.size() < kMaxLineBytes) {
+        const Block* nb = blockAt(p);
+        if (!nb || nb->length == 0) {
+          atEnd = true;
+          break;
+        }
+        size_t take = std::min(nb->length, kMaxLineBytes - joined.size());
+        const void* lf = std::memchr(nb->data, '\n', take);
+        size_t upto = lf ? static_cast<size_t>(static_cast<const char*>(lf) - nb->data) + 1 : take;
+        joined.append(nb->data, upto);
+        p += upto;
+        if (lf) break;
+        if (upto == nb->length && nb->length < kBlockBytes) {
+          atEnd = true;
+          break;
+        }
+      }
+      data = joined.data();
+      cut = cutLine(data, joined.size(), atEnd);
+    }
+    line.start = pos;
+    line.content = std::string_view(data, cut.content);
+    line.endOfText = cut.endOfText;
+    if (cut.capped) {
+      // The content may live in `joined` or a block; skipping reads further blocks, so keep a
+      // copy of the content first when it is a block's.
+      if (line.content.data() != joined.data()) {
+        joined.assign(line.content);
+        line.content = joined;
+      }
+      bool eot = false;
+      line.next = skipLongLine(pos + kMaxLineBytes, eot);
+      line.endOfText = eot;
+    } else {
+      line.next = pos + cut.next;
+    }
+    return true;
+  }
+
+  static void lowerInto(std::string_view in, std::string& out) {
+    out.resize(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+      char c = in[i];
+      out[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    }
+  }
+
+  SectionInfo* findSection(std::string_view name) {
+    lowerInto(name, lowered);
+    if (!index) index.emplace(100, std::hash<std::string_view>(), std::equal_to<>(), &arena);
+    if (auto it = index->find(std::string_view(lowered)); it != index->end()) return &it->second;
+    if (scanDone) return nullptr;
+    Line line;
+    uint64_t pos = scanEnd;
+    std::string scratch;
+    while (readLine(pos, line)) {
+      if (isMarkerLine(line.content, line.endOfText)) {
+        scanDone = true;
+        scanEnd = line.start;
+        return nullptr;
+      }
+      pos = scanEnd = line.next;
+      std::string_view header;
+      if (!sectionName(line.content, header)) continue;
+      lowerInto(header, scratch);
+      char* stored = static_cast<char*>(arena.allocate(scratch.empty() ? 1 : scratch.size(), 1));
+      std::memcpy(stored, scratch.data(), scratch.size());
+      auto [it, added] = index->try_emplace(std::string_view(stored, scratch.size()), SectionInfo{pos});
+      if (added && scratch == lowered) return &it->second;
+    }
+    scanDone = true;
+    scanEnd = pos;
+    return nullptr;
+  }
+
+  bool searchKey(std::string_view key, uint64_t from, uint64_t stop, Line& line, std::string_view& value) {
+    uint64_t pos = from;
+    while (pos < stop) {
+      if (!readLine(pos, line)) return false;
+      if (endsSection(line.content, line.endOfText)) return false;
+      if (keyValue(line.content, key, value)) return true;
+      pos = line.next;
+    }
+    return false;
+  }
+
+  // The key's value in the section, searched from after the last key found there and then from
+  // the section's start, as the engine continues sequential reads.
+  bool findKey(SectionInfo& info, std::string_view key, std::string_view& value) {
+    Line line;
+    bool found = info.hasLast ? (searchKey(key, info.lastFound, UINT64_MAX, line, value) ||
+                                 searchKey(key, info.body, info.lastFound, line, value))
+                              : searchKey(key, info.body, UINT64_MAX, line, value);
+    info.hasLast = found;
+    if (found) info.lastFound = line.next;
+    return found;
+  }
+};
+
+VolumeReader::VolumeReader() : impl_(std::make_unique<Impl>()) {}
+VolumeReader::~VolumeReader() = default;
+
+bool VolumeReader::open(const std::string& volumePath) {
+  Impl& m = *impl_;
+  m.reset();
+  m.path = volumePath;
+  // Only a regular file is read: opening a fifo or a device would wait or read without end.
+  if (!isRegularFile(volumePath) || !m.file.open(volumePath)) return false;
+  if (m.storage.empty()) {
+    m.storage.resize(kBlockBytes * kBlockCount);
+    for (size_t i = 0; i < kBlockCount; ++i) m.blocks[i].data = m.storage.data() + i * kBlockBytes;
+  }
+  m.open = true;
+  return true;
+}
+
+void VolumeReader::close() {
+  impl_->reset();
+  impl_->path.clear();
+}
+
+bool VolumeReader::isOpen() const { return impl_->open; }
+const std::string& VolumeReader::path() const { return impl_->path; }
+
+int VolumeReader::listFolderImpl(std::string_view folderPath, Thunk thunk, void* context) {
+  Impl& m = *impl_;
+  if (!m.open) return 0;
+  size_t level = m.depth++;
+  struct DepthGuard {
+    size_t& depth;
+    ~DepthGuard() { --depth; }
+  } guard{m.depth};
+  // A damaged file can name folders without end; real media nest far less deep than this.
+  if (level >= kMaxDepth) return 0;
+  if (m.levels.size() <= level) m.levels.push_back(std::make_unique<Impl::Level>());
+  Impl::Level& here = *m.levels[level];
+  EntryRecord& record = here.record;
+  std::string& section = here.section;
+  here.folder.assign(folderPath);
+
+  SectionInfo* info = nullptr;
+  char key[16];
+  for (uint32_t number = 1; number != 0; ++number) {
+    auto [keyEnd, ec] = std::to_chars(key, key + sizeof key, number);
+    std::string_view keyText(key, static_cast<size_t>(keyEnd - key));
+    if (number % 100 == 1) {
+      section.assign("dir:").append(here.folder).append(":").append(keyText);
+      info = m.findSection(section);
+    }
+    if (!info) return 0;
+    std::string_view value;
+    if (!m.findKey(*info, keyText, value)) return 0;
+    size_t n = 0;
+    while (n < value.size() && n < kEntryValueBytes - 1 && value[n] != '\0') ++n;
+    if (n == 0) return 0;
+    parseEntryValue(value.substr(0, n), record);
+    if (record.name == "." || record.name == "..") continue;
+    if (int answer = thunk(context, record)) return answer;
+  }
+  return 0;
+}
+
+}  // namespace velmor

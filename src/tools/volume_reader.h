@@ -1,0 +1,55 @@
+// VolumeReader: the folders of one volume file as the tool walks (search, export, print) read
+// them, depth first over millions of entries. It reads the file the way the section engine does
+// (the same lines, section names, key lookup with its continuation, value limits), so that a walk
+// lists exactly what EnumerateFolder lists, but it keeps a small cache of file blocks instead of
+// one buffer: a depth-first walk returns to a parent folder's run after each subfolder, and with
+// one buffer every return would read the block again. Memory stays bounded by the cache and the
+// index of run sections of the one open file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "store/entry_record.h"
+
+namespace velmor {
+
+class VolumeReader {
+public:
+  VolumeReader();
+  ~VolumeReader();
+  VolumeReader(const VolumeReader&) = delete;
+  VolumeReader& operator=(const VolumeReader&) = delete;
+
+  // Opens a volume file (stored form). false when it is not a regular file or cannot be opened;
+  // a file that cannot be read to its end is listed as far as it reads.
+  bool open(const std::string& volumePath);
+  void close();
+  bool isOpen() const;
+  const std::string& path() const;
+
+  // Lists one folder ("\" for the root, "\Photos\2003" below it) in stored order, skipping "."
+  // and "..". The callback gets each entry in a record owned by the listing (valid during the
+  // call) and may list other folders of this reader before it returns. A non-zero answer stops
+  // the listing and becomes the result; 0 when the folder ran to its end.
+  template <class F>
+  int listFolder(std::string_view folderPath, F&& onEntry) {
+    return listFolderImpl(folderPath, &thunk<std::remove_reference_t<F>>, &onEntry);
+  }
+
+private:
+  using Thunk = int (*)(void* context, const EntryRecord& entry);
+  template <class F>
+  static int thunk(void* context, const EntryRecord& entry) {
+    return (*static_cast<F*>(context))(entry);
+  }
+  int listFolderImpl(std::string_view folderPath, Thunk thunk, void* context);
+
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace velmor

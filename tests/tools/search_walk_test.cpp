@@ -1,0 +1,192 @@
+#include "tools/search_walk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+#include "tools/keyword_criteria.h"
+#include "tools/tools_fixture.h"
+
+namespace velmor {
+namespace {
+
+using test::TempDir;
+using test::VolumeText;
+
+class Hits : public SearchSink {
+public:
+  void addHit(std::string_view nodePath, const EntryRecord& entry, bool onDisk) override {
+    paths.emplace_back(nodePath);
+    if (stopAfter && paths.size() == stopAfter) walk->requestStop();
+  }
+  void showProgress(std::string_view nodePath) override { progress.emplace_back(nodePath); }
+  std::vector<std::string> sorted() const {
+    std::vector<std::string> s = paths;
+    std::sort(s.begin(), s.end());
+    return s;
+  }
+  std::vector<std::string> paths, progress;
+  size_t stopAfter = 0;
+  SearchWalk* walk = nullptr;
+};
+
+// DB/CabA/Vol1, DB/CabA/Inner/Vol2 and DB/Vol3.
+class SearchWalkTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    initTextLocale();
+    test::makeDirs(dir / "DB/CabA/Inner");
+    VolumeText vol1;
+    vol1.label = "Summer";
+    vol1.description = {"Trip to the sea", "second line"};
+    vol1.storage = "Shelf 3";
+    vol1.file("", "a.txt", 1234, "hello world").folder("", "Photos").file("", "archive.zip", 99, {}, 1);
+    vol1.file("Photos", toStoredName("x:y.jpg")).file("Photos", "Beach.JPG");
+    vol1.file("archive.zip", "member.txt");
+    vol1.write(dir / "DB/CabA/Vol1");
+    VolumeText vol2;
+    vol2.label = "Winter";
+    vol2.file("", "notes.txt");
+    vol2.write(dir / "DB/CabA/Inner/Vol2");
+    VolumeText vol3;
+    vol3.label = "Backup";
+    vol3.file("", "photos.txt");
+    vol3.write(dir / "DB/Vol3");
+    doc.open(dir / "DB");
+  }
+
+  Hits search(const std::string& at, const std::string& keyword, KeywordFields fields = {},
+              bool subfolders = true, size_t stopAfter = 0) {
+    KeywordCriteria criteria(doc);
+    criteria.setKeyword(keyword);
+    criteria.setFields(fields);
+    SearchWalk walk(doc);
+    Hits hits;
+    hits.walk = &walk;
+    hits.stopAfter = stopAfter;
+    lastAnswer = walk.run(at, subfolders, criteria, hits);
+    lastTested = walk.entriesTested();
+    return hits;
+  }
+
+  TempDir dir;
+  MainDoc doc;
+  int lastAnswer = -1;
+  uint64_t lastTested = 0;
+};
+
+const std::vector<std::string> kEverything = {
+    "\\DB\\CabA",
+    "\\DB\\CabA\\Inner",
+    "\\DB\\CabA\\Inner\\Vol2",
+    "\\DB\\CabA\\Inner\\Vol2\\notes.txt",
+    "\\DB\\CabA\\Vol1",
+    "\\DB\\CabA\\Vol1\\Photos",
+    "\\DB\\CabA\\Vol1\\Photos\\Beach.JPG",
+    "\\DB\\CabA\\Vol1\\Photos\\x|3ay.jpg",
+    "\\DB\\CabA\\Vol1\\a.txt",
+    "\\DB\\CabA\\Vol1\\archive.zip",
+    "\\DB\\CabA\\Vol1\\archive.zip\\member.txt",
+    "\\DB\\Vol3",
+    "\\DB\\Vol3\\photos.txt",
+};
+
+TEST_F(SearchWalkTest, EmptyKeywordListsEveryEntryBelowTheStart) {
+  EXPECT_EQ(search("\\DB", "").sorted(), kEverything);
+  EXPECT_EQ(lastAnswer, 0);
+
+  // "Search at" empty: the walk starts at the database's parent, so the database is an entry.
+  Hits fromParent = search("", "");
+  ASSERT_FALSE(fromParent.paths.empty());
+  EXPECT_EQ(fromParent.paths[0], "\\DB");
+  EXPECT_EQ(fromParent.paths.size(), kEverything.size() + 1);
+
+  // Only the entries directly below the start without subfolders.
+  EXPECT_EQ(search("\\DB", "", {}, false).sorted(), (std::vector<std::string>{"\\DB\\CabA", "\\DB\\Vol3"}));
+}
+
+TEST_F(SearchWalkTest, WalkOrderInsideAVolumeIsDepthFirstInStoredOrder) {
+  Hits hits = search("\\DB\\CabA\\Vol1", "");
+  EXPECT_EQ(hits.paths, (std::vector<std::string>{
+                            "\\DB\\CabA\\Vol1\\a.txt", "\\DB\\CabA\\Vol1\\Photos",
+                            "\\DB\\CabA\\Vol1\\Photos\\x|3ay.jpg", "\\DB\\CabA\\Vol1\\Photos\\Beach.JPG",
+                            "\\DB\\CabA\\Vol1\\archive.zip", "\\DB\\CabA\\Vol1\\archive.zip\\member.txt"}));
+  // Starting at a folder inside a volume walks from there.
+  EXPECT_EQ(search("\\DB\\CabA\\Vol1\\Photos", "jpg").paths,
+            (std::vector<std::string>{"\\DB\\CabA\\Vol1\\Photos\\x|3ay.jpg", "\\DB\\CabA\\Vol1\\Photos\\Beach.JPG"}));
+  // A start that names nothing gives nothing.
+  EXPECT_TRUE(search("\\DB\\Nowhere", "").paths.empty());
+  EXPECT_TRUE(search("\\DB\\CabA\\Vol1\\Nowhere", "").paths.empty());
+  EXPECT_EQ(lastAnswer, 0);
+}
+
+TEST_F(SearchWalkTest, NameFieldsDecideByKindAndVolumesCountAsFolders) {
+  KeywordFields filesOnly{true, false, false, false, false};
+  KeywordFields foldersOnly{false, true, false, false, false};
+  EXPECT_EQ(search("\\DB", "PHOTOS").sorted(),
+            (std::vector<std::string>{"\\DB\\CabA\\Vol1\\Photos", "\\DB\\Vol3\\photos.txt"}));
+  EXPECT_EQ(search("\\DB", "photos", filesOnly).paths, (std::vector<std::string>{"\\DB\\Vol3\\photos.txt"}));
+  EXPECT_EQ(search("\\DB", "photos", foldersOnly).paths, (std::vector<std::string>{"\\DB\\CabA\\Vol1\\Photos"}));
+  // A volume file's own name is a folder name.
+  EXPECT_TRUE(search("\\DB", "vol1", filesOnly).paths.empty());
+  EXPECT_EQ(search("\\DB", "vol1", foldersOnly).paths, (std::vector<std::string>{"\\DB\\CabA\\Vol1"}));
+  // Real names are matched, stored paths reported.
+  EXPECT_EQ(search("\\DB", ":").paths, (std::vector<std::string>{"\\DB\\CabA\\Vol1\\Photos\\x|3ay.jpg"}));
+  EXPECT_TRUE(search("\\DB", "|3a").paths.empty());
+}
+
+TEST_F(SearchWalkTest, CommentLabelDescriptionAndStorage) {
+  KeywordFields comment{false, false, true, false, false};
+  EXPECT_EQ(search("\\DB", "WORLD", comment).paths, (std::vector<std::string>{"\\DB\\CabA\\Vol1\\a.txt"}));
+  // Names are not tested with their switches off.
+  EXPECT_TRUE(search("\\DB", "a.txt", comment).paths.empty());
+
+  KeywordFields label{false, false, false, true, false};
+  EXPECT_EQ(search("\\DB", "summer", label).paths, (std::vector<std::string>{"\\DB\\CabA\\Vol1"}));
+  // Only the label on: entries inside volumes are tested on the volume's first level only.
+  EXPECT_EQ(lastTested, 5u + 3u + 1u + 1u);
+  EXPECT_TRUE(search("\\DB", "sea", label).paths.empty());
+
+  KeywordFields description{false, false, false, false, true};
+  EXPECT_EQ(search("\\DB", "the SEA", description).paths, (std::vector<std::string>{"\\DB\\CabA\\Vol1"}));
+  EXPECT_EQ(search("\\DB", "shelf", description).paths, (std::vector<std::string>{"\\DB\\CabA\\Vol1"}));
+  EXPECT_TRUE(search("\\DB", "summer", description).paths.empty());
+}
+
+TEST_F(SearchWalkTest, StopEndsTheRunAtTheNextEntry) {
+  Hits hits = search("\\DB\\CabA\\Vol1", "", {}, true, 2);
+  EXPECT_EQ(lastAnswer, 1);
+  EXPECT_EQ(hits.paths.size(), 2u);
+  EXPECT_EQ(lastTested, 2u);
+}
+
+TEST_F(SearchWalkTest, ProgressEveryTwentyFirstEntry) {
+  VolumeText big;
+  for (int i = 1; i <= 50; ++i) big.file("", "n" + std::to_string(i));
+  big.write(dir / "DB/Big");
+  Hits hits = search("\\DB\\Big", "nothing");
+  EXPECT_TRUE(hits.paths.empty());
+  EXPECT_EQ(hits.progress, (std::vector<std::string>{"\\DB\\Big\\n1", "\\DB\\Big\\n22", "\\DB\\Big\\n43"}));
+}
+
+TEST_F(SearchWalkTest, DamagedVolumesAreSearchedAsFarAsTheyRead) {
+  VolumeText v;
+  for (int i = 1; i <= 30; ++i) v.file("", "part" + std::to_string(i));
+  std::string text = v.text();
+  test::writeFile(dir / "DB/Cut", text.substr(0, text.find(" 12=part12")));
+  EXPECT_EQ(search("\\DB\\Cut", "part").paths.size(), 11u);
+  // A fifo among the volumes is listed but never read.
+  ASSERT_EQ(test::runShell("mkfifo '" + dir / "DB/Fifo" + "'"), 0);
+  Hits all = search("\\DB", "");
+  EXPECT_EQ(all.paths.size(), kEverything.size() + 1 + 11 + 1);
+  EXPECT_NE(std::find(all.paths.begin(), all.paths.end(), "\\DB\\Fifo"), all.paths.end());
+  KeywordFields volumeTexts{false, false, false, true, true};
+  EXPECT_EQ(search("\\DB", "summer", volumeTexts).paths, (std::vector<std::string>{"\\DB\\CabA\\Vol1"}));
+  EXPECT_EQ(search("\\DB", "", volumeTexts).paths.size(), 5u);  // every volume file, the fifo too
+}
+
+}  // namespace
+}  // namespace velmor
