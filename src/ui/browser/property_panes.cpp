@@ -15,6 +15,7 @@
 
 #include <iterator>
 
+#include "register/raw_disk.h"
 #include "store/main_doc.h"
 #include "ui/browser/busy_helpers.h"
 #include "ui/browser/list_text.h"
@@ -68,18 +69,6 @@ QPlainTextEdit* noteEdit(const char* objectName, QWidget* parent) {
 }
 
 }  // namespace
-
-QString mediumDisplayText(int mediumType) {
-  static const char* const kTexts[] = {
-      "Unknown",           "1.2MB 512 5.25\" FD", "1.44MB 512 3.5\" FD", "2.88MB 512 3.5\" FD",
-      "20.8MB 512 3.5\" FD", "720KB 512 3.5\" FD",  "360KB 512 5.25\" FD", "320KB 512 5.25\" FD",
-      "320KB 1024 5.25\" FD", "180KB 512 5.25\" FD", "160KB 512 5.25\" FD", "RemovableMedia",
-      "FixedMedia",        "120MB 512 3.5\" FD",  "640MB 512 3.5\"",     "640MB 512 5.25\"",
-      "720KB 512 5.25\"",  "1.2MB 512 3.5\"",     "1.23MB 1024 3.5\"",   "1.23MB 1024 5.25\"",
-      "128MB 512 3.5\" MO", "230MB 512 3.5\" MO",  "256KB 8\""};
-  if (mediumType < 0 || mediumType >= static_cast<int>(std::size(kTexts))) return QString::fromLatin1(kTexts[0]);
-  return QString::fromLatin1(kTexts[mediumType]);
-}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -262,7 +251,7 @@ void VolumePane::showDocument() {
   registered_->setText(qs(doc_.registered));
   computer_->setText(qs(doc_.computer));
   device_->setText(qs(doc_.device));
-  QString medium = doc_.archiveType != 0 ? mediumDisplayText(doc_.mediumType) : QString();
+  QString medium = doc_.archiveType != 0 ? QString::fromLatin1(mediumDisplayText(doc_.mediumType)) : QString();
   medium_->setText(medium);
   archived_->setChecked(!medium.isEmpty());
   subfolders_->setChecked(doc_.subFolders != 0);

@@ -149,7 +149,4 @@ private:
   QWidget* buttons_;
 };
 
-// The display text of an archived medium type (the floppy formats), by its stored number.
-QString mediumDisplayText(int mediumType);
-
 }  // namespace velmor
