@@ -159,6 +159,29 @@ TEST_F(CliSources, RestoreWritesTheImageAndVerifiesIt) {
   EXPECT_EQ(readFile(target), readFile(source));
 }
 
+TEST_F(CliSources, RegisterWithImageThenRestoreFromTheShell) {
+  const std::string source = image("source.img", 1440, true);
+  Result reg = run({"register", "\\DB\\Cab", source, "--image"});
+  ASSERT_EQ(reg.status, 0) << reg.err;
+  const std::string name = firstLine(reg.out);
+  const std::string volume = volumeFile(name);
+  const std::string target = image("target.img", 1440, false);
+  Result restored = run({"restore", "\\DB\\Cab\\" + name, "target.img"});
+  EXPECT_EQ(restored.status, 0) << restored.err;
+  EXPECT_EQ(readFile(target), readFile(source));
+
+  // A volume file cut by one byte is refused before the destination is touched.
+  const std::string cut = image("cut.img", 1440, false);
+  const std::string blank = readFile(cut);
+  std::string text = readFile(volume);
+  text.pop_back();
+  writeFile(volume, text);
+  Result refused = run({"restore", "\\DB\\Cab\\" + name, "cut.img"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_FALSE(refused.err.empty());
+  EXPECT_EQ(readFile(cut), blank);
+}
+
 TEST_F(CliSources, RestoreRefusals) {
   const std::string source = image("source.img", 1440, true);
   archivedVolume("Disk", source);
