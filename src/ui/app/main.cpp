@@ -2,12 +2,13 @@
 #include <QApplication>
 
 #include "ui/app/gui_resources.h"
-#include "ui/app/main_frame.h"
+#include "ui/app/velmor_app.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("Velmor");
   velmor::initGuiResources();
-  velmor::MainFrame frame;
-  frame.show();
-  return app.exec();
+  velmor::VelmorApp velmor;
+  if (!velmor.start(QApplication::arguments().mid(1))) return 1;
+  return application.exec();
 }

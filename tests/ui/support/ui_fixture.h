@@ -28,6 +28,8 @@ public:
   // Writes text into the profile (replacing it).
   void writeProfile(const std::string& text) const;
   std::string readProfile() const;
+  // Starts the program as the shell would, in this sandbox.
+  std::unique_ptr<VelmorApp> start(const QStringList& arguments = {}) const;
 
 private:
   QTemporaryDir dir_;
@@ -36,6 +38,12 @@ private:
 
 // DATABASE with "Cabinet A" (holding "Sub") and "Cabinet B" under `parent`; returns the home path.
 QString makeCabinetDatabase(const QString& parent);
+
+// A database whose volume "Disk 01" (in "Cabinet A") was registered from the folder `parent`/media:
+//   media/Photos/img.jpg, readme.txt, notes.txt, setup.exe, tool (an ELF file), run.sh (a script),
+//   app.desktop, and in the volume only: gone.txt (no longer on the medium).
+// Returns the home path.
+QString makeVolumeDatabase(const QString& parent);
 
 // Clicks `button` of the next message box shown (within the next event-loop runs) and keeps its
 // text; use before the command that shows it.
