@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "platform/text.h"
 #include "store/main_doc.h"
+#include "ui/app/frame_tools.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/recent_databases.h"
 #include "ui/browser/folder_view.h"
@@ -74,12 +75,13 @@ VelmorApp::~VelmorApp() {
 
 bool VelmorApp::japanese() const { return uiLanguage() == UiLanguage::Japanese; }
 
-// The program's Japanese texts (its own and the browser's) and Qt's own (standard buttons, file
+// The program's Japanese texts (one file per subsystem, all embedded) and Qt's own (standard buttons, file
 // dialogs).
 void VelmorApp::installTranslations() {
-  const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-  const QString files[] = {QStringLiteral(":/i18n/velmor_ja.qm"), QStringLiteral(":/i18n/velmor_ja_browser.qm"),
-                           qtFolder + QStringLiteral("/qtbase_ja.qm")};
+  QStringList files;
+  for (const QString& name : QDir(QStringLiteral(":/i18n")).entryList({QStringLiteral("velmor_ja*.qm")}, QDir::Files))
+    files << QStringLiteral(":/i18n/") + name;
+  files << QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ja.qm");
   for (const QString& file : files) {
     auto* translator = new QTranslator;
     if (translator->load(file)) {
@@ -116,6 +118,7 @@ bool VelmorApp::start(const QStringList& arguments, const QString& programFolder
 
   frame_ = std::make_unique<MainFrame>(*doc_);
   connect(frame_.get(), &MainFrame::databaseRequested, this, &VelmorApp::openDatabase);
+  installFrameTools(*frame_);
   doc_->open(home);
   rememberDatabase(chosenDatabase_);
   frame_->setRecentDatabases(recentDatabases());
