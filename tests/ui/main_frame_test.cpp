@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -18,6 +19,7 @@
 #include "ui/app/main_frame.h"
 #include "ui/app/velmor_app.h"
 #include "ui/browser/main_view.h"
+#include "ui/browser/property_view.h"
 #include "ui/common/command_ids.h"
 #include "ui/common/help_book.h"
 #include "ui/common/ui_text.h"
@@ -75,7 +77,9 @@ private slots:
     QVERIFY(!frame->propertyBar());
     const QList<int> sizes = frame->splitter()->sizes();
     QCOMPARE(sizes[0], 250);
-    QCOMPARE(sizes[2], 250);
+    // The property column is as wide as its fields need, so no sideways scrolling hides a number.
+    QVERIFY(sizes[2] >= 250);
+    QCOMPARE(frame->propertyView()->horizontalScrollBar()->maximum(), 0);
     QVERIFY(frame->windowTitle().endsWith(home));
     QCOMPARE(frame->findChild<QLabel*>("statusPath")->text(), home);
     QCOMPARE(frame->treeView()->selectedNodePath(), std::string("\\DATABASE"));
@@ -191,6 +195,8 @@ private slots:
     frame->resize(1100, 700);
     QVERIFY(frame->treeView()->selectByNodePath("\\DATABASE\\Cabinet A\\Disk 01"));
     QTest::qWait(50);
+    // The volume's numbers are right-aligned: the column must show its fields whole.
+    if (frame->propertyView()) QCOMPARE(frame->propertyView()->horizontalScrollBar()->maximum(), 0);
     const QString name = QString("/main_window_%1").arg(kArrangementNames[arrangement]);
     QVERIFY(frame->grab().save(screenshotFolder() + name + "volume.png"));
     QVERIFY(frame->treeView()->selectByNodePath("\\DATABASE\\Cabinet A"));

@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 
 #include "app/control_state.h"
 #include "app/settings_sections.h"
@@ -23,6 +24,7 @@
 #include "ui/browser/browser_wiring.h"
 #include "ui/browser/folder_view.h"
 #include "ui/browser/main_view.h"
+#include "ui/browser/property_panes.h"
 #include "ui/browser/property_view.h"
 #include "ui/common/command_ids.h"
 #include "ui/common/ui_text.h"
@@ -264,9 +266,15 @@ void MainFrame::restoreLayout() {
                              MainFrameSettings::kFolderView.height, MainFrameSettings::kFolderView.width);
   QList<int> sizes{tree.width, middle.width};
   if (propertyView_) {
+    // Without a remembered width the column is at least as wide as its fields need, so that the
+    // right-aligned numbers are not hidden behind a scroll bar.
+    const int fields = std::max(propertyView_->volumePane()->minimumSizeHint().width(),
+                                propertyView_->filePane()->minimumSizeHint().width());
+    const int needed = fields + 2 * propertyView_->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     PaneSize property = loadPane(session, MainFrameSettings::kSection,
                                  settings.panePrefix(MainFrameSettings::kPropertyView),
-                                 MainFrameSettings::kPropertyView.height, MainFrameSettings::kPropertyView.width);
+                                 MainFrameSettings::kPropertyView.height,
+                                 std::max(MainFrameSettings::kPropertyView.width, needed));
     sizes << property.width;
   }
   // The middle column takes the room the window has beyond the remembered widths.
