@@ -304,11 +304,22 @@ private slots:
       QVERIFY(context);
       QCOMPARE(context->actions().at(0)->text(), QString("新規登録(&N)...\tCtrl+N"));
       QCOMPARE(context->actions().at(1)->menu()->actions().at(0)->text(), QString("削除了承(&D)"));
+      // No English left in any menu (the recent databases are paths, not texts).
+      QStringList english;
+      const QList<QMenu*> menus = app->frame()->findChildren<QMenu*>();
+      for (QMenu* menu : menus)
+        for (QAction* action : menu->actions()) {
+          const bool recent = action->objectName().startsWith("command_576") && action->data().isValid();
+          if (!action->isSeparator() && !recent && !action->text().isEmpty() && action->text().toLatin1() == action->text().toUtf8())
+            english << action->text();
+        }
+      QVERIFY2(english.isEmpty(), qPrintable(english.join(" | ")));
       velmor::setHelpFolder(QStringLiteral(VELMOR_UI_BUILD_DIR) + "/help");
       QVERIFY(velmor::helpPagePath("index.html").endsWith("/help/jp/index.html"));
       const QString file = screenshotFolder() + "/main_window_japanese.png";
       app->frame()->resize(1100, 700);
       QVERIFY(app->frame()->treeView()->selectByNodePath("\\DATABASE\\Cabinet A\\Disk 01"));
+      QTest::qWait(50);  // the status bar lays out its new counts
       QVERIFY(app->frame()->grab().save(file));
     }
     for (const QString& option : {QString("-E"), QString("-job:x-exit")}) {
