@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,6 +19,7 @@
 #include "ui/app/gui_resources.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/velmor_app.h"
+#include "ui/browser/folder_view.h"
 #include "ui/browser/main_view.h"
 #include "ui/browser/property_view.h"
 #include "ui/common/command_ids.h"
@@ -252,22 +254,33 @@ private slots:
     QCOMPARE(app->frame()->geometry().topLeft(), QPoint(20, 30));
   }
 
-  // The window placement and the bars are written at close and read at the next start.
+  // The window placement, the bars and the file list's columns and sort key are written when the
+  // window closes and read at the next start.
   void frameSettingsSurviveARestart() {
     UiSandbox sandbox;
+    const QString home = velmor::test::makeVolumeDatabase(sandbox.path());
     {
-      auto app = sandbox.start({sandbox.path() + "/DB"});
-      app->frame()->setGeometry(60, 70, 700, 500);
-      app->frame()->runCommand(velmor::kCmdToolBar);
-      QVERIFY(!app->frame()->findChild<QToolBar*>("toolBar_128")->isVisible());
-      app->frame()->close();
+      auto app = sandbox.start({home});
+      MainFrame* frame = app->frame();
+      frame->setGeometry(60, 70, 700, 500);
+      frame->runCommand(velmor::kCmdToolBar);
+      QVERIFY(!frame->findChild<QToolBar*>("toolBar_128")->isVisible());
+      QVERIFY(frame->treeView()->selectByNodePath("\\DATABASE\\Cabinet A\\Disk 01"));
+      frame->fileList()->header()->resizeSection(1, 123);
+      frame->treeView()->setFocus();
+      // A sort command reaches the current list while the tree is the active view.
+      frame->runCommand(velmor::kCmdSortBySize);
+      QCOMPARE(frame->fileList()->sortKey(), int(velmor::kCmdSortBySize));
+      frame->close();
     }
     const std::string profile = sandbox.readProfile();
     QVERIFY(profile.find("toolbar_show_yes=0") != std::string::npos);
     QVERIFY(profile.find("viewArrangeType_1B_window_position_x_size=700") != std::string::npos);
-    auto app = sandbox.start({sandbox.path() + "/DB"});
+    auto app = sandbox.start({home});
     QVERIFY(!app->frame()->findChild<QToolBar*>("toolBar_128")->isVisibleTo(app->frame()));
     QCOMPARE(app->frame()->geometry(), QRect(60, 70, 700, 500));
+    QCOMPARE(app->frame()->fileList()->header()->sectionSize(1), 123);
+    QCOMPARE(app->frame()->fileList()->sortKey(), int(velmor::kCmdSortBySize));
   }
 
   // While a long operation runs the window refuses to close.
