@@ -1,6 +1,7 @@
 // The main window as the program starts it: the database it chooses, its arrangements and their
 // memory across restarts, the window placement, the refused close, and both languages.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QHeaderView>
@@ -23,6 +24,7 @@
 #include "ui/browser/main_view.h"
 #include "ui/browser/property_view.h"
 #include "ui/common/command_ids.h"
+#include "ui/tools/compare_window.h"
 #include "ui/common/help_book.h"
 #include "ui/common/ui_text.h"
 
@@ -281,6 +283,37 @@ private slots:
     QCOMPARE(app->frame()->geometry(), QRect(60, 70, 700, 500));
     QCOMPARE(app->frame()->fileList()->header()->sectionSize(1), 123);
     QCOMPARE(app->frame()->fileList()->sortKey(), int(velmor::kCmdSortBySize));
+  }
+
+  // Compare opens one window, preset with the node and the folder it was registered from, whose
+  // jumps select in the tree; Restore FD on a volume without an image says so.
+  void compareAndRestoreOpenFromTheFrame() {
+    UiSandbox sandbox;
+    const QString home = velmor::test::makeVolumeDatabase(sandbox.path());
+    auto app = sandbox.start({home});
+    MainFrame* frame = app->frame();
+    QVERIFY(frame->treeView()->selectByNodePath("\\DATABASE\\Cabinet A\\Disk 01\\Photos"));
+    frame->treeView()->setFocus();
+    frame->updateCommands();
+    QVERIFY(frame->action(velmor::kCmdCompare)->isEnabled());
+    frame->runCommand(velmor::kCmdCompare);
+    auto* window = frame->findChild<velmor::CompareWindow*>("compareWindow_150");
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->findChild<QComboBox*>("leftPath_1158")->currentText(),
+             QString("\\DATABASE\\Cabinet A\\Disk 01\\Photos"));
+    QCOMPARE(window->findChild<QComboBox*>("rightPath_1159")->currentText(), sandbox.path() + "/media/Photos");
+    frame->runCommand(velmor::kCmdCompare);
+    QCOMPARE(frame->findChildren<velmor::CompareWindow*>().size(), 1);
+    emit window->nodeJumpRequested("\\DATABASE\\Cabinet B");
+    QCOMPARE(frame->treeView()->selectedNodePath(), std::string("\\DATABASE\\Cabinet B"));
+
+    QVERIFY(frame->treeView()->selectByNodePath("\\DATABASE\\Cabinet A\\Disk 01"));
+    frame->updateCommands();
+    QVERIFY(frame->action(velmor::kCmdRestoreFd)->isEnabled());
+    velmor::test::MessageBoxAnswerer answer(QMessageBox::Ok);
+    frame->runCommand(velmor::kCmdRestoreFd);
+    QTRY_COMPARE(answer.texts.size(), 1);
+    QCOMPARE(answer.texts[0], QString("This volume is not archived. Cannot restore volume."));
   }
 
   // While a long operation runs the window refuses to close.

@@ -118,6 +118,7 @@ bool VelmorApp::start(const QStringList& arguments, const QString& programFolder
 
   frame_ = std::make_unique<MainFrame>(*doc_);
   connect(frame_.get(), &MainFrame::databaseRequested, this, &VelmorApp::openDatabase);
+  // The windows each subsystem opens from the frame, one line per subsystem.
   installFrameTools(*frame_);
   doc_->open(home);
   rememberDatabase(chosenDatabase_);
