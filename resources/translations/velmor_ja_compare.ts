@@ -32,10 +32,6 @@
         <translation>デバイス(&amp;V)</translation>
     </message>
     <message>
-        <source>browse...</source>
-        <translation>参照...</translation>
-    </message>
-    <message>
         <source>S&amp;ubfolders</source>
         <translation>サブフォルダ(&amp;U)</translation>
     </message>
@@ -58,10 +54,6 @@
     <message>
         <source>&amp;Close</source>
         <translation>閉じる(&amp;C)</translation>
-    </message>
-    <message>
-        <source>&amp;Help</source>
-        <translation>ヘルプ(&amp;H)</translation>
     </message>
     <message>
         <source>Show</source>
@@ -90,102 +82,6 @@
     <message>
         <source>&amp;Next diff</source>
         <translation>次の相違(&amp;N)</translation>
-    </message>
-    <message>
-        <source>Jump to left file position&#x9;(double click)</source>
-        <translation>左ファイルの場所にジャンプ&#x9;(ダブルクリック)</translation>
-    </message>
-    <message>
-        <source>Jump to right file position</source>
-        <translation>右ファイルの場所にジャンプ</translation>
-    </message>
-    <message>
-        <source>file path</source>
-        <translation>ファイルパス</translation>
-    </message>
-    <message>
-        <source>total judgement</source>
-        <translation>総合判定</translation>
-    </message>
-    <message>
-        <source>size</source>
-        <translation>サイズ</translation>
-    </message>
-    <message>
-        <source>date</source>
-        <translation>日付</translation>
-    </message>
-    <message>
-        <source>attribute</source>
-        <translation>属性</translation>
-    </message>
-    <message>
-        <source>seq.No</source>
-        <translation>番号</translation>
-    </message>
-    <message>
-        <source>Completed</source>
-        <translation>完了しました</translation>
-    </message>
-    <message>
-        <source>Stopped</source>
-        <translation>中止しました</translation>
-    </message>
-    <message>
-        <source>identical</source>
-        <translation>同じ</translation>
-    </message>
-    <message>
-        <source>left absent</source>
-        <translation>左側なし</translation>
-    </message>
-    <message>
-        <source>right absen</source>
-        <translation>右側なし</translation>
-    </message>
-    <message>
-        <source>left not folder</source>
-        <translation>左側がフォルダでない</translation>
-    </message>
-    <message>
-        <source>right not folder</source>
-        <translation>右側がフォルダでない</translation>
-    </message>
-    <message>
-        <source>size different</source>
-        <translation>サイズ違</translation>
-    </message>
-    <message>
-        <source>check sum different</source>
-        <translation>チェックサム違</translation>
-    </message>
-    <message>
-        <source>date different</source>
-        <translation>日付違</translation>
-    </message>
-    <message>
-        <source>attribute different</source>
-        <translation>属性違</translation>
-    </message>
-    <message>
-        <source>=</source>
-        <translation>=</translation>
-    </message>
-    <message>
-        <source>&lt;</source>
-        <translation>&lt;</translation>
-    </message>
-    <message>
-        <source>&gt;</source>
-        <translation>&gt;</translation>
-    </message>
-    <message>
-        <source>#</source>
-        <translation>#</translation>
-    </message>
-    <message>
-        <source>The left or right path yu specified is invalid.</source>
-        <translation>比較対象のパスが間違っています。</translation>
     </message>
     <message>
         <source>Compare Options</source>

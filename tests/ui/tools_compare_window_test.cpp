@@ -320,8 +320,10 @@ private slots:
   }
 
   void japaneseTexts() {
-    QTranslator translator;
+    QTranslator shared, translator;
+    QVERIFY(shared.load(":/i18n/velmor_ja.qm"));
     QVERIFY(translator.load(":/i18n/velmor_ja_compare.qm"));
+    QCoreApplication::installTranslator(&shared);
     QCoreApplication::installTranslator(&translator);
     CompareWindow* window = openDevices();
     click(window, "start_1");
@@ -333,6 +335,7 @@ private slots:
     QCOMPARE(child<QMenu>(window, "compareMenu_184")->actions().value(1)->text(),
              QString::fromUtf8("右ファイルの場所にジャンプ"));
     QCoreApplication::removeTranslator(&translator);
+    QCoreApplication::removeTranslator(&shared);
   }
 
 private:
