@@ -54,10 +54,18 @@ private slots:
     // One file per subsystem: velmor_ja.ts, velmor_ja_browser.ts, velmor_ja_compare.ts ...
     QHash<QString, QString> japanese;
     const QDir translations(root + "/resources/translations");
+    // All files share one context, so a text translated differently in two of them would show
+    // whichever file happened to load last.
+    QStringList conflicting;
     for (const QString& name : translations.entryList({"velmor_ja*.ts"}, QDir::Files)) {
       const QHash<QString, QString> part = readTranslations(translations.filePath(name));
-      for (auto it = part.begin(); it != part.end(); ++it) japanese.insert(it.key(), it.value());
+      for (auto it = part.begin(); it != part.end(); ++it) {
+        if (japanese.contains(it.key()) && japanese.value(it.key()) != it.value())
+          conflicting << name + ": " + it.key();
+        japanese.insert(it.key(), it.value());
+      }
     }
+    QVERIFY2(conflicting.isEmpty(), qPrintable(conflicting.join('\n')));
     QVERIFY(japanese.size() > 200);
 
     // A literal, possibly split over adjacent string pieces: uiText("a" "b").
