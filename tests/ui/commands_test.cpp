@@ -123,6 +123,40 @@ private slots:
     QCOMPARE(tools.calls.back(), std::make_pair(int(kCmdRestoreFd), std::string("\\DATABASE\\Cabinet A\\Disk 01")));
   }
 
+  // The right button on a list opens menu 145; its commands go through the frame's routing.
+  void contextMenuFollowsTheRouting() {
+    UiSandbox sandbox;
+    auto app = sandbox.start({test::makeVolumeDatabase(sandbox.path())});
+    MainFrame& frame = *app->frame();
+    ToolRecorder tools;
+    tools.install(frame);
+    QVERIFY(frame.treeView()->selectByNodePath("\\DATABASE\\Cabinet A\\Disk 01"));
+    selectRows(frame.fileList(), {"readme.txt"});
+    QString shown;
+    QStringList disabled;
+    QTimer::singleShot(0, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      shown = menu->objectName();
+      QAction* open = nullptr;
+      for (QAction* action : menu->actions()) {
+        if (!action->isSeparator() && !action->menu() && !action->isEnabled()) disabled << action->text();
+        if (action->text() == "Open &original file") open = action;
+      }
+      menu->close();
+      if (open) open->trigger();
+    });
+    UrlRecorder urls;
+    emit frame.fileList()->contextMenuRequested(QPoint(200, 200));
+    QCOMPARE(shown, QString("contextMenu_145"));
+    // A file row: Find and Compare want a container row; Open original file takes the row.
+    QVERIFY(disabled.contains("&Find...\tCtrl+F"));
+    QVERIFY(disabled.contains("Com&pare..."));
+    QVERIFY(!disabled.contains("Open &original file"));
+    QTRY_COMPARE(urls.urls.size(), 1);
+    QCOMPARE(urls.urls[0].toLocalFile(), sandbox.path() + "/media/readme.txt");
+  }
+
   void clipPathName() {
     UiSandbox sandbox;
     auto app = sandbox.start({test::makeVolumeDatabase(sandbox.path())});

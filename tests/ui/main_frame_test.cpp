@@ -324,8 +324,15 @@ private slots:
     frame->addBusy(1);
     QVERIFY(!frame->close());
     QVERIFY(frame->isVisible());
-    bool comparing = true;
     frame->addBusy(-1);
+    // A list filling and a tree walk raise the count through their own signals.
+    for (QObject* pane : {static_cast<QObject*>(frame->fileList()), static_cast<QObject*>(frame->treeView())}) {
+      QVERIFY(QMetaObject::invokeMethod(pane, "busyChanged", Q_ARG(int, 1)));
+      QVERIFY(!frame->close());
+      QVERIFY(QMetaObject::invokeMethod(pane, "busyChanged", Q_ARG(int, -1)));
+    }
+    QCOMPARE(frame->busyCount(), 0);
+    bool comparing = true;
     frame->addCloseGuard([&comparing] { return comparing; });
     QVERIFY(!frame->close());
     comparing = false;
