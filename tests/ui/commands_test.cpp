@@ -313,6 +313,13 @@ private slots:
     QVERIFY(recent->text().startsWith("&2 "));
     recent->trigger();
     QCOMPARE(app->document().databaseName(), std::string("First"));
+
+    // Renaming the top node moves the home folder; caption and recent list follow it.
+    QVERIFY(frame.treeView()->model()->setData(frame.treeView()->model()->index(0, 0), "Moved"));
+    const QString moved = sandbox.path() + "/Moved";
+    QTRY_VERIFY(frame.windowTitle().endsWith(moved));
+    frame.close();
+    QVERIFY(sandbox.readProfile().find("File1=\"" + moved.toStdString() + "\"") != std::string::npos);
   }
 
   // Select all selects every row of the current list and makes it the active view.

@@ -118,6 +118,11 @@ bool VelmorApp::start(const QStringList& arguments, const QString& programFolder
 
   frame_ = std::make_unique<MainFrame>(*doc_);
   connect(frame_.get(), &MainFrame::databaseRequested, this, &VelmorApp::openDatabase);
+  // Renaming the top node moved the home folder: the recent list follows it.
+  connect(frame_->treeView(), &MainView::databaseReopened, this, [this](const std::string& home) {
+    rememberDatabase(realNameText(home));
+    frame_->setRecentDatabases(recentDatabases());
+  });
   // The windows each subsystem opens from the frame, one line per subsystem.
   installFrameTools(*frame_);
   doc_->open(home);
