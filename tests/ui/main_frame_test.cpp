@@ -13,6 +13,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include "store/main_doc.h"
@@ -357,6 +358,20 @@ private slots:
       QVERIFY(context);
       QCOMPARE(context->actions().at(0)->text(), QString("新規登録(&N)...\tCtrl+N"));
       QCOMPARE(context->actions().at(1)->menu()->actions().at(0)->text(), QString("削除了承(&D)"));
+      // Every file of Japanese texts is embedded and loaded: the first text of each translates.
+      const QDir texts(QStringLiteral(VELMOR_SOURCE_DIR) + "/resources/translations");
+      for (const QString& name : texts.entryList({"velmor_ja*.ts"}, QDir::Files)) {
+        QFile ts(texts.filePath(name));
+        QVERIFY(ts.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&ts);
+        QString source, translation;
+        while (!xml.atEnd() && translation.isEmpty()) {
+          if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+          if (xml.name() == u"source") source = xml.readElementText();
+          if (xml.name() == u"translation") translation = xml.readElementText();
+        }
+        QCOMPARE(velmor::uiText(source.toUtf8().constData()), translation);
+      }
       // No English left in any menu (the recent databases are paths, not texts).
       QStringList english;
       const QList<QMenu*> menus = app->frame()->findChildren<QMenu*>();
