@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/block_file.h"
 #include "platform/fs.h"
 #include "platform/text.h"
 #include "store/section_engine.h"
@@ -157,6 +158,7 @@ int MainDoc::enumerateChildren(const std::string& nodePath, const EntryCallback&
   if (!reader.open(where.diskPath)) return 0;
   EntryRecord entry;
   while (reader.next(entry)) {
+    if (isReplacementLeftover(entry.name)) continue;
     if (!matchesPattern(entry.name, pattern)) continue;
     if (int answer = callback(entry, true)) return answer;
   }

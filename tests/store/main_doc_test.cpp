@@ -143,6 +143,10 @@ TEST_F(MainDocTest, ListsDiskAndVolumeChildrenWithTheirOrigin) {
     return e.name == "a.txt" ? 5 : 0;
   }, "A.TXT"), 5);
   EXPECT_TRUE(names("\\DB\\Nowhere").empty());
+
+  // A half-written replacement left by a killed process is no volume of the cabinet.
+  writeFile(home + "/Cab/.velmor-save-x1y2Z9", readFile(home + "/Cab/Disk"));
+  EXPECT_EQ(names("\\DB\\Cab"), (std::set<std::string>{"Disk", "Sub"}));
 }
 
 TEST_F(MainDocTest, FindEntryIgnoresCaseButPrefersTheExactName) {
