@@ -1,0 +1,160 @@
+// New One Register, the job's disk_new and Import as the window runs them.
+#include "ui/register/register_command.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "app/job_file.h"
+#include "app/settings_sections.h"
+#include "platform/text.h"
+#include "register/messages.h"
+#include "register/source_hooks.h"
+#include "store/import.h"
+#include "store/main_doc.h"
+#include "ui/browser/main_view.h"
+#include "ui/common/help_book.h"
+#include "ui/common/ui_text.h"
+#include "ui/register/new_register_dialog.h"
+#include "ui/register/scan_dialog.h"
+
+namespace velmor {
+
+namespace {
+
+// A message of the core in the user's language; a text the translation does not know (a source's
+// error text with a path after it) as it is.
+QString messageText(const std::string& message) {
+  return QCoreApplication::translate("Velmor", message.c_str());
+}
+
+RegistrationSetup windowSetup() {
+  RegistrationSetup setup;
+  VolumeNewConfig config;
+  config.load(SettingsSource::file(storedNameOf(uiProgramFolder()) + "/" + VolumeNewConfig::kFileName));
+  setup.stableMode = config.modeStable;
+  attachSourceHooks(setup, [](const char* english) { return uiText(english).toStdString(); });
+  return setup;
+}
+
+class WindowImportReporter : public ImportReporter {
+public:
+  explicit WindowImportReporter(QWidget* owner) : owner_(owner) {}
+  void showError(const std::string& text) override {
+    // The core's English sentence, an empty line and the path.
+    QString shown = QString::fromStdString(text);
+    const QString english = QString::fromLatin1(kTextNotDatabase);
+    if (shown.startsWith(english)) shown.replace(0, english.size(), uiText(kTextNotDatabase));
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Velmor"), shown, QMessageBox::Ok, owner_);
+    box.setObjectName("importMessage");
+    box.exec();
+  }
+  void imported(const std::string&, const std::string& name) override { names.push_back(name); }
+  std::vector<std::string> names;
+
+private:
+  QWidget* owner_;
+};
+
+}  // namespace
+
+std::string registerWithProgress(QWidget* owner, MainDoc& doc, MainView* tree, const std::string& cabinetNodePath,
+                                 RegistrationRequest& request, int& status) {
+  status = 0;
+  if (request.path.empty()) return std::string();
+  const RegistrationSetup setup = windowSetup();
+  std::string message;
+  std::string name;
+  {
+    ScanDialog progress(owner);
+    name = registerIntoCabinet(doc, cabinetNodePath, request, progress, setup, status, message);
+  }
+  if (status != 0 && status != 1 && !message.empty()) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Velmor"), messageText(message), QMessageBox::Ok,
+                    owner ? owner->window() : nullptr);
+    box.setObjectName("registerMessage");
+    box.exec();
+  }
+  if (tree && !name.empty()) tree->addChild(cabinetNodePath, name);
+  return name;
+}
+
+std::string runNewRegisterCommand(MainView& tree, const std::string& cabinetNodePath, const std::string& initialPath) {
+  RegistrationRequest request;
+  request.path = initialPath;
+  {
+    NewRegisterDialog dialog(request, tree.window());
+    if (dialog.exec() != QDialog::Accepted) return std::string();
+  }
+  int status = 0;
+  const std::string name = registerWithProgress(&tree, tree.document(), &tree, cabinetNodePath, request, status);
+  if (!name.empty() && tree.selectByNodePath(cabinetNodePath + "\\" + name)) tree.startRename();
+  return name;
+}
+
+void registerDroppedPaths(MainView& tree, const std::string& cabinetNodePath, const QStringList& paths) {
+  for (const QString& path : paths) runNewRegisterCommand(tree, cabinetNodePath, storedNameOf(path));
+}
+
+int registerJobDisk(MainView& tree, const JobDiskRequest& job, std::string& nameOut) {
+  nameOut.clear();
+  const std::string cabinet = tree.selectedNodePath();
+  if (!tree.isCabinet()) {
+    WindowRequestAsker(nullptr).showRefusal(kMsgPathMissing);
+    return kJobRequestRefused;
+  }
+  RegistrationRequest request;
+  request.path = requestPathOf(QString::fromStdString(job.devicePath));
+  request.includeSubfolders = job.subfolders;
+  request.stepIntoArchives = job.archiveStepInto;
+  request.selfExtracting = job.archiveSelfExtracting;
+  request.digestChecked = job.checksum;
+  request.imageChecked = job.diskImageArchive;
+  request.nodeName = job.nodeName;
+  WindowRequestAsker asker(nullptr);
+  if (checkRequest(request, asker) != 0) return kJobRequestRefused;
+  int status = 0;
+  nameOut = registerWithProgress(&tree, tree.document(), &tree, cabinet, request, status);
+  return status;
+}
+
+std::string importFiles(MainView& tree, const std::string& cabinetNodePath, const QStringList& paths) {
+  std::vector<std::string> sources;
+  for (const QString& path : paths) sources.push_back(storedNameOf(path));
+  WindowImportReporter reporter(tree.window());
+  std::string last;
+  {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    last = importVolumeFiles(tree.document(), cabinetNodePath, sources, reporter);
+    QApplication::restoreOverrideCursor();
+  }
+  for (const std::string& name : reporter.names) tree.addChild(cabinetNodePath, name);
+  if (!last.empty()) tree.selectByNodePath(cabinetNodePath + "\\" + last);
+  return last;
+}
+
+std::string runImportCommand(MainView& tree, const std::string& cabinetNodePath) {
+  VolumeImportDialogSettings settings;
+  settings.load();
+  // The remembered folder, or the folder part of it when it names no folder any more.
+  QString folder = realNameText(settings.folderPath);
+  if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+    const int slash = folder.lastIndexOf(QLatin1Char('/'));
+    folder = slash <= 0 ? QStringLiteral("/") : folder.left(slash);
+  }
+
+  QFileDialog picker(tree.window(), uiText("Import"), folder);
+  picker.setObjectName("importDialog");
+  picker.setFileMode(QFileDialog::ExistingFiles);
+  picker.setNameFilters({uiText("Velmor Volume Database(*.*)"), uiText("All (*.*)")});
+  picker.selectNameFilter(uiText("Velmor Volume Database(*.*)"));
+  if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty()) return std::string();
+  const QStringList files = picker.selectedFiles();
+  settings.folderPath = storedNameOf(QFileInfo(files.front()).absolutePath());
+  settings.save();
+  return importFiles(tree, cabinetNodePath, files);
+}
+
+}  // namespace velmor

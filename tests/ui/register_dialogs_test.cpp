@@ -1,0 +1,442 @@
+// The registration windows on real folders and archives: the New One Register dialog and its
+// request check, the FTP Account dialog, the Scanning dialog, New One Register run into a real
+// database (folder, zip made by zip, Cancel), Import and the Archiver DLLs list.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QTranslator>
+#include <QtTest>
+#include <functional>
+
+#include "platform/text.h"
+#include "register/archiver_library.h"
+#include "store/main_doc.h"
+#include "support/browser_fixture.h"
+#include "support/test_support.h"
+#include "support/ui_fixture.h"
+#include "ui/app/gui_resources.h"
+#include "ui/browser/main_view.h"
+#include "ui/common/history_combo.h"
+#include "ui/common/ui_text.h"
+#include "ui/register/archiver_dlls_dialog.h"
+#include "ui/register/new_register_dialog.h"
+#include "ui/register/register_command.h"
+#include "ui/register/scan_dialog.h"
+
+using namespace velmor;
+using velmor::test::MessageBoxAnswerer;
+using velmor::test::UiSandbox;
+
+namespace {
+
+// Runs `act` once on the first modal window of type T shown from now on.
+template <class T>
+void whenModal(std::function<void(T*)> act) {
+  QTimer::singleShot(20, [act] {
+    auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (window && window->isVisible()) return act(window);
+    whenModal<T>(act);
+  });
+}
+
+// Runs `act` once on the Scanning dialog as soon as it is on screen.
+void whenScanning(std::function<void(ScanDialog*)> act) {
+  QTimer::singleShot(0, [act] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* scan = qobject_cast<ScanDialog*>(w); scan && scan->isVisible()) return act(scan);
+    whenScanning(act);
+  });
+}
+
+// Answers the next New One Register dialog with `path` and OK.
+void confirmNewRegister(const QString& path, bool stepInto = false) {
+  whenModal<NewRegisterDialog>([path, stepInto](NewRegisterDialog* dialog) {
+    dialog->findChild<HistoryCombo*>("devicePath_1167")->setEditText(path);
+    dialog->findChild<QCheckBox*>("stepInto_1138")->setChecked(stepInto);
+    dialog->findChild<QPushButton*>("ok_1")->click();
+  });
+}
+
+void saveShot(QWidget& widget, const char* name) {
+  const QString shots = qEnvironmentVariable("VELMOR_SCREENSHOT_DIR");
+  if (!shots.isEmpty() && QDir().mkpath(shots)) widget.grab().save(shots + "/" + name);
+}
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+class RegisterDialogsTest : public QObject {
+  Q_OBJECT
+private slots:
+  void initTestCase() {
+    initTextLocale();
+    initGuiResources();
+  }
+
+  void dialogOpensWithTheRememberedPathAndOptions() {
+    UiSandbox sandbox;
+    sandbox.writeProfile(
+        "[volumeNewDialog]\ndevice_path_mru_1=\"/media/old\"\ndevice_path_mru_2=\"/media/older\"\n"
+        "subfolder_yes=0\narchive_stepinto_yes=0\narchive_selfextracting_yes=1\ndigest_yes=1\narchive_yes=0\n");
+    RegistrationRequest request;
+    NewRegisterDialog dialog(request);
+    QCOMPARE(dialog.windowTitle(), QString("Disk New One Register"));
+    for (const char* name : {"browse_1125", "ok_1", "cancel_2", "help_57670"}) QVERIFY2(dialog.findChild<QPushButton*>(name), name);
+    auto* path = dialog.findChild<HistoryCombo*>("devicePath_1167");
+    QCOMPARE(path->currentText(), QString("/media/old"));
+    QCOMPARE(path->count(), 2);
+    auto check = [&](const char* name) { return dialog.findChild<QCheckBox*>(name); };
+    QVERIFY(!check("subfolders_1136")->isChecked());
+    QVERIFY(check("selfExtracting_1335")->isChecked());
+    QVERIFY(check("digest_1137")->isChecked());
+    // Self-extracting follows the step-into box.
+    QVERIFY(!check("selfExtracting_1335")->isEnabled());
+    check("stepInto_1138")->click();
+    QVERIFY(check("selfExtracting_1335")->isEnabled());
+    check("stepInto_1138")->click();
+    QVERIFY(!check("selfExtracting_1335")->isEnabled());
+    QVERIFY(dialog.findChild<QWidget*>("local_1133")->isHidden());
+    QVERIFY(dialog.findChild<QWidget*>("ftp_1134")->isHidden());
+    dialog.show();
+    saveShot(dialog, "new_one_register_dialog.png");
+
+    // A path handed in (a drop) wins over the history.
+    RegistrationRequest dropped;
+    dropped.path = toStoredName("/tmp/a:b");
+    NewRegisterDialog second(dropped);
+    QCOMPARE(second.findChild<HistoryCombo*>("devicePath_1167")->currentText(), QString("/tmp/a:b"));
+  }
+
+  void refusalsKeepTheDialogOpenWithThePathSelected() {
+    UiSandbox sandbox;
+    velmor::test::TempDir dir;
+    velmor::test::writeFile(dir.path() + "/file.bin", "x");
+    struct Case {
+      QString path;
+      bool image;
+      QString message;
+    };
+    const QString missing = "The path does not exist.";
+    const QString notArchivable = "The path is not available to archiving.\n\nEnter a path for removable meda, local "
+                                  "device and root.\n\nOr off the archive checkbox.";
+    const Case cases[] = {{q(dir.path()) + "/nothing", false, missing},
+                          {"\\DB\\Cabinet", false, missing},
+                          {"", false, missing},
+                          {q(dir.path()), true, notArchivable},
+                          {q(dir.path()) + "/file.bin", true, notArchivable}};
+    for (const Case& c : cases) {
+      RegistrationRequest request;
+      NewRegisterDialog dialog(request);
+      dialog.show();
+      auto* path = dialog.findChild<HistoryCombo*>("devicePath_1167");
+      path->setEditText(c.path);
+      dialog.findChild<QCheckBox*>("image_1278")->setChecked(c.image);
+      MessageBoxAnswerer answer(QMessageBox::Ok);
+      dialog.findChild<QPushButton*>("ok_1")->click();
+      QTRY_COMPARE(answer.texts.size(), 1);
+      QCOMPARE(answer.texts[0], c.message);
+      QCOMPARE(answer.icons[0], QMessageBox::Critical);
+      QVERIFY2(dialog.isVisible() && dialog.result() != QDialog::Accepted, qPrintable(c.path));
+      QCOMPARE(path->lineEdit()->selectedText(), c.path);
+      QCOMPARE(path->currentText(), c.path);
+    }
+    // Nothing was remembered.
+    QVERIFY(!contains(sandbox.readProfile(), "volumeNewDialog"));
+  }
+
+  void acceptedRequestsGiveKindAndRememberPathAndOptions() {
+    UiSandbox sandbox;
+    velmor::test::TempDir dir;
+    velmor::test::writeFile(dir.path() + "/backup.zip", "not really");
+    struct Case {
+      QString typed;
+      std::string path;
+      int kind;
+    };
+    const Case cases[] = {{"  " + q(dir.path()), dir.path(), kKindLocal},
+                          {q(dir.path()) + "/backup.zip", dir.path() + "/backup.zip", kKindLocalArchive}};
+    for (const Case& c : cases) {
+      RegistrationRequest request;
+      NewRegisterDialog dialog(request);
+      dialog.findChild<HistoryCombo*>("devicePath_1167")->setEditText(c.typed);
+      dialog.findChild<QCheckBox*>("digest_1137")->setChecked(true);
+      dialog.findChild<QCheckBox*>("subfolders_1136")->setChecked(false);
+      dialog.findChild<QPushButton*>("ok_1")->click();
+      QCOMPARE(dialog.result(), int(QDialog::Accepted));
+      QCOMPARE(request.path, c.path);
+      QCOMPARE(request.kind, c.kind);
+      QVERIFY(request.computeDigests && !request.includeSubfolders);
+    }
+    const std::string profile = sandbox.readProfile();
+    QVERIFY(contains(profile, "device_path_mru_1=\"" + dir.path() + "/backup.zip\""));
+    QVERIFY(contains(profile, "device_path_mru_2=\"" + dir.path() + "\""));  // without the blanks
+    QVERIFY(contains(profile, "digest_yes=1"));
+    QVERIFY(contains(profile, "subfolder_yes=0"));
+  }
+
+  void ftpLocationAsksTheAccountOnce() {
+    UiSandbox sandbox;
+    // Cancel: back in the dialog with everything kept, and no message.
+    {
+      RegistrationRequest request;
+      NewRegisterDialog dialog(request);
+      dialog.show();
+      dialog.findChild<HistoryCombo*>("devicePath_1167")->setEditText("ftp:///");
+      int asked = 0;
+      whenModal<FtpAccountDialog>([&asked](FtpAccountDialog* account) {
+        ++asked;
+        QCOMPARE(account->windowTitle(), QString("FTP Account"));
+        account->findChild<QPushButton*>("cancel_2")->click();
+      });
+      dialog.findChild<QPushButton*>("ok_1")->click();
+      QCOMPARE(asked, 1);
+      QVERIFY(dialog.isVisible() && dialog.result() != QDialog::Accepted);
+      QCOMPARE(dialog.findChild<HistoryCombo*>("devicePath_1167")->currentText(), QString("ftp:///"));
+    }
+    // OK hands both fields on; the next opening starts empty again and nothing is remembered.
+    RegistrationRequest request;
+    NewRegisterDialog dialog(request);
+    dialog.findChild<HistoryCombo*>("devicePath_1167")->setEditText("FTP://127.0.0.1/pub");
+    whenModal<FtpAccountDialog>([](FtpAccountDialog* account) {
+      auto* user = account->findChild<QComboBox*>("userName_1270");
+      auto* password = account->findChild<QLineEdit*>("password_1269");
+      QVERIFY(user->currentText().isEmpty() && password->text().isEmpty());
+      QCOMPARE(password->echoMode(), QLineEdit::Password);
+      user->setEditText("alice");
+      password->setText("s3cret");
+      account->findChild<QPushButton*>("ok_1")->click();
+    });
+    dialog.findChild<QPushButton*>("ok_1")->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(request.kind, kKindFtp);
+    QCOMPARE(request.path, std::string("FTP://127.0.0.1/pub"));
+    QCOMPARE(request.user, std::string("alice"));
+    QCOMPARE(request.password, std::string("s3cret"));
+    QVERIFY(!contains(sandbox.readProfile(), "s3cret"));
+  }
+
+  void scanningDialogBarsLabelAndCancel() {
+    QWidget owner;
+    owner.show();
+    {
+      ScanDialog scan(&owner);
+      QVERIFY(!owner.isEnabled());
+      QVERIFY(scan.isVisible() && scan.isEnabled());
+      auto* percent = scan.findChild<QLabel*>("percent_1004");
+      QCOMPARE(percent->text(), QString("%"));
+      QVERIFY(scan.findChild<QProgressBar*>("fileBar_1006")->isHidden());
+      struct Case {
+        int position;
+        QString label;
+      };
+      for (const Case& c : {Case{0, ""}, Case{37, "37%"}, Case{100, "100%"}, Case{130, "30%"}}) {
+        scan.setMainPosition(c.position);
+        QTest::qWait(35);  // the screen follows at the next drain, at most every 30 ms
+        scan.cancelPoll();
+        QCOMPARE(percent->text(), c.label);
+      }
+      scan.setStepLabel("STEP 2");
+      scan.setPathLine(toStoredName("/data/a:b.txt"));
+      scan.showFileBar(true);
+      scan.setFileRange(4000000000u);
+      scan.setFilePosition(3000000000u);
+      QTest::qWait(35);
+      scan.cancelPoll();
+      QCOMPARE(scan.findChild<QPlainTextEdit*>("pathLine_1005")->toPlainText(), QString("/data/a:b.txt"));
+      QCOMPARE(scan.findChild<QLabel*>("step_1037")->text(), QString("STEP 2"));
+      auto* fileBar = scan.findChild<QProgressBar*>("fileBar_1006");
+      QVERIFY(fileBar->isVisible());
+      QCOMPARE(qint64(fileBar->value()) * 4 / 3, qint64(fileBar->maximum()));
+      scan.setMainPosition(42);
+      QTest::qWait(40);
+      QVERIFY(!scan.cancelPoll());
+      saveShot(scan, "scanning_dialog.png");
+
+      // Cancel, Escape and the close box only raise the request; the dialog stays.
+      scan.findChild<QPushButton*>("cancel_2")->click();
+      QVERIFY(scan.cancelPoll());
+      QVERIFY(!scan.cancelPoll());  // taken once
+      QTest::keyClick(&scan, Qt::Key_Escape);
+      QVERIFY(scan.cancelPoll());
+      scan.close();
+      QVERIFY(scan.isVisible());
+      QVERIFY(scan.cancelPoll());
+    }
+    QVERIFY(owner.isEnabled());
+  }
+
+  void newOneRegisterRunsIntoTheCabinetAndOpensTheLabel() {
+    UiSandbox sandbox;
+    velmor::test::BrowserDatabase db;
+    db.cabinet("Cab");
+    velmor::test::TempDir source;
+    QDir().mkpath(q(source.path() + "/docs"));
+    velmor::test::writeFile(source.path() + "/docs/readme.txt", "hello");
+    velmor::test::writeFile(source.path() + "/notes.txt", "x");
+    QCOMPARE(velmor::test::runShell("cd '" + source.path() + "/docs' && zip -q ../pack.zip readme.txt"), 0);
+    MainDoc doc;
+    doc.open(db.home());
+    QWidget frame;
+    MainView* tree = new MainView(doc, &frame);
+    frame.show();
+    tree->refill();
+    QVERIFY(tree->selectByNodePath(db.nodePath("\\Cab")));
+
+    // A folder.
+    confirmNewRegister(q(source.path()));
+    const std::string name = runNewRegisterCommand(*tree, db.nodePath("\\Cab"));
+    QVERIFY(!name.empty());
+    QVERIFY(name.find("_cancel") == std::string::npos && name.find("_error") == std::string::npos);
+    QCOMPARE(tree->selectedNodePath(), db.nodePath("\\Cab\\" + name));
+    auto* editor = tree->findChild<QLineEdit*>();
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->text(), q(name));
+    QVERIFY(frame.isEnabled());
+    std::string volume = velmor::test::readFile(db.diskPath("Cab/" + name));
+    for (const char* part : {"readme.txt:", "notes.txt:", "pack.zip:", "[dir:\\docs:1]", "error_type=none"})
+      QVERIFY2(contains(volume, part), part);
+    QVERIFY(contains(volume, "device=" + source.path()));
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    // The zip itself, stepped into: its member is listed below the volume's root.
+    tree->selectByNodePath(db.nodePath("\\Cab"));
+    confirmNewRegister(q(source.path()) + "/pack.zip", true);
+    const std::string zipName = runNewRegisterCommand(*tree, db.nodePath("\\Cab"));
+    volume = velmor::test::readFile(db.diskPath("Cab/" + zipName));
+    QVERIFY(contains(volume, "readme.txt:"));
+    QVERIFY(contains(volume, "device_type=local_archive"));
+    QVERIFY(contains(volume, "error_type=none"));
+    QVERIFY(tree->findChildNode(zipName, tree->findChildNode("Cab", tree->model()->index(0, 0))).isValid());
+  }
+
+  void cancelLeavesAVolumeNamedCancel() {
+    UiSandbox sandbox;
+    velmor::test::BrowserDatabase db;
+    db.cabinet("Cab");
+    velmor::test::TempDir source;
+    velmor::test::writeFile(source.path() + "/a.txt", "a");
+    MainDoc doc;
+    doc.open(db.home());
+    QWidget frame;
+    MainView* tree = new MainView(doc, &frame);
+    frame.show();
+    tree->refill();
+    tree->selectByNodePath(db.nodePath("\\Cab"));
+    confirmNewRegister(q(source.path()));
+    bool ownerDisabled = false;
+    whenScanning([&ownerDisabled, &frame](ScanDialog* scan) {
+      ownerDisabled = !frame.isEnabled();
+      scan->findChild<QPushButton*>("cancel_2")->click();
+    });
+    const std::string name = runNewRegisterCommand(*tree, db.nodePath("\\Cab"));
+    QVERIFY(ownerDisabled);
+    QVERIFY(frame.isEnabled());
+    QVERIFY2(name.ends_with("_cancel"), name.c_str());
+    QVERIFY(contains(velmor::test::readFile(db.diskPath("Cab/" + name)), "error_type=cancel"));
+    QCOMPARE(tree->selectedNodePath(), db.nodePath("\\Cab\\" + name));
+  }
+
+  void importCopiesVolumesAndReportsTheRest() {
+    UiSandbox sandbox;
+    velmor::test::BrowserDatabase db;
+    db.cabinet("Cab");
+    db.cabinet("Other");
+    velmor::test::VolumeContents contents;
+    contents.folders[""] = {velmor::test::fileEntry("a.txt", 1)};
+    QVERIFY(db.volume("Other/vol.dat", contents));
+    velmor::test::writeFile(db.diskPath("Other/plain.txt"), "not a volume\n");
+    MainDoc doc;
+    doc.open(db.home());
+    QWidget frame;
+    MainView* tree = new MainView(doc, &frame);
+    tree->refill();
+
+    const QString vol = q(db.diskPath("Other/vol.dat"));
+    const QString plain = q(db.diskPath("Other/plain.txt"));
+    MessageBoxAnswerer answer(QMessageBox::Ok);
+    QCOMPARE(importFiles(*tree, db.nodePath("\\Cab"), {vol, plain, vol}), std::string("vol.dat_2"));
+    QTRY_COMPARE(answer.texts.size(), 1);
+    QCOMPARE(answer.texts[0], "This file is not a database. Skipped.\n\n" + plain);
+    QCOMPARE(answer.icons[0], QMessageBox::Critical);
+    QVERIFY(QFileInfo::exists(q(db.diskPath("Cab/vol.dat"))));
+    QVERIFY(QFileInfo::exists(q(db.diskPath("Cab/vol.dat_2"))));
+    QCOMPARE(tree->selectedNodePath(), db.nodePath("\\Cab\\vol.dat_2"));
+
+    // The picker opens where the last import picked from.
+    sandbox.writeProfile("[volumeImportDialog]\nfolder_path=\"" + db.diskPath("Other") + "\"\n");
+    whenModal<QFileDialog>([vol](QFileDialog* picker) {
+      QCOMPARE(picker->windowTitle(), QString("Import"));
+      QCOMPARE(picker->directory().absolutePath(), QFileInfo(vol).absolutePath());
+      picker->selectFile(vol);
+      QMetaObject::invokeMethod(picker, "accept");
+    });
+    QCOMPARE(runImportCommand(*tree, db.nodePath("\\Cab")), std::string("vol.dat_3"));
+    QVERIFY(contains(sandbox.readProfile(), "folder_path=\"" + db.diskPath("Other") + "\""));
+  }
+
+  void archiverListShowsEveryRowOfTheTable() {
+    UiSandbox sandbox;
+    // A column hidden in the profile stays hidden and keeps its values.
+    sandbox.writeProfile("[ArchiverDllDialog]\ndll_list_column_module_time_show_yes=0\n"
+                         "dll_list_column_module_path_width=300\n");
+    {
+      ArchiverDllsDialog dialog;
+      QCOMPARE(dialog.windowTitle(), QString("Archiver DLLs"));
+      QVERIFY(dialog.findChild<QPushButton*>("close_2") && dialog.findChild<QPushButton*>("help_57670"));
+      QTableView* list = dialog.findChild<QTableView*>("archiverList_1030");
+      auto* model = qobject_cast<ArchiverRowModel*>(list->model());
+      QCOMPARE(model->rowCount(), int(archiverRows().size()));
+      QCOMPARE(model->headerData(3, Qt::Horizontal).toString(), QString("module location"));
+      QVERIFY(list->isColumnHidden(4));
+      QCOMPARE(list->columnWidth(3), 300);
+      QStringList extensions;
+      for (int r = 0; r < model->rowCount(); ++r) extensions << model->rowTexts(r)[0];
+      QCOMPARE(extensions.mid(0, 5), QStringList({".zip", ".lzh", ".cab", ".rar", ".tar"}));
+      const QStringList zip = model->rowTexts(0);
+      QVERIFY2(zip[1].startsWith("libarchive.so"), qPrintable(zip[1]));
+      QVERIFY2(QFileInfo::exists(zip[3]), qPrintable(zip[3]));
+      QVERIFY(zip[2].count('.') == 2 && zip[5] == zip[2] + ".0" && zip[6] == zip[5]);
+      QVERIFY(!zip[4].isEmpty());  // set although its column is hidden
+      // The rows for the tar family name the same library, each in a row of its own.
+      for (int r = 5; r < 8; ++r) QCOMPARE(model->rowTexts(r)[3], model->rowTexts(4)[3]);
+      dialog.show();
+      list->setColumnWidth(0, 55);
+      saveShot(dialog, "archiver_dlls_dialog.png");
+    }
+    const std::string profile = sandbox.readProfile();
+    QVERIFY(contains(profile, "dll_list_column_archiver_type_width=55"));
+    QVERIFY(contains(profile, "dll_list_column_module_time_show_yes=0"));
+  }
+
+  void japaneseTexts() {
+    QTranslator shared, register_;
+    QVERIFY(shared.load(":/i18n/velmor_ja.qm"));
+    QVERIFY(register_.load(":/i18n/velmor_ja_register.qm"));
+    QCoreApplication::installTranslator(&shared);
+    QCoreApplication::installTranslator(&register_);
+    UiSandbox sandbox;
+    RegistrationRequest request;
+    NewRegisterDialog dialog(request);
+    QCOMPARE(dialog.windowTitle(), QString("ディスク新規登録"));
+    ArchiverDllsDialog list;
+    QCOMPARE(list.windowTitle(), QString("アーカイバDLL"));
+    QCOMPARE(list.findChild<QTableView*>()->model()->headerData(1, Qt::Horizontal).toString(), QString("DLL名"));
+    QCOMPARE(uiText("The path does not exist."), QString("そのパスは存在しません。"));
+    QCoreApplication::removeTranslator(&register_);
+    QCoreApplication::removeTranslator(&shared);
+  }
+};
+
+QTEST_MAIN(RegisterDialogsTest)
+#include "register_dialogs_test.moc"
