@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -26,6 +25,7 @@
 #include "ui/common/help_book.h"
 #include "ui/common/history_combo.h"
 #include "ui/common/ui_text.h"
+#include "ui/register/scan_dialog.h"
 
 namespace velmor {
 
@@ -41,42 +41,6 @@ void showMessage(QWidget* owner, QMessageBox::Icon icon, const std::string& text
   box.setObjectName("restoreMessage");
   box.exec();
 }
-
-// The restore and verify passes in a progress window; its Cancel button is the passes' Cancel.
-class RestoreProgress : public ProgressSink {
-public:
-  explicit RestoreProgress(QWidget* owner) : dialog_(owner) {
-    dialog_.setObjectName("restoreProgress");
-    dialog_.setWindowTitle(uiText("Volume Restore"));
-    dialog_.setCancelButtonText(uiText("&Cancel"));
-    dialog_.setRange(0, 100);
-    dialog_.setMinimumDuration(0);
-    dialog_.setWindowModality(Qt::WindowModal);
-    dialog_.setAutoReset(false);
-    dialog_.setAutoClose(false);
-  }
-  void setStepLabel(std::string_view label) override {
-    step_ = QString::fromUtf8(label.data(), static_cast<int>(label.size()));
-    refresh();
-  }
-  void setPathLine(std::string_view text) override {
-    line_ = uiText(std::string(text).c_str());
-    refresh();
-  }
-  void setMainPosition(int position) override { dialog_.setValue(position); }
-  void showFileBar(bool) override {}
-  void setFileRange(uint32_t) override {}
-  void setFilePosition(uint32_t) override {}
-
-protected:
-  void drain() override { QCoreApplication::processEvents(); }
-  bool takeCancel() override { return dialog_.wasCanceled(); }
-
-private:
-  void refresh() { dialog_.setLabelText(step_ + "\n" + line_); }
-  QProgressDialog dialog_;
-  QString step_, line_;
-};
 
 }  // namespace
 
@@ -162,7 +126,7 @@ int runRestoreCommand(QWidget* owner, const std::string& volumePath) {
   std::string message;
   int status = 0;
   {
-    RestoreProgress progress(owner);
+    ScanDialog progress(owner);
     status = restoreImage(volumePath, doc->mediumType, doc->archiveSize, device, true, progress, message);
     if (status == 0)
       status = restoreImage(volumePath, doc->mediumType, doc->archiveSize, device, false, progress, message);
