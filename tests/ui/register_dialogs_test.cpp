@@ -16,6 +16,8 @@
 #include <QtTest>
 #include <functional>
 
+#include "app/job_file.h"
+#include "app/settings_sections.h"
 #include "platform/text.h"
 #include "register/archiver_library.h"
 #include "store/main_doc.h"
@@ -345,6 +347,34 @@ private slots:
     QVERIFY2(name.ends_with("_cancel"), name.c_str());
     QVERIFY(contains(velmor::test::readFile(db.diskPath("Cab/" + name)), "error_type=cancel"));
     QCOMPARE(tree->selectedNodePath(), db.nodePath("\\Cab\\" + name));
+  }
+
+  void jobDiskRegistersIntoTheSelectedCabinetOrSaysWhy() {
+    UiSandbox sandbox;
+    velmor::test::BrowserDatabase db;
+    db.cabinet("Cab");
+    velmor::test::TempDir source;
+    velmor::test::writeFile(source.path() + "/a.txt", "a");
+    MainDoc doc;
+    doc.open(db.home());
+    MainView tree(doc);
+    tree.refill();
+    tree.selectByNodePath(db.nodePath("\\Cab"));
+
+    JobDiskRequest job;
+    job.devicePath = source.path() + "/missing";
+    std::string name;
+    MessageBoxAnswerer refused(QMessageBox::Ok);
+    QCOMPARE(registerJobDisk(tree, job, name), kJobRequestRefused);
+    QTRY_COMPARE(refused.texts.size(), 1);
+    QCOMPARE(refused.texts[0], QString("The path does not exist."));
+    QVERIFY(name.empty());
+
+    job.devicePath = source.path();
+    QCOMPARE(registerJobDisk(tree, job, name), 0);
+    QVERIFY(contains(velmor::test::readFile(db.diskPath("Cab/" + name)), "a.txt:"));
+    QVERIFY(tree.findChildNode(name).isValid());  // the cabinet stays selected, the volume is its child
+    QCOMPARE(tree.selectedNodePath(), db.nodePath("\\Cab"));
   }
 
   void importCopiesVolumesAndReportsTheRest() {
