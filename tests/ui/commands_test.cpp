@@ -66,7 +66,7 @@ private slots:
     MainFrame& frame = *app->frame();
     MainView* tree = frame.treeView();
     QVERIFY(!enabled(frame, kCmdFind));  // no Find window installed yet
-    QVERIFY(!enabled(frame, kCmdNewOneRegister));
+    QVERIFY(enabled(frame, kCmdNewOneRegister));  // the registration windows come with the start-up
     ToolRecorder tools;
     tools.install(frame);
 

@@ -25,7 +25,10 @@
 #include "support/test_support.h"
 #include "support/ui_fixture.h"
 #include "ui/app/gui_resources.h"
+#include "ui/app/main_frame.h"
+#include "ui/app/velmor_app.h"
 #include "ui/browser/main_view.h"
+#include "ui/common/command_ids.h"
 #include "ui/common/history_combo.h"
 #include "ui/common/ui_text.h"
 #include "ui/register/archiver_dlls_dialog.h"
@@ -375,6 +378,37 @@ private slots:
     QVERIFY(contains(velmor::test::readFile(db.diskPath("Cab/" + name)), "a.txt:"));
     QVERIFY(tree.findChildNode(name).isValid());  // the cabinet stays selected, the volume is its child
     QCOMPARE(tree.selectedNodePath(), db.nodePath("\\Cab"));
+  }
+
+  void theMainWindowOffersTheCommands() {
+    UiSandbox sandbox;
+    const QString home = velmor::test::makeCabinetDatabase(sandbox.path());
+    velmor::test::TempDir source;
+    velmor::test::writeFile(source.path() + "/a.txt", "a");
+    auto app = sandbox.start({home});
+    MainFrame& frame = *app->frame();
+    MainView* tree = frame.treeView();
+    QVERIFY(tree->selectByNodePath("\\DATABASE\\Cabinet B"));
+    tree->setFocus();
+
+    // New One Register from the menu: the window is disabled and refuses to close during the pass.
+    confirmNewRegister(q(source.path()));
+    bool disabled = false, busy = false;
+    whenScanning([&](ScanDialog*) {
+      disabled = !frame.isEnabled();
+      busy = frame.busyCount() > 0;
+    });
+    frame.runCommand(kCmdNewOneRegister);
+    QVERIFY(disabled && busy);
+    QVERIFY(frame.isEnabled());
+    QCOMPARE(frame.busyCount(), 0);
+    const QStringList volumes = QDir(home + "/Cabinet B").entryList(QDir::Files);
+    QCOMPARE(volumes.size(), 1);
+    QCOMPARE(tree->selectedNodePath(), "\\DATABASE\\Cabinet B\\" + volumes[0].toStdString());
+
+    whenModal<ArchiverDllsDialog>([](ArchiverDllsDialog* dialog) { dialog->findChild<QPushButton*>("close_2")->click(); });
+    frame.runCommand(kCmdArchiverDlls);
+    QVERIFY(contains(sandbox.readProfile(), "[ArchiverDllDialog]"));
   }
 
   void importCopiesVolumesAndReportsTheRest() {

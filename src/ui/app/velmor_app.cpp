@@ -19,6 +19,7 @@
 #include "ui/browser/main_view.h"
 #include "ui/common/help_book.h"
 #include "ui/common/ui_text.h"
+#include "ui/register/register_commands.h"
 
 namespace velmor {
 
@@ -125,6 +126,7 @@ bool VelmorApp::start(const QStringList& arguments, const QString& programFolder
   });
   // The windows each subsystem opens from the frame, one line per subsystem.
   installFrameTools(*frame_);
+  installRegisterCommands(*frame_);
   doc_->open(home);
   rememberDatabase(chosenDatabase_);
   frame_->setRecentDatabases(recentDatabases());

@@ -1,0 +1,61 @@
+// The registration commands on the main window.
+#include "ui/register/register_commands.h"
+
+#include "app/job_file.h"
+#include "app/settings_sections.h"
+#include "ui/app/main_frame.h"
+#include "ui/app/velmor_app.h"
+#include "ui/browser/main_view.h"
+#include "ui/common/command_ids.h"
+#include "ui/common/ui_text.h"
+#include "ui/register/archiver_dlls_dialog.h"
+#include "ui/register/register_command.h"
+
+namespace velmor {
+
+namespace {
+
+// While a pass runs the frame refuses to close (a job's "exit" may arrive during one).
+class BusyScope {
+public:
+  explicit BusyScope(MainFrame& frame) : frame_(frame) { frame_.addBusy(1); }
+  ~BusyScope() { frame_.addBusy(-1); }
+
+private:
+  MainFrame& frame_;
+};
+
+// The volume the last job registration made, for its "node_name".
+std::string& lastJobVolume() {
+  static std::string name;
+  return name;
+}
+
+}  // namespace
+
+void installRegisterCommands(MainFrame& frame) {
+  MainFrame* f = &frame;
+  frame.setToolHandler(kCmdNewOneRegister, [f](const std::string& cabinet) {
+    BusyScope busy(*f);
+    runNewRegisterCommand(*f->treeView(), cabinet);
+  });
+  frame.setToolHandler(kCmdImport, [f](const std::string& cabinet) { runImportCommand(*f->treeView(), cabinet); });
+  frame.setToolHandler(kCmdArchiverDlls, [f](const std::string&) {
+    ArchiverDllsDialog dialog(f);
+    dialog.exec();
+  });
+
+  VelmorApp::JobRegistration job;
+  job.registerDisk = [](const JobDiskRequest& request, MainFrame& target) {
+    BusyScope busy(target);
+    return registerJobDisk(*target.treeView(), request, lastJobVolume());
+  };
+  job.renameNewVolume = [](const std::string& name, MainFrame& target) {
+    if (lastJobVolume().empty()) return;
+    const std::string stored = storedNameOf(QString::fromStdString(name));
+    if (target.treeView()->renameChild(lastJobVolume(), stored)) lastJobVolume() = stored;
+  };
+  VelmorApp::setJobRegistration(std::move(job));
+}
+
+}  // namespace velmor
