@@ -352,6 +352,30 @@ private slots:
     QCOMPARE(tree->selectedNodePath(), db.nodePath("\\Cab\\" + name));
   }
 
+  void droppedPathsOpenTheDialogOncePerPathAfterTheDrop() {
+    UiSandbox sandbox;
+    velmor::test::BrowserDatabase db;
+    db.cabinet("Cab");
+    velmor::test::TempDir source;
+    const QStringList paths = {q(source.path()), q(source.path()) + "/a:b.zip", q(source.path()) + "/c d"};
+    MainDoc doc;
+    doc.open(db.home());
+    MainView tree(doc);
+    tree.refill();
+
+    QStringList shown;
+    std::function<void(NewRegisterDialog*)> answer = [&](NewRegisterDialog* dialog) {
+      shown << dialog->findChild<HistoryCombo*>("devicePath_1167")->currentText();
+      dialog->findChild<QPushButton*>("cancel_2")->click();
+      if (shown.size() < paths.size()) whenModal<NewRegisterDialog>(answer);
+    };
+    whenModal<NewRegisterDialog>(answer);
+    for (const QString& path : paths) requestRegistration(tree, db.nodePath("\\Cab"), path);
+    QVERIFY(shown.isEmpty());  // nothing opens while the drop is being handled
+    QTRY_COMPARE(shown, paths);
+    QVERIFY(QDir(q(db.diskPath("Cab"))).entryList(QDir::Files).isEmpty());
+  }
+
   void jobDiskRegistersIntoTheSelectedCabinetOrSaysWhy() {
     UiSandbox sandbox;
     velmor::test::BrowserDatabase db;

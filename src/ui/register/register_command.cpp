@@ -6,6 +6,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <deque>
 
 #include "app/job_file.h"
 #include "app/settings_sections.h"
@@ -94,8 +97,43 @@ std::string runNewRegisterCommand(MainView& tree, const std::string& cabinetNode
   return name;
 }
 
-void registerDroppedPaths(MainView& tree, const std::string& cabinetNodePath, const QStringList& paths) {
-  for (const QString& path : paths) runNewRegisterCommand(tree, cabinetNodePath, storedNameOf(path));
+namespace {
+
+struct PendingRegistration {
+  QPointer<MainView> tree;
+  std::string cabinet;
+  QString path;
+};
+
+std::deque<PendingRegistration>& pendingRegistrations() {
+  static std::deque<PendingRegistration> queue;
+  return queue;
+}
+
+bool& flushScheduled() {
+  static bool scheduled = false;
+  return scheduled;
+}
+
+// Runs the waiting requests in order; the dialogs of one run their own event loops, so requests
+// made meanwhile join the queue instead of opening a second dialog.
+void flushRegistrations() {
+  std::deque<PendingRegistration>& queue = pendingRegistrations();
+  while (!queue.empty()) {
+    PendingRegistration next = std::move(queue.front());
+    queue.pop_front();
+    if (next.tree) runNewRegisterCommand(*next.tree, next.cabinet, storedNameOf(next.path));
+  }
+  flushScheduled() = false;
+}
+
+}  // namespace
+
+void requestRegistration(MainView& tree, const std::string& cabinetNodePath, const QString& diskPath) {
+  pendingRegistrations().push_back({&tree, cabinetNodePath, diskPath});
+  if (flushScheduled()) return;
+  flushScheduled() = true;
+  QTimer::singleShot(0, &flushRegistrations);
 }
 
 int registerJobDisk(MainView& tree, const JobDiskRequest& job, std::string& nameOut) {

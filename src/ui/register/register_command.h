@@ -30,9 +30,11 @@ std::string registerWithProgress(QWidget* owner, MainDoc& doc, MainView* tree, c
 std::string runNewRegisterCommand(MainView& tree, const std::string& cabinetNodePath,
                                   const std::string& initialPath = std::string());
 
-// Files and folders dropped from the desktop on a cabinet: New One Register once per path (real
-// paths), each offering that path.
-void registerDroppedPaths(MainView& tree, const std::string& cabinetNodePath, const QStringList& paths);
+// A file or folder dropped or pasted from the desktop on a cabinet (a real path): New One Register
+// offering that path, run once the drop has returned. Requests made meanwhile wait their turn, so
+// that three dropped paths open the dialog three times, one after the other. The tree must outlive
+// the requests (a request for a tree that is gone is dropped).
+void requestRegistration(MainView& tree, const std::string& cabinetNodePath, const QString& diskPath);
 
 // A job's "disk_new" into the tree's selected cabinet: the request check without a dialog (its
 // refusals are owned by no window), then the run. Returns the status, or kJobRequestRefused; the
