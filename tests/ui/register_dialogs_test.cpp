@@ -21,6 +21,7 @@
 #include "platform/text.h"
 #include "register/archiver_library.h"
 #include "store/main_doc.h"
+#include "register/ftp_test_server.h"
 #include "support/browser_fixture.h"
 #include "support/test_support.h"
 #include "support/ui_fixture.h"
@@ -323,6 +324,47 @@ private slots:
     QVERIFY(contains(volume, "device_type=local_archive"));
     QVERIFY(contains(volume, "error_type=none"));
     QVERIFY(tree->findChildNode(zipName, tree->findChildNode("Cab", tree->model()->index(0, 0))).isValid());
+  }
+
+  void ftpLocationRegistersWithTheAccountAndNeverKeepsThePassword() {
+    UiSandbox sandbox;
+    velmor::test::BrowserDatabase db;
+    db.cabinet("Cab");
+    velmor::test::TempDir served;
+    QDir().mkpath(q(served.path() + "/pub/docs"));
+    velmor::test::writeFile(served.path() + "/pub/docs/readme.txt", "hello");
+    velmor::test::FtpTestServer server(served.path(), "--user alice --password s3cret");
+    MainDoc doc;
+    doc.open(db.home());
+    MainView tree(doc);
+    tree.refill();
+    tree.selectByNodePath(db.nodePath("\\Cab"));
+
+    struct Case {
+      const char* password;
+      const char* suffix;
+      int messages;
+    };
+    for (const Case& c : {Case{"s3cret", "", 0}, Case{"wrong", "_error", 1}}) {
+      const QString password = c.password;
+      confirmNewRegister(q(server.url("/pub")));
+      whenModal<FtpAccountDialog>([password](FtpAccountDialog* account) {
+        account->findChild<QComboBox*>("userName_1270")->setEditText("alice");
+        account->findChild<QLineEdit*>("password_1269")->setText(password);
+        account->findChild<QPushButton*>("ok_1")->click();
+      });
+      MessageBoxAnswerer answer(QMessageBox::Ok);
+      const std::string name = runNewRegisterCommand(tree, db.nodePath("\\Cab"));
+      QVERIFY2(c.suffix[0] ? name.ends_with(c.suffix) : name.find('_') != std::string::npos, name.c_str());
+      QCOMPARE(answer.texts.size(), c.messages);
+      const std::string volume = velmor::test::readFile(db.diskPath("Cab/" + name));
+      QVERIFY(contains(volume, "device_type=ftp"));
+      QVERIFY(!contains(volume, "s3cret") && !contains(volume, "wrong"));
+      if (c.messages == 0) QVERIFY(contains(volume, "readme.txt:") && contains(volume, "error_type=none"));
+      if (c.messages != 0) QVERIFY(!answer.texts[0].contains(password));
+      tree.selectByNodePath(db.nodePath("\\Cab"));
+    }
+    QVERIFY(!contains(sandbox.readProfile(), "s3cret"));
   }
 
   void cancelLeavesAVolumeNamedCancel() {
