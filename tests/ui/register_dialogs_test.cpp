@@ -324,6 +324,21 @@ private slots:
     QVERIFY(contains(volume, "device_type=local_archive"));
     QVERIFY(contains(volume, "error_type=none"));
     QVERIFY(tree->findChildNode(zipName, tree->findChildNode("Cab", tree->model()->index(0, 0))).isValid());
+
+    // A floppy image file with its whole image archived (STEP 3).
+    const std::string image = source.path() + "/floppy.img";
+    QCOMPARE(velmor::test::runShell("mkfs.vfat -C -n FLOPPY '" + image + "' 1440 >/dev/null"), 0);
+    tree->selectByNodePath(db.nodePath("\\Cab"));
+    whenModal<NewRegisterDialog>([image](NewRegisterDialog* dialog) {
+      dialog->findChild<HistoryCombo*>("devicePath_1167")->setEditText(q(image));
+      dialog->findChild<QCheckBox*>("image_1278")->setChecked(true);
+      dialog->findChild<QPushButton*>("ok_1")->click();
+    });
+    const std::string imageName = runNewRegisterCommand(*tree, db.nodePath("\\Cab"));
+    volume = velmor::test::readFile(db.diskPath("Cab/" + imageName));
+    QVERIFY(contains(volume, "type=raw"));
+    QVERIFY(contains(volume, "error_type=none"));
+    QVERIFY(volume.size() > 1474560);  // the image follows the text
   }
 
   void ftpLocationRegistersWithTheAccountAndNeverKeepsThePassword() {
