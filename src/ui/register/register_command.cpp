@@ -70,10 +70,14 @@ std::string registerWithProgress(QWidget* owner, MainDoc& doc, MainView* tree, c
   const RegistrationSetup setup = windowSetup();
   std::string message;
   std::string name;
+  // The frame counts the pass as a long operation and refuses to close meanwhile (a job's "exit"
+  // may arrive during one).
+  if (tree) emit tree->busyChanged(1);
   {
     ScanDialog progress(owner);
     name = registerIntoCabinet(doc, cabinetNodePath, request, progress, setup, status, message);
   }
+  if (tree) emit tree->busyChanged(-1);
   if (status != 0 && status != 1 && !message.empty()) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Velmor"), messageText(message), QMessageBox::Ok,
                     owner ? owner->window() : nullptr);

@@ -20,7 +20,8 @@ struct JobDiskRequest;
 // Runs a checked request into the cabinet at cabinetNodePath with the Scanning dialog over the
 // window of `owner` (disabled meanwhile), then shows the run's message when it failed. Returns the
 // volume's final name ("..._cancel", "..._error" when it did not complete; empty when request.path
-// is empty) and its status in `status`. The tree, when given, gets the new node.
+// is empty) and its status in `status`. The tree, when given, announces the pass as a long
+// operation (busyChanged) and gets the new node.
 std::string registerWithProgress(QWidget* owner, MainDoc& doc, MainView* tree, const std::string& cabinetNodePath,
                                  RegistrationRequest& request, int& status);
 

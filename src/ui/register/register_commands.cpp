@@ -15,16 +15,6 @@ namespace velmor {
 
 namespace {
 
-// While a pass runs the frame refuses to close (a job's "exit" may arrive during one).
-class BusyScope {
-public:
-  explicit BusyScope(MainFrame& frame) : frame_(frame) { frame_.addBusy(1); }
-  ~BusyScope() { frame_.addBusy(-1); }
-
-private:
-  MainFrame& frame_;
-};
-
 // The volume the last job registration made, for its "node_name".
 std::string& lastJobVolume() {
   static std::string name;
@@ -35,10 +25,8 @@ std::string& lastJobVolume() {
 
 void installRegisterCommands(MainFrame& frame) {
   MainFrame* f = &frame;
-  frame.setToolHandler(kCmdNewOneRegister, [f](const std::string& cabinet) {
-    BusyScope busy(*f);
-    runNewRegisterCommand(*f->treeView(), cabinet);
-  });
+  frame.setToolHandler(kCmdNewOneRegister,
+                       [f](const std::string& cabinet) { runNewRegisterCommand(*f->treeView(), cabinet); });
   frame.setToolHandler(kCmdImport, [f](const std::string& cabinet) { runImportCommand(*f->treeView(), cabinet); });
   frame.setToolHandler(kCmdArchiverDlls, [f](const std::string&) {
     ArchiverDllsDialog dialog(f);
@@ -47,7 +35,6 @@ void installRegisterCommands(MainFrame& frame) {
 
   VelmorApp::JobRegistration job;
   job.registerDisk = [](const JobDiskRequest& request, MainFrame& target) {
-    BusyScope busy(target);
     return registerJobDisk(*target.treeView(), request, lastJobVolume());
   };
   job.renameNewVolume = [](const std::string& name, MainFrame& target) {
