@@ -46,9 +46,11 @@ std::string_view withoutLineBreaks(std::string_view value, std::string& scratch)
   size_t end = value.size();
   while (end > 0 && (value[end - 1] == '\r' || value[end - 1] == '\n')) --end;
   value = value.substr(0, end);
-  if (value.find_first_of("\r\n") == std::string_view::npos) return value;
-  scratch.clear();
-  for (size_t i = 0; i < value.size(); ++i) {
+  size_t first = 0;
+  while (first < value.size() && value[first] != '\r' && value[first] != '\n') ++first;
+  if (first == value.size()) return value;
+  scratch.assign(value.substr(0, first));
+  for (size_t i = first; i < value.size(); ++i) {
     char c = value[i];
     if (c == '\r' || c == '\n') {
       if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
@@ -58,6 +60,19 @@ std::string_view withoutLineBreaks(std::string_view value, std::string& scratch)
     }
   }
   return scratch;
+}
+
+// Appends the value with every double quote doubled.
+void appendDoublingQuotes(std::string& line, std::string_view value) {
+  for (;;) {
+    size_t quote = value.find('"');
+    if (quote == std::string_view::npos) {
+      line.append(value);
+      return;
+    }
+    line.append(value.substr(0, quote + 1)).push_back('"');
+    value.remove_prefix(quote + 1);
+  }
 }
 
 }  // namespace
@@ -73,14 +88,8 @@ void appendField(std::string& line, std::string_view value, int32_t width, bool 
   }
   if (style.quote) line.push_back('"');
   if (rightAligned) line.append(pad, ' ');
-  if (style.quote && style.doubleQuotes) {
-    for (char c : value) {
-      if (c == '"') line.push_back('"');
-      line.push_back(c);
-    }
-  } else {
-    line.append(value);
-  }
+  if (style.quote && style.doubleQuotes) appendDoublingQuotes(line, value);
+  else line.append(value);
   if (!rightAligned) line.append(pad, ' ');
   if (style.quote) line.push_back('"');
 }

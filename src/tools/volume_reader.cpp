@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <memory_resource>
-#include <optional>
-#include <unordered_map>
+#include <deque>
 #include <vector>
 
 #include "platform/block_file.h"
@@ -28,7 +26,6 @@ using namespace sectiontext;
 constexpr size_t kBlockBytes = 64 * 1024;
 constexpr size_t kBlockCount = 64;
 constexpr size_t kEntryValueBytes = 3623;  // the entry reader's buffer, terminator included
-constexpr size_t kIndexArenaBytes = 200000;
 constexpr size_t kMaxDepth = 2048;
 
 struct Line {
@@ -42,6 +39,73 @@ struct SectionInfo {
   uint64_t body = 0;
   uint64_t lastFound = 0;
   bool hasLast = false;
+};
+
+// The sections met so far: open addressing over the hashes of their lowered names. The infos live
+// in a deque, so a listing may keep a pointer to its section while nested listings add others.
+class SectionIndex {
+public:
+  void clear() {
+    slots_.assign(kInitialSlots, Slot{});
+    infos_.clear();
+    names_.clear();
+  }
+  SectionInfo* find(std::string_view name) const {
+    if (slots_.empty()) return nullptr;
+    uint64_t hash = std::hash<std::string_view>()(name);
+    for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[i];
+      if (slot.info == kEmpty) return nullptr;
+      if (slot.hash == hash && nameOf(slot) == name) return const_cast<SectionInfo*>(&infos_[slot.info]);
+    }
+  }
+  // The first section of a name wins: a later one of the same name is not added.
+  SectionInfo* insert(std::string_view name, uint64_t body, bool& added) {
+    if (slots_.empty()) clear();
+    if ((infos_.size() + 1) * 4 > slots_.size() * 3) grow();
+    uint64_t hash = std::hash<std::string_view>()(name);
+    size_t i = hash & (slots_.size() - 1);
+    for (;; i = (i + 1) & (slots_.size() - 1)) {
+      Slot& slot = slots_[i];
+      if (slot.info == kEmpty) break;
+      if (slot.hash == hash && nameOf(slot) == name) {
+        added = false;
+        return &infos_[slot.info];
+      }
+    }
+    slots_[i] = Slot{hash, static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(name.size()),
+                     static_cast<uint32_t>(infos_.size())};
+    names_.append(name);
+    infos_.push_back(SectionInfo{body});
+    added = true;
+    return &infos_.back();
+  }
+
+private:
+  static constexpr uint32_t kEmpty = UINT32_MAX;
+  static constexpr size_t kInitialSlots = 1024;
+  struct Slot {
+    uint64_t hash = 0;
+    uint32_t nameAt = 0, nameLength = 0;
+    uint32_t info = kEmpty;
+  };
+  std::string_view nameOf(const Slot& slot) const {
+    return std::string_view(names_).substr(slot.nameAt, slot.nameLength);
+  }
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (slot.info == kEmpty) continue;
+      size_t i = slot.hash & (slots_.size() - 1);
+      while (slots_[i].info != kEmpty) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::deque<SectionInfo> infos_;
+  std::string names_;
 };
 
 struct Block {
@@ -64,13 +128,10 @@ struct VolumeReader::Impl {
   uint64_t useClock = 0;
   std::string joined;  // a line that crosses blocks
 
-  using Index = std::pmr::unordered_map<std::string_view, SectionInfo, std::hash<std::string_view>,
-                                        std::equal_to<>>;
-  std::pmr::monotonic_buffer_resource arena{kIndexArenaBytes};
-  std::optional<Index> index;
+  SectionIndex index;
   uint64_t scanEnd = 0;
   bool scanDone = false;
-  std::string lowered;
+  std::string lowered, scratch;
 
   // One record per listing depth, so that a nested listing never overwrites its parent's entry.
   struct Level {
@@ -86,8 +147,7 @@ struct VolumeReader::Impl {
     open = false;
     for (Block& b : blocks) b.start = UINT64_MAX, b.length = 0;
     lastBlock = nullptr;
-    index.reset();
-    arena.release();
+    index.clear();
     scanEnd = 0;
     scanDone = false;
   }
@@ -136,8 +196,17 @@ struct VolumeReader::Impl {
     size_t avail = b->length - at;
     bool blockAtEnd = b->length < kBlockBytes;
     LineCut cut;
-    if (avail >= kMaxLineBytes || blockAtEnd || std::memchr(data, '\n', avail)) {
-      cut = cutLine(data, avail, blockAtEnd);
+    // Most lines end inside their block: one search for the line feed, one for the end-of-text
+    // byte within the line, as the engine's cut decides them.
+    const void* lf = std::memchr(data, '\n', avail);
+    if (lf || blockAtEnd) {
+      size_t limit = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) + 1 : avail;
+      if (const void* eot = std::memchr(data, kEndOfText, limit)) {
+        cut.content = cut.next = static_cast<size_t>(static_cast<const char*>(eot) - data);
+        cut.endOfText = true;
+      } else {
+        cut.content = cut.next = limit;
+      }
     } else {
       // The line runs into the next block: join up to one capped line (or to its line feed).
       joined.assign(data, avail);
@@ -150,11 +219,11 @@ struct VolumeReader::Impl {
           break;
         }
         size_t take = std::min(nb->length, kMaxLineBytes - joined.size());
-        const void* lf = std::memchr(nb->data, '\n', take);
-        size_t upto = lf ? static_cast<size_t>(static_cast<const char*>(lf) - nb->data) + 1 : take;
+        const void* nlf = std::memchr(nb->data, '\n', take);
+        size_t upto = nlf ? static_cast<size_t>(static_cast<const char*>(nlf) - nb->data) + 1 : take;
         joined.append(nb->data, upto);
         p += upto;
-        if (lf) break;
+        if (nlf) break;
         if (upto == nb->length && nb->length < kBlockBytes) {
           atEnd = true;
           break;
@@ -192,12 +261,10 @@ struct VolumeReader::Impl {
 
   SectionInfo* findSection(std::string_view name) {
     lowerInto(name, lowered);
-    if (!index) index.emplace(100, std::hash<std::string_view>(), std::equal_to<>(), &arena);
-    if (auto it = index->find(std::string_view(lowered)); it != index->end()) return &it->second;
+    if (SectionInfo* known = index.find(lowered)) return known;
     if (scanDone) return nullptr;
     Line line;
     uint64_t pos = scanEnd;
-    std::string scratch;
     while (readLine(pos, line)) {
       if (isMarkerLine(line.content, line.endOfText)) {
         scanDone = true;
@@ -208,10 +275,9 @@ struct VolumeReader::Impl {
       std::string_view header;
       if (!sectionName(line.content, header)) continue;
       lowerInto(header, scratch);
-      char* stored = static_cast<char*>(arena.allocate(scratch.empty() ? 1 : scratch.size(), 1));
-      std::memcpy(stored, scratch.data(), scratch.size());
-      auto [it, added] = index->try_emplace(std::string_view(stored, scratch.size()), SectionInfo{pos});
-      if (added && scratch == lowered) return &it->second;
+      bool added = false;
+      SectionInfo* info = index.insert(scratch, pos, added);
+      if (added && scratch == lowered) return info;
     }
     scanDone = true;
     scanEnd = pos;
