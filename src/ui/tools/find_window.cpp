@@ -1,0 +1,309 @@
+// The Find window: controls, remembered values, the run and the result list.
+#include "ui/tools/find_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "app/control_state.h"
+#include "app/settings_sections.h"
+#include "app/settings_store.h"
+#include "platform/text.h"
+#include "store/main_doc.h"
+#include "ui/browser/busy_helpers.h"
+#include "ui/common/help_book.h"
+#include "ui/common/history_combo.h"
+#include "ui/common/ui_text.h"
+#include "ui/tools/compare_window.h"
+#include "ui/tools/search_criteria_pane.h"
+#include "ui/tools/search_result_model.h"
+
+namespace velmor {
+
+namespace {
+
+constexpr const char* kSection = SearchDialogSettings::kSection;
+
+QPushButton* pushButton(QWidget* parent, const char* objectName, const char* text) {
+  auto* button = new QPushButton(uiText(text), parent);
+  button->setObjectName(objectName);
+  button->setAutoDefault(false);
+  return button;
+}
+
+WindowRect rectOf(const QRect& r) { return WindowRect{r.x(), r.y(), r.width(), r.height()}; }
+
+// Left clicks on the list, an empty area included, reach the window once the view has handled
+// them (the view may clear the selection on the release).
+class ClickWatcher : public QObject {
+public:
+  ClickWatcher(QObject* parent, std::function<void()> clicked) : QObject(parent), clicked_(std::move(clicked)) {}
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+      QMetaObject::invokeMethod(parent(), clicked_, Qt::QueuedConnection);
+    return false;
+  }
+
+private:
+  std::function<void()> clicked_;
+};
+
+}  // namespace
+
+FindWindow::FindWindow(MainDoc& doc, QWidget* parent) : QDialog(parent), doc_(doc), walk_(doc) {
+  setObjectName("findWindow_216");
+  setWindowTitle(uiText(VELMOR_TEXT("Find")));
+  setModal(false);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setSizeGripEnabled(true);
+  buildControls();
+  loadValues();
+  restorePlacement();
+}
+
+FindWindow::~FindWindow() {
+  walk_.requestStop();
+  SettingsSession session(SettingsSource::profile());
+  std::vector<ColumnState> states;
+  for (int c = 0; c < model_->columnCount(); ++c)
+    states.push_back(ColumnState{!list_->isColumnHidden(c), list_->columnWidth(c)});
+  saveColumns(session, kSection, SearchResultModel::columnSpecs(), states);
+  if (!isMinimized()) {
+    WindowPlacement placement;
+    placement.maximized = isMaximized();
+    placement.rect = rectOf(normalGeometry().isValid() ? normalGeometry() : geometry());
+    saveWindowPlacement(session, kSection, "", placement);
+  }
+  session.commit();
+  model_->clear();
+}
+
+void FindWindow::buildControls() {
+  auto* top = new QGridLayout(this);
+  // The upper left corner belongs to the criteria pane.
+  auto* keywordPane = new KeywordPane(doc_, this);
+  pane_ = keywordPane;
+  top->addWidget(pane_, 0, 0, 1, 3);
+
+  auto* buttons = new QVBoxLayout;
+  search_ = pushButton(this, "search_1", VELMOR_TEXT("Search"));
+  search_->setDefault(true);
+  stop_ = pushButton(this, "stop_1052", VELMOR_TEXT("Stop"));
+  stop_->setEnabled(false);
+  close_ = pushButton(this, "close_2", VELMOR_TEXT("Close"));
+  auto* help = pushButton(this, "help_57670", VELMOR_TEXT("&Help"));
+  for (QWidget* w : std::initializer_list<QWidget*>{search_, stop_, close_, help}) buttons->addWidget(w);
+  buttons->addStretch(1);
+  top->addLayout(buttons, 0, 3, 3, 1);
+
+  auto* atLabel = new QLabel(uiText(VELMOR_TEXT("Search at :")), this);
+  searchAt_ = new HistoryCombo(this);
+  searchAt_->setObjectName("searchAt_1170");
+  searchAt_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  subfolders_ = new QCheckBox(uiText(VELMOR_TEXT("Subfolders")), this);
+  subfolders_->setObjectName("subfolders_1186");
+  top->addWidget(atLabel, 1, 0);
+  top->addWidget(searchAt_, 1, 1);
+  top->addWidget(subfolders_, 1, 2);
+
+  jump_ = pushButton(this, "jump_1296", VELMOR_TEXT("Jump"));
+  jump_->setEnabled(false);
+  progress_ = new QLineEdit(this);
+  progress_->setObjectName("progress_1076");
+  progress_->setReadOnly(true);
+  progress_->setFocusPolicy(Qt::NoFocus);
+  top->addWidget(jump_, 2, 0);
+  top->addWidget(progress_, 2, 1, 1, 2);
+
+  model_ = new SearchResultModel(this);
+  list_ = new QTableView(this);
+  list_->setObjectName("resultList_1179");
+  list_->setModel(model_);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->setShowGrid(false);
+  list_->setWordWrap(false);
+  list_->verticalHeader()->hide();
+  list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
+  list_->horizontalHeader()->setHighlightSections(false);
+  list_->setContextMenuPolicy(Qt::CustomContextMenu);
+  {
+    SettingsSession session(SettingsSource::profile());
+    std::vector<ColumnState> columns = loadColumns(session, kSection, SearchResultModel::columnSpecs());
+    for (size_t c = 0; c < columns.size(); ++c) {
+      int width = columns[c].width;
+      list_->setColumnHidden(static_cast<int>(c), !columns[c].shown || width <= 0);
+      if (width > 0) list_->setColumnWidth(static_cast<int>(c), width);
+    }
+  }
+  top->addWidget(list_, 3, 0, 1, 4);
+  top->setRowStretch(3, 1);
+  top->setColumnStretch(1, 1);
+
+  listMenu_ = new QMenu(this);
+  listMenu_->setObjectName("resultMenu_185");
+  QAction* jumpItem = listMenu_->addAction(uiText(VELMOR_TEXT("Jump to this file on the DB\t(double click)")));
+  jumpItem->setObjectName("jump_32802");
+
+  connect(search_, &QPushButton::clicked, this, &FindWindow::search);
+  connect(stop_, &QPushButton::clicked, this, [this] { walk_.requestStop(); });
+  connect(close_, &QPushButton::clicked, this, &FindWindow::close);
+  connect(help, &QPushButton::clicked, this, [] { openHelpPage(help_page::kFind); });
+  connect(jump_, &QPushButton::clicked, this, &FindWindow::jump);
+  connect(jumpItem, &QAction::triggered, this, &FindWindow::jump);
+  connect(list_, &QTableView::doubleClicked, this, [this] { jump(); });
+  connect(list_, &QTableView::customContextMenuRequested, this, &FindWindow::showListMenu);
+  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &FindWindow::updateJump);
+  list_->viewport()->installEventFilter(new ClickWatcher(this, [this] { listClicked(); }));
+}
+
+void FindWindow::loadValues() {
+  SearchDialogSettings settings;
+  settings.load();
+  subfolders_->setChecked(settings.subfolders);
+  searchAt_->loadHistory(kSection, SearchDialogSettings::kFolderHistory);
+  pane_->loadValues();
+}
+
+void FindWindow::restorePlacement() {
+  // The layout's own size, 20 pixels taller, unless a placement was stored.
+  adjustSize();
+  resize(std::max(width(), 600), height() + 20);
+  SettingsSession session(SettingsSource::profile());
+  WindowRect present = rectOf(geometry());
+  WindowPlacement placement = loadWindowPlacement(session, kSection, "", present, present.x, present.y, -1, -1);
+  std::vector<WindowRect> areas;
+  for (QScreen* screen : QGuiApplication::screens()) areas.push_back(rectOf(screen->availableGeometry()));
+  WindowRect r = placeOnScreens(placement.rect, present, areas, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  setGeometry(r.x, r.y, r.width, r.height);
+  if (placement.maximized) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+FindWindow* FindWindow::openFor(FindWindow* window, MainDoc& doc, QWidget* parent, const std::string& nodePath) {
+  if (!window) window = new FindWindow(doc, parent);
+  window->open(nodePath);
+  return window;
+}
+
+void FindWindow::open(const std::string& nodePath) {
+  searchAt_->setEditText(QString::fromUtf8(nodePath));
+  bool first = !isVisible();
+  show();
+  raise();
+  activateWindow();
+  if (first) pane_->focusControl()->setFocus();
+}
+
+void FindWindow::setRunControlsEnabled(bool enabled) {
+  for (QWidget* w : std::initializer_list<QWidget*>{search_, close_, subfolders_, searchAt_}) w->setEnabled(enabled);
+  stop_->setEnabled(!enabled);
+}
+
+void FindWindow::search() {
+  if (walk_.running()) return;
+  pane_->storeValues();
+  SearchDialogSettings settings;
+  settings.load();
+  settings.subfolders = subfolders_->isChecked();
+  settings.save();
+  QString at = searchAt_->currentText();
+  if (!at.isEmpty()) searchAt_->saveHistory();
+  searchAt_->setEditText(at);
+  std::string start = CompareWindow::sidePath(at, true);
+
+  QPointer<QWidget> focus = QApplication::focusWidget();
+  setRunControlsEnabled(false);
+  {
+    WaitCursor wait;
+    model_->clear();
+    jump_->setEnabled(false);
+    emit busyChanged(1);
+    walk_.run(start, settings.subfolders, pane_->criteria(), *this);
+    model_->flush();
+    emit busyChanged(-1);
+  }
+  setRunControlsEnabled(true);
+  if (focus && focus->isEnabled()) focus->setFocus();
+  emit searchFinished();
+  if (closePending_) {
+    closePending_ = false;
+    close();
+  }
+}
+
+void FindWindow::addHit(std::string_view nodePath, const EntryRecord& entry, bool onDisk) {
+  // A volume file listed from disk shows its header's columns.
+  volumeFile_.clear();
+  if (onDisk && !(entry.attributes & kAttrFolder)) volumeFile_ = doc_.fullPath(std::string(nodePath));
+  model_->append(nodePath, entry, onDisk, volumeFile_);
+}
+
+void FindWindow::showProgress(std::string_view nodePath) { progressPath_.assign(nodePath); }
+
+void FindWindow::drain() {
+  progress_->setText(QString::fromUtf8(toRealName(progressPath_)));
+  model_->flush();
+  QCoreApplication::processEvents();
+}
+
+void FindWindow::jump() {
+  QModelIndexList rows = list_->selectionModel()->selectedRows();
+  if (rows.isEmpty()) return;
+  int first = rows.front().row();
+  for (const QModelIndex& index : rows) first = std::min(first, index.row());
+  emit nodeJumpRequested(QString::fromUtf8(model_->nodePath(first)));
+}
+
+void FindWindow::listClicked() {
+  if (model_->rowCount() == 0) return;
+  if (!list_->selectionModel()->hasSelection()) {
+    QModelIndex first = model_->index(0, 0);
+    list_->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+  updateJump();
+}
+
+void FindWindow::updateJump() { jump_->setEnabled(list_->selectionModel()->hasSelection()); }
+
+void FindWindow::showListMenu(const QPoint& position) {
+  if (!list_->selectionModel()->hasSelection()) return;
+  listMenu_->popup(list_->viewport()->mapToGlobal(position));
+}
+
+void FindWindow::closeEvent(QCloseEvent* event) {
+  if (walk_.running()) {
+    // The run drains events: it ends at its next entry, and the window closes after it.
+    walk_.requestStop();
+    closePending_ = true;
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+void FindWindow::reject() {
+  if (walk_.running()) {
+    walk_.requestStop();
+    closePending_ = true;
+    return;
+  }
+  QDialog::reject();
+}
+
+}  // namespace velmor

@@ -1,0 +1,182 @@
+// The Find window's result list model: hits kept in walk order, texts made when a view asks.
+#include "ui/tools/search_result_model.h"
+
+#include "platform/text.h"
+#include "store/volume_doc.h"
+#include "ui/browser/folder_columns.h"
+#include "ui/browser/list_text.h"
+#include "ui/common/ui_text.h"
+
+namespace velmor {
+
+namespace {
+
+// Column order: the file list's eight, then the volume list's (without its name column).
+struct ResultColumn {
+  int subitem;
+  const ListColumn* list;
+};
+
+std::vector<ResultColumn> makeColumns() {
+  std::vector<ResultColumn> columns;
+  for (const ListColumn& c : kFileListColumns) columns.push_back({c.subitem, &c});
+  for (const ListColumn& c : kVolumeListColumns)
+    if (c.subitem != kColName) columns.push_back({c.subitem, &c});
+  return columns;
+}
+
+const std::vector<ResultColumn>& resultColumns() {
+  static const std::vector<ResultColumn> columns = makeColumns();
+  return columns;
+}
+
+QString qs(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+
+// A description read with CR LF after each line is shown on one line.
+std::string oneLine(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\r') continue;
+    out.push_back(c == '\n' ? ' ' : c);
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+struct SearchResultModel::HeaderTexts {
+  std::string label, registered, computer, device, description, storage;
+  std::string used, total, files, folders, serial, fileSystemType, fileSystemFlags;
+};
+
+SearchResultModel::SearchResultModel(QObject* parent) : QAbstractItemModel(parent) {}
+SearchResultModel::~SearchResultModel() = default;
+
+std::span<const ColumnSpec> SearchResultModel::columnSpecs() {
+  static_assert(std::size(FolderViewSettings::kColumns) == std::size(kFileListColumns) + std::size(kVolumeListColumns) - 1);
+  return FolderViewSettings::kColumns;
+}
+
+void SearchResultModel::append(std::string_view nodePath, const EntryRecord& entry, bool onDisk,
+                               const std::string& volumeFile) {
+  Hit& hit = hits_.emplace_back();
+  hit.nodePath.assign(nodePath);
+  hit.comment = entry.comment;
+  hit.volumeFile = volumeFile;
+  hit.size = entry.size;
+  hit.timeWrite = entry.timeWrite;
+  hit.timeCreate = entry.timeCreate;
+  hit.timeAccess = entry.timeAccess;
+  hit.attributes = entry.attributes;
+  hit.onDisk = onDisk;
+}
+
+void SearchResultModel::flush() {
+  int total = static_cast<int>(hits_.size());
+  if (total == announced_) return;
+  beginInsertRows(QModelIndex(), announced_, total - 1);
+  announced_ = total;
+  endInsertRows();
+}
+
+void SearchResultModel::clear() {
+  beginResetModel();
+  hits_.clear();
+  hits_.shrink_to_fit();
+  announced_ = 0;
+  endResetModel();
+}
+
+std::string SearchResultModel::nodePath(int row) const {
+  if (row < 0 || row >= announced_) return std::string();
+  return hits_[static_cast<size_t>(row)].nodePath;
+}
+
+QModelIndex SearchResultModel::index(int row, int column, const QModelIndex& parent) const {
+  if (parent.isValid() || row < 0 || row >= announced_ || column < 0 || column >= columnCount()) return QModelIndex();
+  return createIndex(row, column);
+}
+
+QModelIndex SearchResultModel::parent(const QModelIndex&) const { return QModelIndex(); }
+
+int SearchResultModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : announced_; }
+
+int SearchResultModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(resultColumns().size());
+}
+
+const SearchResultModel::HeaderTexts& SearchResultModel::headerOf(const Hit& hit) const {
+  if (hit.header) return *hit.header;
+  hit.header = std::make_unique<HeaderTexts>();
+  if (hit.volumeFile.empty()) return *hit.header;
+  VolumeDoc doc;
+  doc.readHeader(hit.volumeFile);
+  if (!hasRegistrationHeader(hit.volumeFile)) return *hit.header;  // a damaged file shows nothing
+  HeaderTexts& h = *hit.header;
+  h.label = doc.label;
+  h.registered = doc.registered;
+  h.computer = doc.computer;
+  h.device = doc.device;
+  h.description = oneLine(doc.description);
+  h.storage = doc.storageLocation;
+  h.used = doc.usedText;
+  h.total = doc.totalText;
+  h.files = doc.filesText;
+  h.folders = doc.foldersText;
+  h.serial = doc.serial;
+  h.fileSystemType = doc.fileSystem;
+  h.fileSystemFlags = doc.fileSystemFlags;
+  return h;
+}
+
+QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= announced_) return QVariant();
+  const ResultColumn& column = resultColumns()[static_cast<size_t>(index.column())];
+  if (role == Qt::TextAlignmentRole)
+    return QVariant::fromValue(Qt::Alignment((column.list->alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+  if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return QVariant();
+  const Hit& hit = hits_[static_cast<size_t>(index.row())];
+  bool folder = (hit.attributes & kAttrFolder) != 0;
+  switch (column.subitem) {
+    case kColName: return qs(toRealName(hit.nodePath));
+    case kColSize: return folder ? QString() : qs(formatThousands(hit.size));
+    case kColUpdate: return qs(formatEntryTime(hit.timeWrite));
+    case kColCreated: return qs(formatEntryTime(hit.timeCreate));
+    case kColAccess: return qs(formatEntryTime(hit.timeAccess));
+    case kColAttribute: return qs(formatAttributes(hit.attributes));
+    case kColDigest: return QString();
+    case kColComment: return qs(oneLine(hit.comment));
+    default: break;
+  }
+  if (hit.volumeFile.empty()) return QString();
+  const HeaderTexts& h = headerOf(hit);
+  switch (column.subitem) {
+    case kColVolLabel: return qs(h.label);
+    case kColVolRegistered: return qs(h.registered);
+    case kColVolComputer: return qs(h.computer);
+    case kColVolDevice: return qs(h.device);
+    case kColVolDescription: return qs(h.description);
+    case kColVolStorage: return qs(h.storage);
+    case kColVolUsed: return qs(h.used);
+    case kColVolTotal: return qs(h.total);
+    case kColVolFiles: return qs(h.files);
+    case kColVolFolders: return qs(h.folders);
+    case kColVolSerial: return qs(h.serial);
+    case kColVolFileSystemType: return qs(h.fileSystemType);
+    case kColVolFileSystemFlag: return qs(h.fileSystemFlags);
+    default: return QString();
+  }
+}
+
+QVariant SearchResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  const auto& columns = resultColumns();
+  if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns.size())) return QVariant();
+  const ListColumn& c = *columns[static_cast<size_t>(section)].list;
+  if (role == Qt::DisplayRole) return uiText(c.title);
+  if (role == Qt::TextAlignmentRole)
+    return QVariant::fromValue(Qt::Alignment((c.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+  return QVariant();
+}
+
+}  // namespace velmor

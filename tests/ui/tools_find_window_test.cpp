@@ -1,0 +1,253 @@
+// The Find window driven through its objectNames: keyword runs with the pane's switches, the
+// remembered values, Stop during a run (with the controls held while it runs), Jump from the button,
+// a double click and the list's menu, a click into an empty area of the list, and reopening.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QtTest>
+
+#include "platform/text.h"
+#include "store/main_doc.h"
+#include "store/volume_file.h"
+#include "support/browser_fixture.h"
+#include "support/ui_fixture.h"
+#include "ui/app/gui_resources.h"
+#include "ui/tools/find_window.h"
+#include "ui/tools/search_result_model.h"
+
+using namespace velmor;
+using namespace velmor::test;
+
+namespace {
+
+template <class T>
+T* child(QWidget* window, const char* name) {
+  T* found = window->findChild<T*>(name);
+  if (!found) qFatal("no control %s", name);
+  return found;
+}
+
+void click(QWidget* window, const char* name) { child<QAbstractButton>(window, name)->click(); }
+
+QStringList hitsOf(FindWindow* window) {
+  QStringList rows;
+  SearchResultModel* model = window->results();
+  for (int r = 0; r < model->rowCount(); ++r) rows << QString::fromUtf8(model->nodePath(r));
+  return rows;
+}
+
+// The five switches in pane order: File name, Folder name, File comment, Volume label, Disk comment.
+void setFields(FindWindow* window, const QString& on) {
+  const char* names[] = {"fileName_1067", "folderName_1068", "fileComment_1348", "volumeLabel_1187", "description_1069"};
+  for (int i = 0; i < 5; ++i) child<QCheckBox>(window, names[i])->setChecked(on[i] == '1');
+}
+
+}  // namespace
+
+class FindWindowTest : public QObject {
+  Q_OBJECT
+private slots:
+  void initTestCase() {
+    initTextLocale();
+    initGuiResources();
+  }
+
+  void init() {
+    sandbox_ = std::make_unique<UiSandbox>();
+    db_ = std::make_unique<BrowserDatabase>("DB");
+    db_->cabinet("C");
+    db_->cabinet("Cabc");
+    VolumeContents vol;
+    vol.label = "LabelXYZ";
+    vol.folders[""] = {fileEntry("xABCy.txt", 10), fileEntry("abc", 1), fileEntry("ab", 2), fileEntry("a b.txt", 3),
+                       fileEntry("note.txt", 4), folderEntry("dir")};
+    vol.folders["dir"] = {fileEntry("deep_abc.txt", 5), folderEntry("abc folder")};
+    vol.folders["dir\\abc folder"] = {};
+    QVERIFY(db_->volume("C/Vol", vol));
+    QVERIFY(writeDescription(db_->diskPath("C/Vol"), "Shelf abc", "first line\r\n"));
+    // Many files, so that a run with an empty keyword lasts long enough to be stopped.
+    VolumeContents big;
+    for (int i = 0; i < 300; ++i) big.folders[""].push_back(fileEntry("f" + std::to_string(i), 1));
+    QVERIFY(db_->volume("C/Big", big));
+    doc_.open(db_->home());
+    QCOMPARE(doc_.setComment("\\DB\\C\\Vol\\note.txt", "has abc inside"), 0);
+  }
+
+  void cleanup() {
+    delete window_;
+    db_.reset();
+    sandbox_.reset();
+  }
+
+  void keywordRunsFollowTheSwitches_data() {
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<bool>("subfolders");
+    QTest::addColumn<QStringList>("hits");
+    const QString v = "\\DB\\C\\Vol";
+    QTest::newRow("names, letter case ignored, folders too")
+        << "\\DB" << "abc" << "11000" << true
+        << QStringList{"\\DB\\Cabc", v + "\\xABCy.txt", v + "\\abc", v + "\\dir\\deep_abc.txt", v + "\\dir\\abc folder"};
+    QTest::newRow("file names only") << v << "abc" << "10000" << true
+                                     << QStringList{v + "\\xABCy.txt", v + "\\abc", v + "\\dir\\deep_abc.txt"};
+    QTest::newRow("a blank is an ordinary character") << v << "a b" << "11000" << true << QStringList{v + "\\a b.txt"};
+    QTest::newRow("no subfolders") << v << "abc" << "11000" << false << QStringList{v + "\\xABCy.txt", v + "\\abc"};
+    QTest::newRow("comments") << v << "ABC" << "00100" << true << QStringList{v + "\\note.txt"};
+    QTest::newRow("volume label: volumes only, never inside them")
+        << "\\DB" << "labelxyz" << "00010" << true << QStringList{v};
+    QTest::newRow("storage location") << "\\DB\\C" << "shelf" << "00001" << true << QStringList{v};
+    QTest::newRow("a volume's own name is a folder name") << "\\DB\\C" << "Vol" << "10000" << true << QStringList{};
+    QTest::newRow("missing start: empty list") << "\\DB\\Nothing" << "" << "11000" << true << QStringList{};
+  }
+
+  void keywordRunsFollowTheSwitches() {
+    QFETCH(QString, at);
+    QFETCH(QString, keyword);
+    QFETCH(QString, fields);
+    QFETCH(bool, subfolders);
+    QFETCH(QStringList, hits);
+    window_ = FindWindow::openFor(nullptr, doc_, nullptr, at.toStdString());
+    child<QComboBox>(window_, "keyword_1166")->setEditText(keyword);
+    setFields(window_, fields);
+    child<QCheckBox>(window_, "subfolders_1186")->setChecked(subfolders);
+    click(window_, "search_1");
+    // Cabinets come in the file system's order: compare as sets.
+    QStringList found = hitsOf(window_);
+    found.sort();
+    hits.sort();
+    QCOMPARE(found, hits);
+    QCOMPARE(child<QComboBox>(window_, "searchAt_1170")->currentText(), at);
+  }
+
+  // The switches, the keyword history and "Search at" are written at the start of a run and read
+  // by the next window; the result list's columns are remembered too.
+  void valuesAreRemembered() {
+    window_ = FindWindow::openFor(nullptr, doc_, nullptr, "\\DB\\C");
+    child<QComboBox>(window_, "keyword_1166")->setEditText("first");
+    click(window_, "search_1");
+    child<QComboBox>(window_, "keyword_1166")->setEditText("abc");
+    setFields(window_, "01101");
+    child<QCheckBox>(window_, "subfolders_1186")->setChecked(false);
+    click(window_, "search_1");
+    std::string profile = sandbox_->readProfile();
+    for (const char* line : {"keyword_mru_1=\"abc\"", "keyword_mru_2=\"first\"", "folder_mru_1=\"\\DB\\C\"",
+                             "field_file_name_yes=0", "field_file_description_yes=1", "field_description_yes=1",
+                             "subfolder_yes=0"})
+      QVERIFY2(profile.find(line) != std::string::npos, line);
+    delete window_;
+    QVERIFY(sandbox_->readProfile().find("column_name_width") != std::string::npos);
+
+    window_ = FindWindow::openFor(nullptr, doc_, nullptr, "\\DB");
+    QCOMPARE(child<QComboBox>(window_, "keyword_1166")->currentText(), QString("abc"));
+    QCOMPARE(child<QComboBox>(window_, "keyword_1166")->count(), 2);
+    QVERIFY(!child<QCheckBox>(window_, "fileName_1067")->isChecked());
+    QVERIFY(child<QCheckBox>(window_, "description_1069")->isChecked());
+    QVERIFY(!child<QCheckBox>(window_, "subfolders_1186")->isChecked());
+    QCOMPARE(child<QComboBox>(window_, "searchAt_1170")->currentText(), QString("\\DB"));
+  }
+
+  // Stop pressed at the first repaint of a run: the run ends at the next entry, the hits so far stay,
+  // and every control comes back.
+  void stopEndsTheRunAtTheNextEntry() {
+    window_ = FindWindow::openFor(nullptr, doc_, nullptr, "\\DB");
+    QSignalSpy busy(window_, &FindWindow::busyChanged);
+    bool searchHeld = false, paneHeld = false, atHeld = false, stopOffered = false, running = false;
+    bool stopped = false;
+    auto* progress = child<QLineEdit>(window_, "progress_1076");
+    connect(progress, &QLineEdit::textChanged, window_, [&] {
+      if (stopped || progress->text().isEmpty()) return;
+      stopped = true;
+      running = window_->isRunning();
+      searchHeld = !child<QWidget>(window_, "search_1")->isEnabled() && !child<QWidget>(window_, "close_2")->isEnabled();
+      paneHeld = !child<QWidget>(window_, "keyword_1166")->isEnabled() &&
+                 !child<QWidget>(window_, "description_1069")->isEnabled();
+      atHeld = !child<QWidget>(window_, "searchAt_1170")->isEnabled() &&
+               !child<QWidget>(window_, "subfolders_1186")->isEnabled();
+      stopOffered = child<QWidget>(window_, "stop_1052")->isEnabled();
+      click(window_, "stop_1052");
+    });
+    child<QComboBox>(window_, "keyword_1166")->setEditText("");
+    click(window_, "search_1");
+    QVERIFY(stopped);
+    QVERIFY(running && searchHeld && paneHeld && atHeld && stopOffered);
+    QVERIFY(!window_->isRunning());
+    // The empty keyword lists every entry; the run ended after at most one of the 300 and more.
+    QVERIFY(window_->results()->rowCount() <= 1);
+    QVERIFY(child<QWidget>(window_, "search_1")->isEnabled());
+    QVERIFY(child<QWidget>(window_, "keyword_1166")->isEnabled());
+    QVERIFY(!child<QWidget>(window_, "stop_1052")->isEnabled());
+    QCOMPARE(busy.size(), 2);
+    QCOMPARE(busy[0][0].toInt(), 1);
+    QCOMPARE(busy[1][0].toInt(), -1);
+
+    // Without Stop the same run lists everything: the database folder's cabinets, volumes and entries.
+    stopped = true;
+    click(window_, "search_1");
+    QCOMPARE(window_->results()->rowCount(), 2 + 2 + 6 + 2 + 300);
+  }
+
+  void jumpFromTheButtonTheListAndItsMenu() {
+    window_ = FindWindow::openFor(nullptr, doc_, nullptr, "\\DB\\C\\Vol");
+    child<QComboBox>(window_, "keyword_1166")->setEditText("abc");
+    click(window_, "search_1");
+    QCOMPARE(window_->results()->rowCount(), 4);
+    window_->resize(800, 600);
+    QSignalSpy jumps(window_, &FindWindow::nodeJumpRequested);
+    auto* jump = child<QWidget>(window_, "jump_1296");
+    auto* list = child<QTableView>(window_, "resultList_1179");
+    QVERIFY(!jump->isEnabled());
+    click(window_, "jump_1296");
+    QCOMPARE(jumps.size(), 0);
+
+    // A click below the last row selects the first row and offers Jump.
+    QWidget* area = list->viewport();
+    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(10, area->height() - 5));
+    QTRY_COMPARE(list->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(list->selectionModel()->selectedRows().front().row(), 0);
+    QVERIFY(jump->isEnabled());
+    click(window_, "jump_1296");
+    QCOMPARE(jumps.size(), 1);
+    QCOMPARE(jumps.takeFirst()[0].toString(), QString("\\DB\\C\\Vol\\xABCy.txt"));
+
+    QRect second = list->visualRect(window_->results()->index(2, 0));
+    QTest::mouseClick(area, Qt::LeftButton, {}, second.center());
+    QTest::mouseDClick(area, Qt::LeftButton, {}, second.center());
+    QCOMPARE(jumps.size(), 1);
+    QCOMPARE(jumps.takeFirst()[0].toString(), QString("\\DB\\C\\Vol\\dir\\deep_abc.txt"));
+
+    auto* menu = child<QMenu>(window_, "resultMenu_185");
+    QCOMPARE(menu->actions().size(), 1);
+    QCOMPARE(menu->actions().front()->objectName(), QString("jump_32802"));
+    QCOMPARE(menu->actions().front()->text(), QString("Jump to this file on the DB\t(double click)"));
+    menu->actions().front()->trigger();
+    QCOMPARE(jumps.size(), 1);
+    QCOMPARE(jumps.takeFirst()[0].toString(), QString("\\DB\\C\\Vol\\dir\\deep_abc.txt"));
+
+    // The columns: size and comment come from the entry.
+    QCOMPARE(window_->results()->index(0, 1).data().toString(), QString("10"));
+  }
+
+  // A second "Find..." brings the same window forward with the new start; the hits stay.
+  void openingAgainKeepsTheList() {
+    window_ = FindWindow::openFor(nullptr, doc_, nullptr, "\\DB\\C\\Vol");
+    child<QComboBox>(window_, "keyword_1166")->setEditText("abc");
+    click(window_, "search_1");
+    QCOMPARE(FindWindow::openFor(window_, doc_, nullptr, "\\DB\\C"), window_);
+    QCOMPARE(child<QComboBox>(window_, "searchAt_1170")->currentText(), QString("\\DB\\C"));
+    QCOMPARE(window_->results()->rowCount(), 4);
+  }
+
+private:
+  std::unique_ptr<UiSandbox> sandbox_;
+  std::unique_ptr<BrowserDatabase> db_;
+  MainDoc doc_;
+  QPointer<FindWindow> window_;
+};
+
+QTEST_MAIN(FindWindowTest)
+#include "tools_find_window_test.moc"
