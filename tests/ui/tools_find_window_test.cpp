@@ -16,6 +16,12 @@
 #include "support/browser_fixture.h"
 #include "support/ui_fixture.h"
 #include "ui/app/gui_resources.h"
+#include "ui/app/main_frame.h"
+#include "ui/app/velmor_app.h"
+#include "ui/browser/folder_view.h"
+#include "ui/browser/main_view.h"
+#include "ui/common/command_ids.h"
+#include "ui/tools/export_dialog.h"
 #include "ui/tools/find_window.h"
 #include "ui/tools/search_result_model.h"
 
@@ -191,6 +197,24 @@ private slots:
     QCOMPARE(window_->results()->rowCount(), 2 + 2 + 6 + 2 + 300);
   }
 
+  // Closing the window during a run stops the run first; the window goes when the run has ended.
+  void closingDuringARunStopsItFirst() {
+    window_ = FindWindow::openFor(nullptr, doc_, nullptr, "\\DB");
+    child<QComboBox>(window_, "keyword_1166")->setEditText("");
+    QSignalSpy finished(window_, &FindWindow::searchFinished);
+    bool stillThere = false;
+    auto* progress = child<QLineEdit>(window_, "progress_1076");
+    connect(progress, &QLineEdit::textChanged, window_, [&] {
+      if (stillThere) return;
+      window_->close();
+      stillThere = !window_.isNull() && window_->isRunning();
+    });
+    click(window_, "search_1");
+    QVERIFY(stillThere);
+    QCOMPARE(finished.size(), 1);
+    QTRY_VERIFY(window_.isNull());
+  }
+
   void jumpFromTheButtonTheListAndItsMenu() {
     window_ = FindWindow::openFor(nullptr, doc_, nullptr, "\\DB\\C\\Vol");
     child<QComboBox>(window_, "keyword_1166")->setEditText("abc");
@@ -240,6 +264,51 @@ private slots:
     QCOMPARE(FindWindow::openFor(window_, doc_, nullptr, "\\DB\\C"), window_);
     QCOMPARE(child<QComboBox>(window_, "searchAt_1170")->currentText(), QString("\\DB\\C"));
     QCOMPARE(window_->results()->rowCount(), 4);
+  }
+
+  // From the main window: Find opens one window at the current node, Jump selects the hit's folder
+  // in the tree and the hit in the file list; Export opens at the current node.
+  void findAndExportOpenFromTheMainWindow() {
+    UiSandbox sandbox;
+    const QString home = makeVolumeDatabase(sandbox.path());
+    auto app = sandbox.start({home});
+    MainFrame* frame = app->frame();
+    QVERIFY(frame->treeView()->selectByNodePath("\\DATABASE\\Cabinet A"));
+    frame->treeView()->setFocus();
+    frame->updateCommands();
+    QVERIFY(frame->action(kCmdFind)->isEnabled());
+    frame->runCommand(kCmdFind);
+    auto* find = frame->findChild<FindWindow*>("findWindow_216");
+    QVERIFY(find && find->isVisible());
+    QCOMPARE(child<QComboBox>(find, "searchAt_1170")->currentText(), QString("\\DATABASE\\Cabinet A"));
+    child<QComboBox>(find, "keyword_1166")->setEditText("IMG");
+    int busyDuringRun = -1;
+    connect(child<QLineEdit>(find, "progress_1076"), &QLineEdit::textChanged, find,
+            [&] { busyDuringRun = frame->busyCount(); });
+    click(find, "search_1");
+    QCOMPARE(busyDuringRun, 1);
+    QCOMPARE(frame->busyCount(), 0);
+    QCOMPARE(hitsOf(find), QStringList{"\\DATABASE\\Cabinet A\\Disk 01\\Photos\\img.jpg"});
+    auto* list = child<QTableView>(find, "resultList_1179");
+    list->selectRow(0);
+    click(find, "jump_1296");
+    QCOMPARE(frame->treeView()->selectedNodePath(), std::string("\\DATABASE\\Cabinet A\\Disk 01\\Photos"));
+    QTRY_COMPARE(frame->fileList()->firstSelectedRow(), 0);
+    QCOMPARE(frame->fileList()->rowName(0), std::string("img.jpg"));
+    frame->runCommand(kCmdFind);
+    QCOMPARE(frame->findChildren<FindWindow*>().size(), 1);
+
+    frame->treeView()->setFocus();
+    frame->updateCommands();
+    QString exported;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = frame->findChild<ExportDialog*>("exportDialog_169");
+      if (!dialog) return;
+      exported = child<QLineEdit>(dialog, "nodePath_1208")->text();
+      static_cast<QDialog*>(dialog)->reject();
+    });
+    frame->runCommand(kCmdExport);
+    QCOMPARE(exported, QString("\\DATABASE\\Cabinet A\\Disk 01\\Photos"));
   }
 
 private:

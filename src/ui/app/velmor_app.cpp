@@ -20,6 +20,7 @@
 #include "ui/common/help_book.h"
 #include "ui/common/ui_text.h"
 #include "ui/register/register_commands.h"
+#include "ui/tools/search_commands.h"
 
 namespace velmor {
 
@@ -127,6 +128,7 @@ bool VelmorApp::start(const QStringList& arguments, const QString& programFolder
   // The windows each subsystem opens from the frame, one line per subsystem.
   installFrameTools(*frame_);
   installRegisterCommands(*frame_);
+  installSearchCommands(*frame_);
   doc_->open(home);
   rememberDatabase(chosenDatabase_);
   frame_->setRecentDatabases(recentDatabases());
