@@ -65,7 +65,7 @@ private slots:
     auto app = sandbox.start({home});
     MainFrame& frame = *app->frame();
     MainView* tree = frame.treeView();
-    QVERIFY(!enabled(frame, kCmdFind));  // no Find window installed yet
+    QVERIFY(enabled(frame, kCmdFind));  // the Find window comes with the start-up
     QVERIFY(enabled(frame, kCmdNewOneRegister));  // the registration windows come with the start-up
     ToolRecorder tools;
     tools.install(frame);
