@@ -83,9 +83,5 @@
         <source>&amp;Archive whole FD image. Can restore it keeping boot capability</source>
         <translation>FDのイメージ全体を保存する。起動可能なまま復元できます(&amp;A)</translation>
     </message>
-    <message>
-        <source>Scanning</source>
-        <translation>スキャン中</translation>
-    </message>
 </context>
 </TS>
