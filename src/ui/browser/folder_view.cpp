@@ -408,7 +408,19 @@ void FolderView::deleteSelectedRows() {
   announceSelection();
 }
 
+bool FolderView::removeRowNamed(const std::string& name) {
+  for (int row = 0; row < model_->rowCount(); ++row) {
+    if (!equalsNoCase(model_->rowAt(row).name, name)) continue;
+    model_->removeShownRow(row);
+    recountSelection();
+    announceSelection();
+    return true;
+  }
+  return false;
+}
+
 bool FolderView::updateCommand(int id, CommandState& state) {
+  if (transfer_ != nullptr && transfer_->updateCommand(id, state)) return true;
   const bool cabinet = cabinetMode();
   switch (id) {
     case kCmdSortByName:
@@ -439,6 +451,7 @@ bool FolderView::updateCommand(int id, CommandState& state) {
 }
 
 bool FolderView::runCommand(int id) {
+  if (transfer_ != nullptr && transfer_->runCommand(id)) return true;
   CommandState state;
   switch (id) {
     case kCmdSortByName:

@@ -75,6 +75,11 @@ public:
   // "%s files, %s folders, %s bytes" or "%s volumes, %s folders" for the given totals.
   QString statusText(const Totals& totals) const;
 
+  // Removes the row of that name (stored form, letter case ignored) from the list; false when none.
+  bool removeRowNamed(const std::string& name);
+  // Cut, copy and paste are offered to this target first (node transfer); may be null.
+  void setTransferCommands(CommandTarget* target) { transfer_ = target; }
+
   bool updateCommand(int id, CommandState& state) override;
   bool runCommand(int id) override;
 
@@ -131,6 +136,7 @@ private:
   std::vector<ColumnMemory> savedColumns_;  // what the settings hold, to skip writing when unchanged
   Totals selected_;
   int selectedCount_ = 0;
+  CommandTarget* transfer_ = nullptr;
 };
 
 }  // namespace velmor

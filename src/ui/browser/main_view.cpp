@@ -336,6 +336,12 @@ void MainView::deleteNode(const QModelIndex& index) {
     doc_.deleteVolume(path);
   else
     doc_.deleteCabinet(path);
+  forgetNode(model_->indexOf(node));
+}
+
+void MainView::forgetNode(const QModelIndex& index) {
+  Node* node = index.isValid() ? model_->nodeOf(index) : nullptr;
+  if (node == nullptr || node->parent == nullptr) return;
   // When the selection lies in what goes, a neighbour takes it first, which fills the lists anew.
   Node* current = nodeOf(QModelIndex());
   bool selectionGoes = false;
@@ -417,6 +423,7 @@ void MainView::walkBelow(bool expanding) {
 }
 
 bool MainView::updateCommand(int id, CommandState& state) {
+  if (transfer_ != nullptr && transfer_->updateCommand(id, state)) return true;
   const Node* node = nodeOf(QModelIndex());
   const bool cabinet = node != nullptr && node->kind == NodeKind::Cabinet;
   const bool cabinetOrVolume = node != nullptr && (cabinet || isVolumeKind(node->kind));
@@ -438,6 +445,7 @@ bool MainView::updateCommand(int id, CommandState& state) {
 }
 
 bool MainView::runCommand(int id) {
+  if (transfer_ != nullptr && transfer_->runCommand(id)) return true;
   CommandState state;
   switch (id) {
     case kCmdNewOneRegister:

@@ -79,6 +79,13 @@ public:
   // Announces the selected node's properties again (the list calls it when its selection empties).
   void showSelectedProperties();
 
+  // Removes a node from the tree only (the disk is not touched); a selection inside it moves to a
+  // neighbour first.
+  void forgetNode(const QModelIndex& index);
+
+  // Cut, copy and paste are offered to this target first (node transfer); may be null.
+  void setTransferCommands(CommandTarget* target) { transfer_ = target; }
+
   bool updateCommand(int id, CommandState& state) override;
   bool runCommand(int id) override;
 
@@ -121,6 +128,7 @@ private:
 
   MainDoc& doc_;
   DatabaseTreeModel* model_;
+  CommandTarget* transfer_ = nullptr;
 };
 
 }  // namespace velmor
