@@ -37,6 +37,7 @@ public:
   void reset(const std::string& rootNodePath, const OutputOptions& options);
   // Ends a job: every volume header and node is released.
   void release();
+  const std::string& rootPath() const { return rootPath_; }
 
   // The text of page row `row` (0 the page number, 1 the rule, from 2 the document's lines);
   // false when the document has ended before this row.

@@ -1,0 +1,209 @@
+// Printing a known listing to PDF and reading it back with pdftotext (page count, page headers,
+// the lines in order), the preview with its last-page search and STOP, and the Print Layout
+// dialog's defaults and memory. Screenshots of the preview and of a printed page are kept under
+// the build folder.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/text.h"
+#include "store/main_doc.h"
+#include "support/browser_fixture.h"
+#include "support/ui_fixture.h"
+#include "ui/app/gui_resources.h"
+#include "ui/print/print_layout_dialog.h"
+#include "ui/print/print_preview.h"
+#include "ui/print/print_view.h"
+
+using namespace velmor;
+using namespace velmor::test;
+
+namespace {
+
+constexpr int kFiles = 400;
+
+QString fileName(int i) { return QString("f%1.txt").arg(i, 3, 10, QChar('0')); }
+
+void buildDatabase(BrowserDatabase& db) {
+  db.cabinet("C");
+  VolumeContents vol;
+  vol.label = "LISTING";
+  for (int i = 1; i <= kFiles; ++i) vol.folders[""].push_back(fileEntry(fileName(i).toStdString(), 1000u * i));
+  vol.folders[""].push_back(folderEntry("Sub"));
+  vol.folders["Sub"] = {fileEntry("deep.txt", 5)};
+  QVERIFY(db.volume("C/Vol", vol));
+}
+
+void pdfPrinter(QPrinter& printer, const QString& file) {
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(file);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+}
+
+QString screenshotDir() {
+  QString dir = qEnvironmentVariable("VELMOR_SCREENSHOT_DIR", QDir::tempPath());
+  QDir().mkpath(dir);
+  return dir;
+}
+
+QString run(const QString& command) { return QString::fromStdString(captureShell(command.toStdString())); }
+
+}  // namespace
+
+class PrintTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() {
+    initTextLocale();
+    initGuiResources();
+  }
+
+  void printsKnownListingToPdf() {
+    UiSandbox sandbox;
+    BrowserDatabase db;
+    buildDatabase(db);
+    MainDoc doc;
+    doc.open(db.home());
+    QWidget window;
+    PrintView view(doc, &window);
+    const QString pdf = sandbox.path() + "/listing.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    pdfPrinter(printer, pdf);
+
+    const int pages = view.printNode(printer, "\\DB\\C\\Vol");
+    // Default layout: a heading block, then Sub and the files; each page has two header rows.
+    view.prepare("\\DB\\C\\Vol");
+    const int perPage = view.geometryFor(printer).rows - 2;
+    view.endJob();
+    const int lines = 3 + 1 + kFiles;
+    QVERIFY(perPage > 10);
+    QCOMPARE(pages, (lines + perPage - 1) / perPage);
+    QVERIFY(pages >= 2);
+    QVERIFY(run("pdfinfo '" + pdf + "'").contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(pages))));
+
+    QStringList texts = run("pdftotext -layout '" + pdf + "' -").split('\f');
+    QStringList names;
+    for (int page = 1; page <= pages; ++page) {
+      QStringList rows = texts[page - 1].split('\n', Qt::SkipEmptyParts);
+      QVERIFY(rows.size() >= 2);
+      QCOMPARE(rows[0].trimmed(), QString("page %1").arg(page));
+      // The rule runs off the paper's right edge like every long line; what shows is dashes.
+      QVERIFY(rows[1].trimmed().size() > 80);
+      QCOMPARE(rows[1].trimmed(), QString(rows[1].trimmed().size(), '-'));
+      for (int i = 2; i < rows.size(); ++i) {
+        QString row = rows[i].trimmed();
+        if (page == 1 && i == 2) QCOMPARE(row, QString("\\ :"));
+        else names << row.section(' ', 0, 0);
+      }
+    }
+    QStringList expected{"Sub"};
+    for (int i = 1; i <= kFiles; ++i) expected << fileName(i);
+    QCOMPARE(names, expected);
+    QVERIFY(texts[0].contains(QRegularExpression("f001\\.txt\\s+1,000 A\\s+20")));
+
+    // The first page as a picture.
+    QString shot = screenshotDir() + "/print_page";
+    QCOMPARE(run("pdftoppm -png -r 50 -f 1 -l 1 -singlefile '" + pdf + "' '" + shot + "' && echo ok").trimmed(),
+             QString("ok"));
+    QVERIFY(QFile::exists(shot + ".png"));
+  }
+
+  void previewSeeksTheLastPage() {
+    UiSandbox sandbox;
+    BrowserDatabase db;
+    buildDatabase(db);
+    MainDoc doc;
+    doc.open(db.home());
+    QWidget window;
+    window.show();
+    PrintView view(doc, &window);
+    // Subfolders on: the listing goes on into Sub.
+    PrintLayout layout = PrintLayout::load();
+    layout.settings.options.subfolders = true;
+    layout.save();
+
+    QPointer<PrintPreview> preview = view.previewCommand("\\DB\\C\\Vol");
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    QCOMPARE(preview->currentPage(), 1);
+    QVERIFY(!preview->lastPageKnown());
+    int stopAt = 2;
+    connect(preview, &PrintPreview::pageSought, this, [&](int page, PageJumpDialog* jump) {
+      QVERIFY(!window.isEnabled());
+      QVERIFY(jump->isVisible());
+      if (page == stopAt) jump->findChild<QPushButton*>("stop_1")->click();
+    });
+    QVERIFY(!preview->seekLastPage());
+    QCOMPARE(preview->currentPage(), 2);
+    QVERIFY(window.isEnabled());
+
+    stopAt = -1;
+    QVERIFY(preview->seekLastPage());
+    const int pages = preview->pageCount();
+    QVERIFY(pages >= 2);
+    QCOMPARE(preview->currentPage(), pages);
+    QVERIFY(preview->lastPageKnown());
+    QVERIFY(preview->findChild<QLabel*>("pageInfo")->text().endsWith(QString(" / %1").arg(pages)));
+    QVERIFY(preview->grab().save(screenshotDir() + "/print_preview.png"));
+
+    // The same job printed has as many pages, the last holding the subfolder's entry.
+    QPrinter printer(QPrinter::HighResolution);
+    const QString pdf = sandbox.path() + "/deep.pdf";
+    pdfPrinter(printer, pdf);
+    QCOMPARE(view.printNode(printer, "\\DB\\C\\Vol"), pages);
+    QStringList texts = run("pdftotext -layout '" + pdf + "' -").split('\f');
+    QVERIFY(texts[pages - 1].contains("\\Sub :"));
+    QVERIFY(texts[pages - 1].contains("deep.txt"));
+
+    // First page goes back; the window closes and ends the job.
+    preview->findChild<QPushButton*>("firstPage_1110")->click();
+    QCOMPARE(preview->currentPage(), 1);
+    preview->close();
+    QTRY_VERIFY(preview.isNull());
+  }
+
+  void layoutDialogDefaultsAndMemory() {
+    UiSandbox sandbox;
+    PrintLayout layout = PrintLayout::load();
+    {
+      PrintLayoutDialog dialog(layout);
+      QCOMPARE(dialog.findChild<QSpinBox*>("spaceTopBottom_1111")->value(), 17);
+      QCOMPARE(dialog.findChild<QSpinBox*>("spaceLeftRight_1112")->value(), 17);
+      QCOMPARE(dialog.findChild<QSpinBox*>("spaceBetweenLines_1113")->value(), 0);
+      QCOMPARE(dialog.findChild<QLabel*>("fontSize_1118")->text(), QString("7"));
+      QVERIFY(dialog.findChild<QCheckBox*>("folderHeading_1248")->isChecked());
+      QVERIFY(!dialog.findChild<QCheckBox*>("subfolders_1218")->isChecked());
+      QCOMPARE(dialog.findChild<QSpinBox*>("file_name_width")->value(), 40);
+      QVERIFY(layout.font().fixedPitch());
+      QCOMPARE(layout.font().pointSize(), 7);
+
+      dialog.findChild<QSpinBox*>("spaceTopBottom_1111")->setValue(25);
+      dialog.findChild<QCheckBox*>("foldersOnly_1349")->setChecked(true);
+      dialog.findChild<QSpinBox*>("file_size_width")->setValue(0);
+      dialog.layout().save();
+    }
+    std::string profile = sandbox.readProfile();
+    QVERIFY(profile.find("[PrintLayoutDialog]") != std::string::npos);
+    QVERIFY(profile.find("space_top_bottom=25") != std::string::npos);
+    QVERIFY(profile.find("file_size_width=0") != std::string::npos);
+    QVERIFY(profile.find("folder_only") == std::string::npos);  // kept in memory only
+    PrintLayout again = PrintLayout::load();
+    QCOMPARE(again.settings.spaceTopBottom, 25);
+    QVERIFY(again.foldersOnly);
+    QVERIFY(again.options().filterFolderOnly);
+    again.foldersOnly = false;
+    again.save();
+  }
+};
+
+QTEST_MAIN(PrintTest)
+#include "print_test.moc"
