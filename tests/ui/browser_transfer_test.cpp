@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -20,6 +21,10 @@
 #include "platform/text.h"
 #include "store/main_doc.h"
 #include "support/browser_fixture.h"
+#include "support/ui_fixture.h"
+#include "ui/app/main_frame.h"
+#include "ui/app/velmor_app.h"
+#include "ui/print/print_preview.h"
 #include "ui/app/gui_resources.h"
 #include "ui/browser/browser_wiring.h"
 #include "ui/browser/folder_view.h"
@@ -419,6 +424,69 @@ private slots:
     QVERIFY(boxes[0].text.startsWith("CopyFile err=2\n " + QString::fromStdString(db.diskPath("Src/Broken"))));
     QVERIFY(velmor::isFolder(db.diskPath("Dst/Src")));
     QCOMPARE(p.children("\\DB\\Dst"), QStringList({"Src"}));
+  }
+
+  // While a label is edited, Copy and Paste are the edit field's text commands.
+  void labelEditingKeepsTheTextCommands() {
+    BrowserDatabase db;
+    db.cabinet("A");
+    Panes p(db.home());
+    QVERIFY(p.tree->selectByNodePath("\\DB\\A"));
+    p.tree->startRename();
+    QLineEdit* editor = p.tree->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor != nullptr && editor->isVisible());
+    editor->selectAll();
+    QVERIFY(p.run(*p.tree, kCmdCopy));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("A"));
+    QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasFormat(kNodeFormat));
+    CommandState state;
+    QVERIFY(p.tree->updateCommand(kCmdPaste, state));
+    QVERIFY(state.enabled);
+    QGuiApplication::clipboard()->clear();
+    QVERIFY(p.tree->updateCommand(kCmdPaste, state));
+    QVERIFY(!state.enabled);
+  }
+
+  // Dragging near an edge moves the view one line at a time.
+  void dragScrollsOneLineAtTheEdges() {
+    BrowserDatabase db;
+    for (int i = 0; i < 40; ++i) db.cabinet(QString("C%1").arg(i, 2, 10, QChar('0')).toStdString());
+    Panes p(db.home());
+    p.window->resize(300, 120);
+    QTest::qWait(0);
+    auto firstShown = [&] { return p.tree->indexAt(QPoint(1, 1)).data().toString(); };
+    QString top = firstShown();
+    p.transfer->scrollOneLine(p.tree, 1);
+    QString below = firstShown();
+    QVERIFY(below != top);
+    p.transfer->scrollOneLine(p.tree, -1);
+    QCOMPARE(firstShown(), top);
+  }
+
+  // The main window routes Copy and Paste to the active view and offers the print commands.
+  void frameWiresTransferAndPrint() {
+    UiSandbox sandbox;
+    const QString home = makeCabinetDatabase(sandbox.path());
+    auto app = sandbox.start({home});
+    MainFrame& frame = *app->frame();
+    MainView* tree = frame.treeView();
+    QVERIFY(tree->selectByNodePath("\\DATABASE\\Cabinet A\\Sub"));
+    tree->setFocus();
+    QTRY_VERIFY(frame.activeView() == tree);
+    QVERIFY(!frame.commandState(kCmdPaste).enabled);
+    frame.runCommand(kCmdCopy);
+    QCOMPARE(readNodeListBlock(QGuiApplication::clipboard()->mimeData()->data(kNodeFormat)),
+             std::vector<std::string>{"\\DATABASE\\Cabinet A\\Sub"});
+    QVERIFY(tree->selectByNodePath("\\DATABASE\\Cabinet B"));
+    QVERIFY(frame.commandState(kCmdPaste).enabled);
+    frame.runCommand(kCmdPaste);
+    QVERIFY(QDir(home + "/Cabinet B/Sub").exists());
+    QVERIFY(QDir(home + "/Cabinet A/Sub").exists());
+
+    for (int id : {kCmdPrint, kCmdPrintPreview, kCmdPrintLayout}) QVERIFY(frame.commandState(id).enabled);
+    frame.runCommand(kCmdPrintPreview);
+    QTRY_VERIFY(frame.findChild<PrintPreview*>() != nullptr);
+    frame.findChild<PrintPreview*>()->close();
   }
 };
 

@@ -13,6 +13,8 @@
 #include "platform/text.h"
 #include "store/main_doc.h"
 #include "ui/app/frame_tools.h"
+#include "ui/browser/transfer_commands.h"
+#include "ui/print/print_commands.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/recent_databases.h"
 #include "ui/browser/folder_view.h"
@@ -129,6 +131,8 @@ bool VelmorApp::start(const QStringList& arguments, const QString& programFolder
   installFrameTools(*frame_);
   installRegisterCommands(*frame_);
   installSearchCommands(*frame_);
+  installTransferCommands(*frame_);
+  installPrintCommands(*frame_);
   doc_->open(home);
   rememberDatabase(chosenDatabase_);
   frame_->setRecentDatabases(recentDatabases());

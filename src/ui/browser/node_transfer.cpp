@@ -122,7 +122,12 @@ NodeTransfer::NodeTransfer(MainDoc& doc, MainView& tree, FolderView& volumeList,
       volumeCommands_(std::make_unique<Commands>(*this, &volumeList, &volumeList)),
       fileCommands_(std::make_unique<Commands>(*this, &fileList, &fileList)),
       drag_(std::make_unique<Drag>()),
-      scrollTimer_(new QTimer(this)) {
+      scrollTimer_(new QTimer(this)),
+      treeAlive_(&tree),
+      volumeListAlive_(&volumeList),
+      fileListAlive_(&fileList),
+      treeViewport_(tree.viewport()),
+      volumeViewport_(volumeList.viewport()) {
   tree.setTransferCommands(treeCommands_.get());
   volumeList.setTransferCommands(volumeCommands_.get());
   fileList.setTransferCommands(fileCommands_.get());
@@ -139,9 +144,15 @@ NodeTransfer::NodeTransfer(MainDoc& doc, MainView& tree, FolderView& volumeList,
 }
 
 NodeTransfer::~NodeTransfer() {
-  tree_.setTransferCommands(nullptr);
-  volumeList_.setTransferCommands(nullptr);
-  fileList_.setTransferCommands(nullptr);
+  if (treeAlive_) {
+    treeAlive_->setTransferCommands(nullptr);
+    treeAlive_->viewport()->removeEventFilter(this);
+  }
+  if (volumeListAlive_) {
+    volumeListAlive_->setTransferCommands(nullptr);
+    volumeListAlive_->viewport()->removeEventFilter(this);
+  }
+  if (fileListAlive_) fileListAlive_->setTransferCommands(nullptr);
 }
 
 FolderView* NodeTransfer::currentList() const { return tree_.isCabinet() ? &volumeList_ : &fileList_; }
@@ -450,9 +461,16 @@ bool NodeTransfer::paintHighlight(QWidget* viewport, QEvent* event) {
 }
 
 bool NodeTransfer::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Paint: case QEvent::DragEnter: case QEvent::DragMove: case QEvent::DragLeave: case QEvent::Drop:
+    case QEvent::ContextMenu: case QEvent::MouseButtonPress: case QEvent::MouseMove: case QEvent::MouseButtonRelease:
+      break;
+    default:
+      return false;  // among them the events of a view being destroyed
+  }
   QAbstractItemView* view = nullptr;
-  if (watched == tree_.viewport()) view = &tree_;
-  if (watched == volumeList_.viewport()) view = &volumeList_;
+  if (watched == treeViewport_) view = &tree_;
+  if (watched == volumeViewport_) view = &volumeList_;
   if (view == nullptr) return false;
   switch (event->type()) {
     case QEvent::Paint:

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPersistentModelIndex>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -92,6 +93,11 @@ private:
   std::unique_ptr<Commands> treeCommands_, volumeCommands_, fileCommands_;
   std::unique_ptr<Drag> drag_;
   QTimer* scrollTimer_;
+  // In a frame the views may go before this object: the destructor only touches living ones.
+  QPointer<MainView> treeAlive_;
+  QPointer<FolderView> volumeListAlive_, fileListAlive_;
+  QWidget* treeViewport_;
+  QWidget* volumeViewport_;
 };
 
 }  // namespace velmor
