@@ -457,9 +457,11 @@ private slots:
     auto firstShown = [&] { return p.tree->indexAt(QPoint(1, 1)).data().toString(); };
     QString top = firstShown();
     p.transfer->scrollOneLine(p.tree, 1);
+    QCoreApplication::processEvents();
     QString below = firstShown();
     QVERIFY(below != top);
     p.transfer->scrollOneLine(p.tree, -1);
+    QCoreApplication::processEvents();
     QCOMPARE(firstShown(), top);
   }
 

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "platform/text.h"
@@ -351,18 +352,9 @@ void NodeTransfer::setHighlight(QAbstractItemView* view, const QModelIndex& inde
 }
 
 void NodeTransfer::scrollOneLine(QAbstractItemView* view, int direction) {
-  auto* treeLike = qobject_cast<QTreeView*>(view);
-  if (treeLike == nullptr) return;
-  QWidget* viewport = view->viewport();
-  if (direction < 0) {
-    QModelIndex first = view->indexAt(QPoint(1, 1));
-    QModelIndex above = first.isValid() ? treeLike->indexAbove(first) : QModelIndex();
-    if (above.isValid()) view->scrollTo(above, QAbstractItemView::PositionAtTop);
-  } else {
-    QModelIndex last = view->indexAt(QPoint(1, viewport->height() - 2));
-    QModelIndex below = last.isValid() ? treeLike->indexBelow(last) : QModelIndex();
-    if (below.isValid()) view->scrollTo(below, QAbstractItemView::PositionAtBottom);
-  }
+  // One step of the scroll bar is one row (or a row's height when the view scrolls by pixels).
+  QScrollBar* bar = view->verticalScrollBar();
+  bar->setValue(bar->value() + (direction < 0 ? -bar->singleStep() : bar->singleStep()));
 }
 
 bool NodeTransfer::dragEvent(QAbstractItemView* view, QEvent* event) {
