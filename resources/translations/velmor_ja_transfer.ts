@@ -32,10 +32,6 @@
         <translation>印刷(&amp;P)</translation>
     </message>
     <message>
-        <source>&amp;Close</source>
-        <translation>閉じる(&amp;C)</translation>
-    </message>
-    <message>
         <source>La&amp;yout...</source>
         <translation>レイアウト(&amp;Y)...</translation>
     </message>
@@ -112,112 +108,8 @@
         <translation>フォント:</translation>
     </message>
     <message>
-        <source>Subfolders include</source>
-        <translation>サブフォルダを含む</translation>
-    </message>
-    <message>
-        <source>Folder heading</source>
-        <translation>フォルダ見出し</translation>
-    </message>
-    <message>
-        <source>Folders only</source>
-        <translation>フォルダのみ</translation>
-    </message>
-    <message>
-        <source>field separator is one space</source>
-        <translation>区切りは空白1文字</translation>
-    </message>
-    <message>
-        <source>comma</source>
-        <translation>カンマ</translation>
-    </message>
-    <message>
-        <source>specific :</source>
-        <translation>指定 :</translation>
-    </message>
-    <message>
         <source>quote fields with</source>
         <translation>フィールドを囲む文字</translation>
-    </message>
-    <message>
-        <source>width</source>
-        <translation>幅</translation>
-    </message>
-    <message>
-        <source>cabinet</source>
-        <translation>キャビネット</translation>
-    </message>
-    <message>
-        <source>folder + file name</source>
-        <translation>フォルダ＋ファイル名</translation>
-    </message>
-    <message>
-        <source>folder name</source>
-        <translation>フォルダ名</translation>
-    </message>
-    <message>
-        <source>file name</source>
-        <translation>ファイル名</translation>
-    </message>
-    <message>
-        <source>file size</source>
-        <translation>ファイルサイズ</translation>
-    </message>
-    <message>
-        <source>attributes</source>
-        <translation>属性</translation>
-    </message>
-    <message>
-        <source>date updated</source>
-        <translation>更新日時</translation>
-    </message>
-    <message>
-        <source>date created</source>
-        <translation>作成日時</translation>
-    </message>
-    <message>
-        <source>date access</source>
-        <translation>アクセス日時</translation>
-    </message>
-    <message>
-        <source>volume label</source>
-        <translation>ボリュームラベル</translation>
-    </message>
-    <message>
-        <source>volume serial</source>
-        <translation>シリアル番号</translation>
-    </message>
-    <message>
-        <source>hold bytes</source>
-        <translation>使用バイト数</translation>
-    </message>
-    <message>
-        <source>total capacity</source>
-        <translation>総容量</translation>
-    </message>
-    <message>
-        <source>number of files</source>
-        <translation>ファイル数</translation>
-    </message>
-    <message>
-        <source>number of folders</source>
-        <translation>フォルダ数</translation>
-    </message>
-    <message>
-        <source>registration date</source>
-        <translation>登録日時</translation>
-    </message>
-    <message>
-        <source>reg. PC + device</source>
-        <translation>登録PC＋デバイス</translation>
-    </message>
-    <message>
-        <source>storage location</source>
-        <translation>保管場所</translation>
-    </message>
-    <message>
-        <source>comments</source>
-        <translation>コメント</translation>
     </message>
 </context>
 </TS>
