@@ -135,8 +135,10 @@ TEST(VolumeFacts, LabelAndSectorSizeOfALoopMountedImage) {
   EXPECT_EQ(facts.sectorSize, 512u);
   EXPECT_EQ(facts.clusterSize, 1024u);
   EXPECT_TRUE(facts.isMediumRoot);
-  // An ext4 UUID is no volume id: the serial is the file system id.
-  EXPECT_EQ(facts.serialNumber, std::stoul(firstLine("stat -f -c %i " + shellQuoted(where)).substr(0, 8), nullptr, 16));
+  // An ext4 UUID is no volume id: the serial is the file system id's first word, which stat prints
+  // as the high half of one hex number without leading zeros.
+  const uint64_t fsid = std::stoull(firstLine("stat -f -c %i " + shellQuoted(where)), nullptr, 16);
+  EXPECT_EQ(facts.serialNumber, static_cast<uint32_t>(fsid >> 32));
   EXPECT_FALSE(isRemovableDeviceOrRoot(where));  // loop devices are not removable
   EXPECT_FALSE(isRemovableDevice(facts.device));
 }
