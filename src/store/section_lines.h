@@ -106,8 +106,13 @@ inline bool keyValue(std::string_view content, std::string_view key, std::string
   i += key.size();
   while (i < content.size() && isBlank(content[i])) ++i;
   if (i == content.size() || content[i] != '=') return false;
-  size_t end = ++i;
-  while (end < content.size() && content[end] != '\r' && content[end] != '\n') ++end;
+  ++i;
+  const char* from = content.data() + i;
+  size_t end = content.size();
+  if (const void* cr = std::memchr(from, '\r', end - i))
+    end = static_cast<size_t>(static_cast<const char*>(cr) - content.data());
+  if (const void* lf = std::memchr(from, '\n', end - i))
+    end = static_cast<size_t>(static_cast<const char*>(lf) - content.data());
   value = content.substr(i, end - i);
   return true;
 }

@@ -108,28 +108,49 @@ std::string formatThousands(uint64_t value) {
   return out;
 }
 
-void parseEntryValue(std::string_view value, EntryRecord& out) {
+namespace {
+
+void parseEntryFields(std::string_view value, EntryRecord& out, bool numbers) {
+  // One pass over the value for the colons: entry values are short, and a search call per field
+  // costs more than the bytes.
   std::string_view fields[kCommentField + 1];
+  const char* text = value.data();
+  const size_t size = value.size();
   size_t start = 0;
-  for (int f = 0; f <= kCommentField && start <= value.size(); ++f) {
-    size_t colon = value.find(':', start);
-    size_t end = colon == std::string_view::npos ? value.size() : colon;
-    fields[f] = value.substr(start, end - start);
-    if (colon == std::string_view::npos) break;
-    start = colon + 1;
+  int f = 0;
+  size_t i = 0;
+  for (; i < size; ++i) {
+    if (text[i] != ':') continue;
+    fields[f] = std::string_view(text + start, i - start);
+    if (f == kCommentField) break;  // the comment ends at a colon as well
+    ++f;
+    start = i + 1;
   }
+  if (i == size) fields[f] = std::string_view(text + start, size - start);
   out.name.assign(cappedName(fields[0]));
-  out.size = parseHex(fields[1]);
-  out.timeWrite = static_cast<uint32_t>(parseHex(fields[2]));
-  out.timeCreate = static_cast<uint32_t>(parseHex(fields[3]));
-  out.timeAccess = static_cast<uint32_t>(parseHex(fields[4]));
+  if (numbers) {
+    out.size = parseHex(fields[1]);
+    out.timeWrite = static_cast<uint32_t>(parseHex(fields[2]));
+    out.timeCreate = static_cast<uint32_t>(parseHex(fields[3]));
+    out.timeAccess = static_cast<uint32_t>(parseHex(fields[4]));
+    out.digest = static_cast<uint32_t>(parseHex(fields[6]));
+  } else {
+    out.size = 0;
+    out.timeWrite = out.timeCreate = out.timeAccess = kNoTime;
+    out.digest = 0;
+  }
   out.attributes = static_cast<uint32_t>(parseHex(fields[5]));
-  out.digest = static_cast<uint32_t>(parseHex(fields[6]));
   out.flags = static_cast<uint32_t>(parseHex(fields[7]));
   std::string_view comment = fields[kCommentField];
   if (comment.find('\\') != std::string_view::npos) out.comment = unescapeComment(comment);
   else out.comment.assign(comment);
 }
+
+}  // namespace
+
+void parseEntryValue(std::string_view value, EntryRecord& out) { parseEntryFields(value, out, true); }
+
+void parseEntryText(std::string_view value, EntryRecord& out) { parseEntryFields(value, out, false); }
 
 void VolumeDoc::readHeader(const std::string& volumePath) {
   std::string keptError = std::move(lastError);

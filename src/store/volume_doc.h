@@ -64,6 +64,9 @@ int setEntryComment(const std::string& volumePath, const std::string& entryPath,
 
 // Parses one entry value (the text after "N=") into a record; never fails.
 void parseEntryValue(std::string_view value, EntryRecord& out);
+// The same without the numbers a keyword test never looks at: name, attributes, flags and comment
+// are read; size, times and digest are left as "none" (0, kNoTime).
+void parseEntryText(std::string_view value, EntryRecord& out);
 
 // An unsigned number in decimal with a comma before every group of three digits.
 std::string formatThousands(uint64_t value);

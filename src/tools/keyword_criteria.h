@@ -39,6 +39,11 @@ public:
 
   int test(const EntryRecord& entry, bool onDisk, std::string_view walkPath, bool& matched,
            bool& descend) override;
+  // An entry inside a volume is a hit only by its name or comment, both tested against the folded
+  // keyword: an ASCII one can be looked for in the entry's text first.
+  std::string_view entryPrefilter() const override {
+    return matcher_.foldedIsAscii() ? std::string_view(matcher_.folded()) : std::string_view();
+  }
 
 private:
   bool volumeMatches(const std::string& fullPath);

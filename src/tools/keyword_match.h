@@ -15,6 +15,9 @@ public:
 
   const std::string& keyword() const { return keyword_; }
   bool empty() const { return keyword_.empty(); }
+  // The keyword as texts are compared with it (case-folded).
+  const std::string& folded() const { return folded_; }
+  bool foldedIsAscii() const { return asciiKeyword_; }
 
   // True when the text holds the keyword: the case-folded text contains the case-folded keyword.
   // Not const: folds into a buffer kept between calls (no allocation per text).

@@ -29,9 +29,11 @@ int SearchWalk::run(const std::string& startPath, bool subfolders, SearchCriteri
   path_ = startPath;
   while (path_.size() > 1 && path_.back() == '\\') path_.pop_back();
   criteria.begin();
+  reader_.setPrefilter(criteria.entryPrefilter());
   int answer = path_.empty() ? walkDatabaseEntry() : walkNode();
   criteria.end();
   reader_.close();
+  reader_.setPrefilter({});
   running_ = false;
   return answer;
 }

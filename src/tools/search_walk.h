@@ -29,6 +29,10 @@ public:
   // whether the walk goes below the entry. A non-zero result stops the whole run.
   virtual int test(const EntryRecord& entry, bool onDisk, std::string_view walkPath, bool& matched,
                    bool& descend) = 0;
+  // A lower-case ASCII keyword when an entry read from a volume file can be a hit only by holding
+  // it in its name or comment; the walk then hands over such entries that cannot hold it with their
+  // numbers (size, times, digest) left unread. Empty (the default): every entry is read whole.
+  virtual std::string_view entryPrefilter() const { return {}; }
 };
 
 // Where the hits go: the Find window's result list, or velmor-cli's standard output.

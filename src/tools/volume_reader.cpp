@@ -108,6 +108,54 @@ private:
   std::string names_;
 };
 
+// Decides from an entry's text alone whether its name or comment could hold a keyword: a byte
+// table marks the bytes that stop the fast answer (high bytes, escapes) and the keyword's first
+// letter in both cases.
+class EntryPrefilter {
+public:
+  void set(std::string_view keyword) {
+    keyword_.clear();
+    std::memset(kind_, 0, sizeof kind_);
+    for (char c : keyword) {
+      // Only an ASCII keyword is decided here; any other is left to the full test.
+      if (static_cast<unsigned char>(c) & 0x80) return keyword_.clear();
+      keyword_.push_back(static_cast<char>(lower(static_cast<unsigned char>(c))));
+    }
+    if (keyword_.empty()) return;
+    for (int c = 0x80; c < 0x100; ++c) kind_[c] = kStop;
+    kind_[static_cast<unsigned char>('|')] = kStop;
+    kind_[static_cast<unsigned char>('\\')] = kStop;
+    unsigned char first = static_cast<unsigned char>(keyword_[0]);
+    // A first letter that is itself a stop byte stays one: any text holding it is read whole.
+    if (kind_[first] == 0) kind_[first] = kFirst;
+    if (first >= 'a' && first <= 'z') kind_[first - 32] = kFirst;
+  }
+  bool active() const { return !keyword_.empty(); }
+
+  // False only when neither the name nor the comment can hold the keyword.
+  bool mayHold(std::string_view text) const {
+    const unsigned char* t = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* k = reinterpret_cast<const unsigned char*>(keyword_.data());
+    const size_t n = text.size(), m = keyword_.size();
+    for (size_t i = 0; i < n; ++i) {
+      unsigned char kind = kind_[t[i]];
+      if (kind == 0) continue;
+      if (kind == kStop) return true;
+      if (n - i < m) continue;  // a stop byte may still follow
+      size_t j = 1;
+      while (j < m && lower(t[i + j]) == k[j]) ++j;
+      if (j == m) return true;
+    }
+    return false;
+  }
+
+private:
+  static constexpr unsigned char kFirst = 1, kStop = 2;
+  static unsigned char lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+  std::string keyword_;
+  unsigned char kind_[256] = {};
+};
+
 struct Block {
   uint64_t start = UINT64_MAX;
   size_t length = 0;
@@ -127,6 +175,8 @@ struct VolumeReader::Impl {
   Block* lastBlock = nullptr;
   uint64_t useClock = 0;
   std::string joined;  // a line that crosses blocks
+
+  EntryPrefilter prefilter;
 
   SectionIndex index;
   uint64_t scanEnd = 0;
@@ -333,6 +383,8 @@ void VolumeReader::close() {
 bool VolumeReader::isOpen() const { return impl_->open; }
 const std::string& VolumeReader::path() const { return impl_->path; }
 
+void VolumeReader::setPrefilter(std::string_view keyword) { impl_->prefilter.set(keyword); }
+
 int VolumeReader::listFolderImpl(std::string_view folderPath, Thunk thunk, void* context) {
   Impl& m = *impl_;
   if (!m.open) return 0;
@@ -361,10 +413,12 @@ int VolumeReader::listFolderImpl(std::string_view folderPath, Thunk thunk, void*
     if (!info) return 0;
     std::string_view value;
     if (!m.findKey(*info, keyText, value)) return 0;
-    size_t n = 0;
-    while (n < value.size() && n < kEntryValueBytes - 1 && value[n] != '\0') ++n;
-    if (n == 0) return 0;
-    parseEntryValue(value.substr(0, n), record);
+    value = value.substr(0, std::min(value.size(), kEntryValueBytes - 1));
+    if (const void* zero = std::memchr(value.data(), '\0', value.size()))
+      value = value.substr(0, static_cast<size_t>(static_cast<const char*>(zero) - value.data()));
+    if (value.empty()) return 0;
+    if (m.prefilter.active() && !m.prefilter.mayHold(value)) parseEntryText(value, record);
+    else parseEntryValue(value, record);
     if (record.name == "." || record.name == "..") continue;
     if (int answer = thunk(context, record)) return answer;
   }

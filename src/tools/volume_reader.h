@@ -31,6 +31,13 @@ public:
   bool isOpen() const;
   const std::string& path() const;
 
+  // A keyword (lower-case ASCII; empty for none) that lets a listing skip the numbers of entries
+  // that cannot hold it. An entry whose text is plain ASCII without escapes ('|' in the name, '\\'
+  // in the comment) and has no case-insensitive occurrence of the keyword is handed over with only
+  // its name, attributes, flags and comment (see parseEntryText): its name and comment cannot hold
+  // the keyword either. Every other entry is read whole. Kept until changed, also across open().
+  void setPrefilter(std::string_view keyword);
+
   // Lists one folder ("\" for the root, "\Photos\2003" below it) in stored order, skipping "."
   // and "..". The callback gets each entry in a record owned by the listing (valid during the
   // call) and may list other folders of this reader before it returns. A non-zero answer stops

@@ -20,6 +20,7 @@ class Hits : public SearchSink {
 public:
   void addHit(std::string_view nodePath, const EntryRecord& entry, bool onDisk) override {
     paths.emplace_back(nodePath);
+    sizes.push_back(entry.size);
     if (stopAfter && paths.size() == stopAfter) walk->requestStop();
   }
   void showProgress(std::string_view nodePath) override { progress.emplace_back(nodePath); }
@@ -29,6 +30,7 @@ public:
     return s;
   }
   std::vector<std::string> paths, progress;
+  std::vector<uint64_t> sizes;
   size_t stopAfter = 0;
   SearchWalk* walk = nullptr;
 };
@@ -186,6 +188,49 @@ TEST_F(SearchWalkTest, DamagedVolumesAreSearchedAsFarAsTheyRead) {
   KeywordFields volumeTexts{false, false, false, true, true};
   EXPECT_EQ(search("\\DB", "summer", volumeTexts).paths, (std::vector<std::string>{"\\DB\\CabA\\Vol1"}));
   EXPECT_EQ(search("\\DB", "", volumeTexts).paths.size(), 5u);  // every volume file, the fifo too
+}
+
+// Entries are looked at in their raw text before they are parsed: the answers must be those of
+// the full test, whatever the raw text holds around the name.
+TEST_F(SearchWalkTest, RawTextPrefilterKeepsTheFullTestsAnswers) {
+  const std::string kelvinKey = "\xE2\x84\xAA" "ey.txt";  // KELVIN SIGN, which folds to "k"
+  VolumeText v;
+  v.file("", "ReadMe.TXT", 0xbeef).folder("", "sub").file("", "pack.zip", 5, {}, 1);
+  v.file("", "notes.txt", 7, "see Appendix").file("", "escaped.txt", 8, "\\41BC");
+  v.file("", "x|41y.dat").file("", kelvinKey);
+  v.file("sub", "deep_README.txt").file("pack.zip", "readme.md");
+  v.write(dir / "DB/Pre");
+  KeywordFields withComments{true, true, true, false, false};
+  struct Case {
+    std::string keyword;
+    KeywordFields fields;
+    std::vector<std::string> hits;  // below \DB\Pre
+  };
+  const Case cases[] = {
+      // Split by case, below a folder and inside an archive (the walk still descends).
+      {"dME.t", {}, {"\\ReadMe.TXT", "\\sub\\deep_README.txt"}},
+      {"readme", {}, {"\\ReadMe.TXT", "\\sub\\deep_README.txt", "\\pack.zip\\readme.md"}},
+      // Sizes and times are in the entry text too, but never a name hit.
+      {"beef", withComments, {}},
+      {"3f000000", withComments, {}},
+      // A comment hit only with comments on; an escaped comment is matched unescaped.
+      {"APPENDIX", {}, {}},
+      {"APPENDIX", withComments, {"\\notes.txt"}},
+      {"abc", withComments, {"\\escaped.txt"}},
+      {"\\41", withComments, {}},
+      // An escape in the stored name: the real name is matched.
+      {"XAY", {}, {"\\x|41y.dat"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> expected;
+    for (const std::string& hit : c.hits) expected.push_back("\\DB\\Pre" + hit);
+    EXPECT_EQ(search("\\DB\\Pre", c.keyword, c.fields).paths, expected) << c.keyword;
+  }
+  // A hit is handed over whole.
+  EXPECT_EQ(search("\\DB\\Pre", "readme.t").sizes, (std::vector<uint64_t>{0xbeef, 10}));
+  // A name with bytes beyond ASCII is folded before the test, wherever that leads.
+  KeywordMatcher key("KEY");
+  EXPECT_EQ(search("\\DB\\Pre", "KEY").paths.size(), key.containsName(kelvinKey) ? 1u : 0u);
 }
 
 }  // namespace
