@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -221,16 +222,24 @@ TEST_F(SearchWalkTest, RawTextPrefilterKeepsTheFullTestsAnswers) {
       // An escape in the stored name: the real name is matched.
       {"XAY", {}, {"\\x|41y.dat"}},
   };
+  // A hit is handed over whole, with its numbers.
+  const std::map<std::string, uint64_t> sizeOf = {{"\\ReadMe.TXT", 0xbeef}, {"\\notes.txt", 7},
+                                                  {"\\escaped.txt", 8}};
   for (const Case& c : cases) {
     std::vector<std::string> expected;
-    for (const std::string& hit : c.hits) expected.push_back("\\DB\\Pre" + hit);
-    EXPECT_EQ(search("\\DB\\Pre", c.keyword, c.fields).paths, expected) << c.keyword;
+    std::vector<uint64_t> sizes;
+    for (const std::string& hit : c.hits) {
+      expected.push_back("\\DB\\Pre" + hit);
+      sizes.push_back(sizeOf.count(hit) ? sizeOf.at(hit) : 10);
+    }
+    Hits hits = search("\\DB\\Pre", c.keyword, c.fields);
+    EXPECT_EQ(hits.paths, expected) << c.keyword;
+    EXPECT_EQ(hits.sizes, sizes) << c.keyword;
   }
-  // A hit is handed over whole.
-  EXPECT_EQ(search("\\DB\\Pre", "readme.t").sizes, (std::vector<uint64_t>{0xbeef, 10}));
   // A name with bytes beyond ASCII is folded before the test, wherever that leads.
   KeywordMatcher key("KEY");
-  EXPECT_EQ(search("\\DB\\Pre", "KEY").paths.size(), key.containsName(kelvinKey) ? 1u : 0u);
+  EXPECT_EQ(search("\\DB\\Pre", "KEY").sizes,
+            key.containsName(kelvinKey) ? std::vector<uint64_t>{10} : std::vector<uint64_t>{});
 }
 
 }  // namespace
