@@ -16,19 +16,6 @@ namespace {
 
 QString qs(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// A description keeps its lines; in one list cell they read as one line.
-std::string oneLine(const std::string& description) {
-  std::string text = description;
-  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out += (text[i] == '\n' || text[i] == '\r') ? ' ' : text[i];
-  }
-  return out;
-}
-
 }  // namespace
 
 FolderListModel::FolderListModel(bool volumeList, QObject* parent)
@@ -86,7 +73,7 @@ QVariant FolderListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole && role != Qt::EditRole) return QVariant();
   if (column.subitem == kColName) return qs(realName(row));
   if (role == Qt::EditRole) return QVariant();
-  const VolumeTexts* v = row.volume.get();
+  const VolumeHeaderTexts* v = row.volume.get();
   switch (column.subitem) {
     case kColSize: return cabinetRows_ ? QString() : qs(formatThousands(row.size));
     case kColUpdate: return cabinetRows_ ? QString() : qs(formatEntryTime(row.timeWrite));
@@ -184,7 +171,7 @@ void FolderListModel::addEntry(const EntryRecord& entry, const std::string& volu
     listed_.bytes += entry.size;
     return;
   }
-  row.volume = std::make_unique<VolumeTexts>();
+  row.volume = std::make_unique<VolumeHeaderTexts>();
   if (folder) {
     row.kind = RowKind::Cabinet;
     row.volume->registered = formatEntryTime(entry.timeWrite);
@@ -193,23 +180,7 @@ void FolderListModel::addEntry(const EntryRecord& entry, const std::string& volu
   }
   row.kind = RowKind::Volume;
   ++listed_.files;
-  VolumeDoc header;
-  header.readHeader(volumeFilePath);
-  if (!hasRegistrationHeader(volumeFilePath)) return;  // a damaged file keeps empty header columns
-  VolumeTexts& v = *row.volume;
-  v.label = header.label;
-  v.registered = header.registered;
-  v.computer = header.computer;
-  v.device = header.device;
-  v.description = oneLine(header.description);
-  v.storage = header.storageLocation;
-  v.used = header.usedText;
-  v.total = header.totalText;
-  v.files = header.filesText;
-  v.folders = header.foldersText;
-  v.serial = header.serial;
-  v.fileSystemType = header.fileSystem;
-  v.fileSystemFlags = header.fileSystemFlags;
+  readVolumeHeaderTexts(volumeFilePath, *row.volume);  // a damaged file keeps empty header columns
 }
 
 void FolderListModel::publish() {

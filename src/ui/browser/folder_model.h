@@ -14,6 +14,7 @@
 
 #include "ui/browser/folder_columns.h"
 #include "ui/browser/icon_cache.h"
+#include "ui/browser/list_text.h"
 
 namespace velmor {
 
@@ -43,11 +44,6 @@ private:
   enum class RowKind : unsigned char { File, Folder, Archive, Volume, Cabinet };
 
   // The header texts of a volume row (and the write time of a sub-cabinet row).
-  struct VolumeTexts {
-    std::string label, registered, computer, device, description, storage;
-    std::string used, total, files, folders, serial, fileSystemType, fileSystemFlags;
-  };
-
   struct Row {
     std::string name;  // stored form
     std::string comment;
@@ -57,7 +53,7 @@ private:
     uint32_t id = 0;  // listing order, from 1
     RowKind kind = RowKind::File;
     bool escaped = false;  // the shown name differs from the stored one
-    std::unique_ptr<VolumeTexts> volume;
+    std::unique_ptr<VolumeHeaderTexts> volume;
   };
 
   struct Totals {

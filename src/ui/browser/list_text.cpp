@@ -6,6 +6,7 @@
 
 #include "store/entry_record.h"
 #include "store/section_engine.h"
+#include "store/volume_doc.h"
 
 namespace velmor {
 namespace {
@@ -53,6 +54,43 @@ bool hasRegistrationHeader(const std::string& volumePath) {
   std::string stamp;
   getValue("REGISTER", "date_time", "", stamp, volumePath);
   return !stamp.empty();
+}
+
+namespace {
+
+// A description keeps its lines; in one list cell they read as one line.
+std::string oneLine(const std::string& description) {
+  std::string text = description;
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += (text[i] == '\n' || text[i] == '\r') ? ' ' : text[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+bool readVolumeHeaderTexts(const std::string& volumePath, VolumeHeaderTexts& out) {
+  VolumeDoc header;
+  header.readHeader(volumePath);
+  if (!hasRegistrationHeader(volumePath)) return false;
+  out.label = header.label;
+  out.registered = header.registered;
+  out.computer = header.computer;
+  out.device = header.device;
+  out.description = oneLine(header.description);
+  out.storage = header.storageLocation;
+  out.used = header.usedText;
+  out.total = header.totalText;
+  out.files = header.filesText;
+  out.folders = header.foldersText;
+  out.serial = header.serial;
+  out.fileSystemType = header.fileSystem;
+  out.fileSystemFlags = header.fileSystemFlags;
+  return true;
 }
 
 }  // namespace velmor

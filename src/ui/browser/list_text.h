@@ -17,4 +17,13 @@ std::string formatAttributes(uint32_t attributes);
 // the file is the section engine's cached one.
 bool hasRegistrationHeader(const std::string& volumePath);
 
+// The header columns of a volume row, as the volume list and the search results show them.
+struct VolumeHeaderTexts {
+  std::string label, registered, computer, device, description, storage;
+  std::string used, total, files, folders, serial, fileSystemType, fileSystemFlags;
+};
+// Reads the header of a volume file into out; a damaged or foreign file leaves out as it was and
+// gives false.
+bool readVolumeHeaderTexts(const std::string& volumePath, VolumeHeaderTexts& out);
+
 }  // namespace velmor

@@ -45,11 +45,6 @@ std::string oneLine(const std::string& text) {
 
 }  // namespace
 
-struct SearchResultModel::HeaderTexts {
-  std::string label, registered, computer, device, description, storage;
-  std::string used, total, files, folders, serial, fileSystemType, fileSystemFlags;
-};
-
 SearchResultModel::SearchResultModel(QObject* parent) : QAbstractItemModel(parent) {}
 SearchResultModel::~SearchResultModel() = default;
 
@@ -106,28 +101,12 @@ int SearchResultModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(resultColumns().size());
 }
 
-const SearchResultModel::HeaderTexts& SearchResultModel::headerOf(const Hit& hit) const {
+const VolumeHeaderTexts& SearchResultModel::headerOf(const Hit& hit) const {
   if (hit.header) return *hit.header;
-  hit.header = std::make_unique<HeaderTexts>();
+  hit.header = std::make_unique<VolumeHeaderTexts>();
   if (hit.volumeFile.empty()) return *hit.header;
-  VolumeDoc doc;
-  doc.readHeader(hit.volumeFile);
-  if (!hasRegistrationHeader(hit.volumeFile)) return *hit.header;  // a damaged file shows nothing
-  HeaderTexts& h = *hit.header;
-  h.label = doc.label;
-  h.registered = doc.registered;
-  h.computer = doc.computer;
-  h.device = doc.device;
-  h.description = oneLine(doc.description);
-  h.storage = doc.storageLocation;
-  h.used = doc.usedText;
-  h.total = doc.totalText;
-  h.files = doc.filesText;
-  h.folders = doc.foldersText;
-  h.serial = doc.serial;
-  h.fileSystemType = doc.fileSystem;
-  h.fileSystemFlags = doc.fileSystemFlags;
-  return h;
+  readVolumeHeaderTexts(hit.volumeFile, *hit.header);  // a damaged file shows nothing
+  return *hit.header;
 }
 
 QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
@@ -150,7 +129,7 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
     default: break;
   }
   if (hit.volumeFile.empty()) return QString();
-  const HeaderTexts& h = headerOf(hit);
+  const VolumeHeaderTexts& h = headerOf(hit);
   switch (column.subitem) {
     case kColVolLabel: return qs(h.label);
     case kColVolRegistered: return qs(h.registered);

@@ -13,6 +13,7 @@
 
 #include "app/settings_sections.h"
 #include "store/entry_record.h"
+#include "ui/browser/list_text.h"
 
 namespace velmor {
 
@@ -44,7 +45,6 @@ public:
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-  struct HeaderTexts;
   struct Hit {
     std::string nodePath;
     std::string comment;
@@ -52,9 +52,9 @@ private:
     uint64_t size = 0;
     uint32_t timeWrite = 0, timeCreate = 0, timeAccess = 0, attributes = 0;
     bool onDisk = false;
-    mutable std::unique_ptr<HeaderTexts> header;
+    mutable std::unique_ptr<VolumeHeaderTexts> header;
   };
-  const HeaderTexts& headerOf(const Hit& hit) const;
+  const VolumeHeaderTexts& headerOf(const Hit& hit) const;
 
   std::vector<Hit> hits_;
   int announced_ = 0;
