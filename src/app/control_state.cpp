@@ -45,7 +45,7 @@ void InputHistory::add(std::string_view text) {
   if (items_.size() > static_cast<size_t>(maximum_)) items_.resize(static_cast<size_t>(maximum_));
 }
 
-ColumnState loadColumn(SettingsSession& session, std::string_view section, const ColumnSpec& column) {
+ColumnState loadColumn(SettingsSession& session, std::string_view section, const ColumnDef& column) {
   ColumnState state;
   state.shown = session.getNumber(section, joined(column.name, "_show_yes"), 1) != 0;
   state.width = session.getNumber(section, joined(column.name, "_width"), column.defaultWidth);
@@ -59,14 +59,14 @@ void saveColumn(SettingsSession& session, std::string_view section, std::string_
 }
 
 std::vector<ColumnState> loadColumns(SettingsSession& session, std::string_view section,
-                                     std::span<const ColumnSpec> columns) {
+                                     std::span<const ColumnDef> columns) {
   std::vector<ColumnState> states;
   states.reserve(columns.size());
-  for (const ColumnSpec& column : columns) states.push_back(loadColumn(session, section, column));
+  for (const ColumnDef& column : columns) states.push_back(loadColumn(session, section, column));
   return states;
 }
 
-void saveColumns(SettingsSession& session, std::string_view section, std::span<const ColumnSpec> columns,
+void saveColumns(SettingsSession& session, std::string_view section, std::span<const ColumnDef> columns,
                  std::span<const ColumnState> states) {
   for (size_t i = 0; i < columns.size() && i < states.size(); ++i)
     saveColumn(session, section, columns[i].name, states[i]);

@@ -47,12 +47,12 @@ struct ColumnState {
 };
 
 // name + "_show_yes" (default shown) and name + "_width"; a stored width below 1 gives the default.
-ColumnState loadColumn(SettingsSession& session, std::string_view section, const ColumnSpec& column);
+ColumnState loadColumn(SettingsSession& session, std::string_view section, const ColumnDef& column);
 void saveColumn(SettingsSession& session, std::string_view section, std::string_view name, const ColumnState& state);
 std::vector<ColumnState> loadColumns(SettingsSession& session, std::string_view section,
-                                     std::span<const ColumnSpec> columns);
+                                     std::span<const ColumnDef> columns);
 // `states` holds one entry per column, in the same order.
-void saveColumns(SettingsSession& session, std::string_view section, std::span<const ColumnSpec> columns,
+void saveColumns(SettingsSession& session, std::string_view section, std::span<const ColumnDef> columns,
                  std::span<const ColumnState> states);
 
 // A splitter pane: prefix + "width" and prefix + "height"; a stored 0 (or less) gives the default.

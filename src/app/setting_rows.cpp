@@ -41,11 +41,11 @@ bool parseAddress(std::string_view s, uint32_t& out) {
 // The row's value as a number, starting from its default; anything that does not parse or does not
 // fit lo..hi leaves the default.
 int64_t loadNumber(SettingsSession& session, std::string_view section, std::string_view key,
-                   const SettingSpec& spec, int64_t lo, int64_t hi) {
-  const int64_t def = spec.defNumber;
+                   const SettingDef& setting, int64_t lo, int64_t hi) {
+  const int64_t def = setting.defNumber;
   const bool profile = session.source().isProfile();
   int64_t value = def;
-  switch (spec.kind) {
+  switch (setting.kind) {
     case SettingKind::Long: {
       if (profile) {
         value = session.getNumber(section, key, static_cast<int32_t>(def));
@@ -73,11 +73,11 @@ int64_t loadNumber(SettingsSession& session, std::string_view section, std::stri
     }
     case SettingKind::Enumeration: {
       int32_t n;
-      if (enumValue(spec.names, storedText(session, section, key), n)) value = n;
+      if (enumValue(setting.names, storedText(session, section, key), n)) value = n;
       break;
     }
     case SettingKind::Flag:
-      if (equalsAsciiNoCase(storedText(session, section, key), spec.compareText)) value = spec.extra;
+      if (equalsAsciiNoCase(storedText(session, section, key), setting.compareText)) value = setting.extra;
       break;
     case SettingKind::Address: {
       uint32_t n;
@@ -91,9 +91,9 @@ int64_t loadNumber(SettingsSession& session, std::string_view section, std::stri
 }
 
 void saveNumber(SettingsSession& session, std::string_view section, std::string_view key,
-                const SettingSpec& spec, int64_t value) {
+                const SettingDef& setting, int64_t value) {
   char buf[32];
-  switch (spec.kind) {
+  switch (setting.kind) {
     case SettingKind::Long:
       session.writeNumber(section, key, static_cast<int32_t>(value));
       break;
@@ -106,12 +106,12 @@ void saveNumber(SettingsSession& session, std::string_view section, std::string_
       session.writeText(section, key, buf);
       break;
     case SettingKind::Enumeration: {
-      const char* name = enumName(spec.names, static_cast<int32_t>(value));
+      const char* name = enumName(setting.names, static_cast<int32_t>(value));
       session.writeText(section, key, name ? name : "");
       break;
     }
     case SettingKind::Flag:
-      session.writeText(section, key, value == spec.extra ? "true" : "false");
+      session.writeText(section, key, value == setting.extra ? "true" : "false");
       break;
     case SettingKind::Address: {
       uint32_t a = static_cast<uint32_t>(value);
@@ -144,54 +144,54 @@ bool enumValue(std::span<const EnumName> names, std::string_view name, int32_t& 
 }
 
 void loadField(SettingsSession& session, std::string_view section, std::string_view key,
-               const SettingSpec& spec, std::string& field) {
-  session.getText(section, key, spec.defText, spec.stringId, field);
+               const SettingDef& setting, std::string& field) {
+  session.getText(section, key, setting.defText, setting.stringId, field);
 }
 
 void loadField(SettingsSession& session, std::string_view section, std::string_view key,
-               const SettingSpec& spec, bool& field) {
-  field = loadNumber(session, section, key, spec, 0, 1) != 0;
+               const SettingDef& setting, bool& field) {
+  field = loadNumber(session, section, key, setting, 0, 1) != 0;
 }
 
 void loadField(SettingsSession& session, std::string_view section, std::string_view key,
-               const SettingSpec& spec, uint8_t& field) {
-  field = static_cast<uint8_t>(loadNumber(session, section, key, spec, 0, 255));
+               const SettingDef& setting, uint8_t& field) {
+  field = static_cast<uint8_t>(loadNumber(session, section, key, setting, 0, 255));
 }
 
 void loadField(SettingsSession& session, std::string_view section, std::string_view key,
-               const SettingSpec& spec, int32_t& field) {
-  field = static_cast<int32_t>(loadNumber(session, section, key, spec, std::numeric_limits<int32_t>::min(),
+               const SettingDef& setting, int32_t& field) {
+  field = static_cast<int32_t>(loadNumber(session, section, key, setting, std::numeric_limits<int32_t>::min(),
                                           std::numeric_limits<int32_t>::max()));
 }
 
 void loadField(SettingsSession& session, std::string_view section, std::string_view key,
-               const SettingSpec& spec, uint32_t& field) {
-  field = static_cast<uint32_t>(loadNumber(session, section, key, spec, 0, std::numeric_limits<uint32_t>::max()));
+               const SettingDef& setting, uint32_t& field) {
+  field = static_cast<uint32_t>(loadNumber(session, section, key, setting, 0, std::numeric_limits<uint32_t>::max()));
 }
 
 void saveField(SettingsSession& session, std::string_view section, std::string_view key,
-               const SettingSpec& spec, const std::string& field) {
+               const SettingDef& setting, const std::string& field) {
   session.writeText(section, key, field);
 }
 
 void saveField(SettingsSession& session, std::string_view section, std::string_view key,
-               const SettingSpec& spec, bool field) {
-  saveNumber(session, section, key, spec, field ? 1 : 0);
+               const SettingDef& setting, bool field) {
+  saveNumber(session, section, key, setting, field ? 1 : 0);
 }
 
 void saveField(SettingsSession& session, std::string_view section, std::string_view key,
-               const SettingSpec& spec, uint8_t field) {
-  saveNumber(session, section, key, spec, field);
+               const SettingDef& setting, uint8_t field) {
+  saveNumber(session, section, key, setting, field);
 }
 
 void saveField(SettingsSession& session, std::string_view section, std::string_view key,
-               const SettingSpec& spec, int32_t field) {
-  saveNumber(session, section, key, spec, field);
+               const SettingDef& setting, int32_t field) {
+  saveNumber(session, section, key, setting, field);
 }
 
 void saveField(SettingsSession& session, std::string_view section, std::string_view key,
-               const SettingSpec& spec, uint32_t field) {
-  saveNumber(session, section, key, spec, field);
+               const SettingDef& setting, uint32_t field) {
+  saveNumber(session, section, key, setting, field);
 }
 
 }  // namespace velmor

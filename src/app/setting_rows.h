@@ -33,7 +33,7 @@ struct EnumName {
 };
 
 // Everything about a row except the member it fills.
-struct SettingSpec {
+struct SettingDef {
   SettingKind kind = SettingKind::Text;
   const char* key = "";
   int64_t defNumber = 0;
@@ -44,19 +44,19 @@ struct SettingSpec {
   const char* compareText = "";     // flag: the text that sets it
 };
 
-constexpr SettingSpec makeSpec(SettingKind kind, const char* key, int64_t defNumber, const char* defText = "",
+constexpr SettingDef makeSetting(SettingKind kind, const char* key, int64_t defNumber, const char* defText = "",
                                int stringId = 0, int64_t extra = 0, std::span<const EnumName> names = {},
                                const char* compareText = "") {
-  SettingSpec spec;
-  spec.kind = kind;
-  spec.key = key;
-  spec.defNumber = defNumber;
-  spec.defText = defText;
-  spec.stringId = stringId;
-  spec.extra = extra;
-  spec.names = names;
-  spec.compareText = compareText;
-  return spec;
+  SettingDef setting;
+  setting.kind = kind;
+  setting.key = key;
+  setting.defNumber = defNumber;
+  setting.defText = defText;
+  setting.stringId = stringId;
+  setting.extra = extra;
+  setting.names = names;
+  setting.compareText = compareText;
+  return setting;
 }
 
 template <class R>
@@ -64,66 +64,66 @@ using SettingField = std::variant<std::string R::*, bool R::*, uint8_t R::*, int
 
 template <class R>
 struct SettingRow {
-  SettingSpec spec;
+  SettingDef setting;
   SettingField<R> field;
 };
 
 template <class R>
 constexpr SettingRow<R> textRow(const char* key, std::string R::*field, const char* def = "", int stringId = 0) {
-  return {makeSpec(SettingKind::Text, key, 0, def, stringId), field};
+  return {makeSetting(SettingKind::Text, key, 0, def, stringId), field};
 }
 template <class R>
 constexpr SettingRow<R> longRow(const char* key, int32_t R::*field, int32_t def) {
-  return {makeSpec(SettingKind::Long, key, def), field};
+  return {makeSetting(SettingKind::Long, key, def), field};
 }
 // A one-byte long: a stored value outside 0..255 gives the default.
 template <class R>
 constexpr SettingRow<R> longRow(const char* key, uint8_t R::*field, uint8_t def) {
-  return {makeSpec(SettingKind::Long, key, def), field};
+  return {makeSetting(SettingKind::Long, key, def), field};
 }
 template <class R>
 constexpr SettingRow<R> hexRow(const char* key, uint32_t R::*field, uint32_t def) {
-  return {makeSpec(SettingKind::Hex, key, def), field};
+  return {makeSetting(SettingKind::Hex, key, def), field};
 }
 template <class R>
 constexpr SettingRow<R> enumRow(const char* key, int32_t R::*field, std::span<const EnumName> names, int32_t def) {
-  return {makeSpec(SettingKind::Enumeration, key, def, "", 0, 0, names), field};
+  return {makeSetting(SettingKind::Enumeration, key, def, "", 0, 0, names), field};
 }
 template <class R>
 constexpr SettingRow<R> boolRow(const char* key, bool R::*field, bool def) {
-  return {makeSpec(SettingKind::Boolean, key, def ? 1 : 0), field};
+  return {makeSetting(SettingKind::Boolean, key, def ? 1 : 0), field};
 }
 template <class R>
 constexpr SettingRow<R> flagRow(const char* key, int32_t R::*field, const char* compareText, int32_t extra,
                                 int32_t def) {
-  return {makeSpec(SettingKind::Flag, key, def, "", 0, extra, {}, compareText), field};
+  return {makeSetting(SettingKind::Flag, key, def, "", 0, extra, {}, compareText), field};
 }
 template <class R>
 constexpr SettingRow<R> addressRow(const char* key, uint32_t R::*field) {
-  return {makeSpec(SettingKind::Address, key, 0), field};
+  return {makeSetting(SettingKind::Address, key, 0), field};
 }
 
 // One member of a record read or written by its row (the session holds the store).
 void loadField(SettingsSession& session, std::string_view section, std::string_view key,
-               const SettingSpec& spec, std::string& field);
+               const SettingDef& setting, std::string& field);
 void loadField(SettingsSession& session, std::string_view section, std::string_view key,
-               const SettingSpec& spec, bool& field);
+               const SettingDef& setting, bool& field);
 void loadField(SettingsSession& session, std::string_view section, std::string_view key,
-               const SettingSpec& spec, uint8_t& field);
+               const SettingDef& setting, uint8_t& field);
 void loadField(SettingsSession& session, std::string_view section, std::string_view key,
-               const SettingSpec& spec, int32_t& field);
+               const SettingDef& setting, int32_t& field);
 void loadField(SettingsSession& session, std::string_view section, std::string_view key,
-               const SettingSpec& spec, uint32_t& field);
+               const SettingDef& setting, uint32_t& field);
 void saveField(SettingsSession& session, std::string_view section, std::string_view key,
-               const SettingSpec& spec, const std::string& field);
+               const SettingDef& setting, const std::string& field);
 void saveField(SettingsSession& session, std::string_view section, std::string_view key,
-               const SettingSpec& spec, bool field);
+               const SettingDef& setting, bool field);
 void saveField(SettingsSession& session, std::string_view section, std::string_view key,
-               const SettingSpec& spec, uint8_t field);
+               const SettingDef& setting, uint8_t field);
 void saveField(SettingsSession& session, std::string_view section, std::string_view key,
-               const SettingSpec& spec, int32_t field);
+               const SettingDef& setting, int32_t field);
 void saveField(SettingsSession& session, std::string_view section, std::string_view key,
-               const SettingSpec& spec, uint32_t field);
+               const SettingDef& setting, uint32_t field);
 
 // The name of `value` in an enumeration table, or nullptr when it has none.
 const char* enumName(std::span<const EnumName> names, int32_t value);
@@ -136,8 +136,8 @@ void loadSettings(SettingsSession& session, std::string_view section, std::strin
                   std::span<const SettingRow<R>> rows) {
   std::string key;
   for (const SettingRow<R>& row : rows) {
-    key.assign(prefix).append(row.spec.key);
-    std::visit([&](auto member) { loadField(session, section, key, row.spec, record.*member); }, row.field);
+    key.assign(prefix).append(row.setting.key);
+    std::visit([&](auto member) { loadField(session, section, key, row.setting, record.*member); }, row.field);
   }
 }
 
@@ -146,8 +146,8 @@ void saveSettings(SettingsSession& session, std::string_view section, std::strin
                   std::span<const SettingRow<R>> rows) {
   std::string key;
   for (const SettingRow<R>& row : rows) {
-    key.assign(prefix).append(row.spec.key);
-    std::visit([&](auto member) { saveField(session, section, key, row.spec, record.*member); }, row.field);
+    key.assign(prefix).append(row.setting.key);
+    std::visit([&](auto member) { saveField(session, section, key, row.setting, record.*member); }, row.field);
   }
 }
 

@@ -278,7 +278,7 @@ std::span<const SettingRow<JobDiskRequest>> JobDiskRequest::rows() {
 
 // --- velmor-cli options
 
-bool settingKeyMatches(const SettingSpec& spec, std::string_view key) { return equalsAsciiNoCase(spec.key, key); }
+bool settingKeyMatches(const SettingDef& setting, std::string_view key) { return equalsAsciiNoCase(setting.key, key); }
 
 IniText settingTextAsFile(std::string_view key, std::string_view text) {
   IniText file;

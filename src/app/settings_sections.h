@@ -28,7 +28,7 @@ inline constexpr EnumName kArrangementNames[] = {{kArrange1, "viewArrangeType_1_
 inline constexpr int kHistoryMax = 20;
 
 // A list column remembered as name + "_show_yes" and name + "_width".
-struct ColumnSpec {
+struct ColumnDef {
   const char* name;
   int32_t defaultWidth;
 };
@@ -83,7 +83,7 @@ struct VolumeRestoreDialogNames {
 // The archiver library list keeps only its columns.
 struct ArchiverDllDialogNames {
   static constexpr const char* kSection = "ArchiverDllDialog";
-  static constexpr ColumnSpec kColumns[] = {
+  static constexpr ColumnDef kColumns[] = {
       {"dll_list_column_archiver_type", 40},        {"dll_list_column_archiver_name", 80},
       {"dll_list_column_archiver_version", 60},     {"dll_list_column_module_path", 250},
       {"dll_list_column_module_time", 110},         {"dll_list_column_module_file_version", 80},
@@ -114,7 +114,7 @@ struct MainFrameSettings {
 
 struct FolderViewSettings {
   static constexpr const char* kSection = "folderView";
-  static constexpr ColumnSpec kColumns[] = {
+  static constexpr ColumnDef kColumns[] = {
       {"column_name", 200},
       {"column_size", 80},
       {"column_time_update", 110},
@@ -148,7 +148,7 @@ struct DiffDialogSettings {
   static constexpr const char* kSection = "diffDialog";
   static constexpr const char* kPath1History = "path_1_mru_";
   static constexpr const char* kPath2History = "path_2_mru_";
-  static constexpr ColumnSpec kColumns[] = {
+  static constexpr ColumnDef kColumns[] = {
       {"diffResult_column_path_width", 400}, {"diffResult_column_state_width", 150},
       {"diffResult_column_size_width", 20},  {"diffResult_column_time_width", 20},
       {"diffResult_column_attr_width", 30},  {"diffResult_column_sequence_width", 60}};
@@ -263,20 +263,20 @@ bool setSettingFromText(R& record, std::span<const SettingRow<R>> rows, std::str
 
 // --- implementation of the template above
 
-bool settingKeyMatches(const SettingSpec& spec, std::string_view key);
+bool settingKeyMatches(const SettingDef& setting, std::string_view key);
 // A file text whose only section "x" holds `key`=`text`, read by setSettingFromText.
 IniText settingTextAsFile(std::string_view key, std::string_view text);
 
 template <class R>
 bool setSettingFromText(R& record, std::span<const SettingRow<R>> rows, std::string_view key, std::string_view text) {
   for (const SettingRow<R>& row : rows) {
-    if (!settingKeyMatches(row.spec, key)) continue;
+    if (!settingKeyMatches(row.setting, key)) continue;
     if (auto* member = std::get_if<std::string R::*>(&row.field)) {
       record.*(*member) = std::string(text);
       return true;
     }
-    SettingsSession session(SettingsSource::file({}), settingTextAsFile(row.spec.key, text));
-    std::visit([&](auto m) { loadField(session, "x", row.spec.key, row.spec, record.*m); }, row.field);
+    SettingsSession session(SettingsSource::file({}), settingTextAsFile(row.setting.key, text));
+    std::visit([&](auto m) { loadField(session, "x", row.setting.key, row.setting, record.*m); }, row.field);
     return true;
   }
   return false;

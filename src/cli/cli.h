@@ -46,7 +46,7 @@ const Command* findCommand(std::string_view name);
 
 // ---- arguments
 
-struct OptionSpec {
+struct OptionDef {
   const char* name;  // with the dashes: "--storage"
   bool takesValue;
 };
@@ -63,7 +63,7 @@ struct ParsedArgs {
 // Splits options from positional words. Options may come anywhere; "--" ends them. With
 // anyValued, an option not in the list is taken as "--KEY VALUE" (export's pane settings). On
 // wrong usage returns false with a one-line reason in error.
-bool parseArgs(const std::vector<std::string>& args, std::initializer_list<OptionSpec> options,
+bool parseArgs(const std::vector<std::string>& args, std::initializer_list<OptionDef> options,
                size_t minPositional, size_t maxPositional, ParsedArgs& out, std::string& error,
                bool anyValued = false);
 

@@ -16,8 +16,8 @@ std::vector<Command>& table() {
   return commands;
 }
 
-const OptionSpec* findOption(std::initializer_list<OptionSpec> options, std::string_view name) {
-  for (const OptionSpec& option : options)
+const OptionDef* findOption(std::initializer_list<OptionDef> options, std::string_view name) {
+  for (const OptionDef& option : options)
     if (name == option.name) return &option;
   return nullptr;
 }
@@ -59,7 +59,7 @@ const std::string* ParsedArgs::value(std::string_view name) const {
   return found;
 }
 
-bool parseArgs(const std::vector<std::string>& args, std::initializer_list<OptionSpec> options,
+bool parseArgs(const std::vector<std::string>& args, std::initializer_list<OptionDef> options,
                size_t minPositional, size_t maxPositional, ParsedArgs& out, std::string& error,
                bool anyValued) {
   out = ParsedArgs();
@@ -74,9 +74,9 @@ bool parseArgs(const std::vector<std::string>& args, std::initializer_list<Optio
       out.positional.push_back(word);
       continue;
     }
-    const OptionSpec* spec = findOption(options, word);
-    bool takesValue = spec ? spec->takesValue : anyValued;
-    if (!spec && !anyValued) {
+    const OptionDef* known = findOption(options, word);
+    bool takesValue = known ? known->takesValue : anyValued;
+    if (!known && !anyValued) {
       error = "unknown option " + word;
       return false;
     }

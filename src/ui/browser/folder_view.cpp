@@ -101,7 +101,7 @@ void FolderView::loadSettings() {
   model_->foldersFirst_ = foldersFirst_;
   columns_.clear();
   for (const ListColumn& column : model_->columns_) {
-    ColumnState state = loadColumn(session, FolderViewSettings::kSection, ColumnSpec{column.key, column.defaultWidth});
+    ColumnState state = loadColumn(session, FolderViewSettings::kSection, ColumnDef{column.key, column.defaultWidth});
     columns_.push_back({state.shown, state.width});
   }
   savedColumns_ = columns_;

@@ -82,7 +82,7 @@ FindWindow::~FindWindow() {
   std::vector<ColumnState> states;
   for (int c = 0; c < model_->columnCount(); ++c)
     states.push_back(ColumnState{!list_->isColumnHidden(c), list_->columnWidth(c)});
-  saveColumns(session, kSection, SearchResultModel::columnSpecs(), states);
+  saveColumns(session, kSection, SearchResultModel::columnDefs(), states);
   if (!isMinimized()) {
     WindowPlacement placement;
     placement.maximized = isMaximized();
@@ -145,7 +145,7 @@ void FindWindow::buildControls() {
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   {
     SettingsSession session(SettingsSource::profile());
-    std::vector<ColumnState> columns = loadColumns(session, kSection, SearchResultModel::columnSpecs());
+    std::vector<ColumnState> columns = loadColumns(session, kSection, SearchResultModel::columnDefs());
     for (size_t c = 0; c < columns.size(); ++c) {
       int width = columns[c].width;
       list_->setColumnHidden(static_cast<int>(c), !columns[c].shown || width <= 0);

@@ -48,7 +48,7 @@ std::string oneLine(const std::string& text) {
 SearchResultModel::SearchResultModel(QObject* parent) : QAbstractItemModel(parent) {}
 SearchResultModel::~SearchResultModel() = default;
 
-std::span<const ColumnSpec> SearchResultModel::columnSpecs() {
+std::span<const ColumnDef> SearchResultModel::columnDefs() {
   static_assert(std::size(FolderViewSettings::kColumns) == std::size(kFileListColumns) + std::size(kVolumeListColumns) - 1);
   return FolderViewSettings::kColumns;
 }

@@ -24,7 +24,7 @@ public:
   ~SearchResultModel() override;
 
   // The columns: the file list's and the volume list's together, keyed as in the profile.
-  static std::span<const ColumnSpec> columnSpecs();
+  static std::span<const ColumnDef> columnDefs();
 
   // Takes a hit at the end (node path in stored form); views see it at flush().
   void append(std::string_view nodePath, const EntryRecord& entry, bool onDisk, const std::string& volumeFile);
