@@ -19,8 +19,8 @@ int hexValue(char c) {
   return -1;
 }
 
-// Decodes one code point at s[i]; an invalid sequence yields 0x110000 + the byte, so that it
-// compares as a byte and never equals a real character.
+}  // namespace
+
 uint32_t nextCodePoint(std::string_view s, size_t& i) {
   unsigned char c = static_cast<unsigned char>(s[i]);
   if (c < 0x80) {
@@ -48,13 +48,17 @@ uint32_t nextCodePoint(std::string_view s, size_t& i) {
   return cp;
 }
 
+namespace {
 bool g_localeUtf8 = false;
+}  // namespace
 
 uint32_t foldCodePoint(uint32_t cp) {
   if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
   if (cp >= 0x110000u || !g_localeUtf8) return cp;
   return static_cast<uint32_t>(std::towlower(static_cast<wint_t>(cp)));
 }
+
+namespace {
 
 void appendUtf8(std::string& out, uint32_t cp) {
   if (cp >= 0x110000u) {

@@ -32,6 +32,13 @@ std::string foldCase(std::string_view text);
 // As foldCase, into a buffer the caller reuses (no allocation once it is large enough).
 void foldCaseInto(std::string_view text, std::string& out);
 
+// Decodes the code point at s[i] and moves i past it; an invalid sequence gives 0x110000 + its
+// first byte, so that it compares as a byte after every character and never equals one.
+uint32_t nextCodePoint(std::string_view s, size_t& i);
+// A code point with its letter case folded as compareNoCase folds it (values from 0x110000 on,
+// the invalid bytes, stay as they are).
+uint32_t foldCodePoint(uint32_t cp);
+
 // ASCII-only case handling, used for section and key names of volume files and settings files.
 bool equalsAsciiNoCase(std::string_view a, std::string_view b);
 bool startsWithAsciiNoCase(std::string_view text, std::string_view prefix);
