@@ -100,6 +100,11 @@ std::string storedDiskPath(const std::string& typed);
 // Finds what a node argument names; prints kTextPathMissing and returns false when nothing does.
 // An entry inside a volume must exist in its folder.
 bool locateExisting(Context& context, const std::string& nodePath, NodeLocation& where);
+// Opens the database and finds the node a typed argument names (node gets its stored path);
+// prints why and returns false when any step fails.
+bool existingNode(Context& context, const std::string& typed, std::string& node, NodeLocation& where);
+// As existingNode, for a node that must be a volume ("This is not a volume." otherwise).
+bool existingVolume(Context& context, const std::string& typed, std::string& node, NodeLocation& where);
 
 // ---- output
 

@@ -67,4 +67,15 @@ bool locateExisting(Context& context, const std::string& nodePath, NodeLocation&
   return found;
 }
 
+bool existingNode(Context& context, const std::string& typed, std::string& node, NodeLocation& where) {
+  return context.openDatabase() && context.nodeArgument(typed, node) && locateExisting(context, node, where);
+}
+
+bool existingVolume(Context& context, const std::string& typed, std::string& node, NodeLocation& where) {
+  if (!existingNode(context, typed, node, where)) return false;
+  if (where.isVolume()) return true;
+  message("This is not a volume.");
+  return false;
+}
+
 }  // namespace velmor::cli

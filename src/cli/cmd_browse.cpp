@@ -36,9 +36,7 @@ int runLs(Context& context, const std::vector<std::string>& args) {
   if (!parseArgs(args, {}, 1, 1, parsed, error)) return usageError(kLs, error);
   std::string node;
   NodeLocation where;
-  if (!context.openDatabase() || !context.nodeArgument(parsed.positional[0], node) ||
-      !locateExisting(context, node, where))
-    return kExitFailed;
+  if (!existingNode(context, parsed.positional[0], node, where)) return kExitFailed;
   context.doc().enumerateChildren(node, [](const EntryRecord& entry, bool) {
     printLine(listingLine(entry));
     return 0;
@@ -58,13 +56,7 @@ int runInfo(Context& context, const std::vector<std::string>& args) {
   if (!parseArgs(args, {}, 1, 1, parsed, error)) return usageError(kInfo, error);
   std::string node;
   NodeLocation where;
-  if (!context.openDatabase() || !context.nodeArgument(parsed.positional[0], node) ||
-      !locateExisting(context, node, where))
-    return kExitFailed;
-  if (!where.isVolume()) {
-    message("This is not a volume.");
-    return kExitFailed;
-  }
+  if (!existingVolume(context, parsed.positional[0], node, where)) return kExitFailed;
   std::unique_ptr<VolumeDoc> volume = loadVolume(where.diskPath);
   const VolumeDoc& v = *volume;
   field("label", v.label);

@@ -28,10 +28,6 @@ CommandRegistrar registerComment(kComment);
 CommandRegistrar registerDescribe(kDescribe);
 
 // Opens the database and finds the node of the first positional argument.
-bool existingNode(Context& context, const std::string& typed, std::string& node, NodeLocation& where) {
-  return context.openDatabase() && context.nodeArgument(typed, node) && locateExisting(context, node, where);
-}
-
 int runMkcab(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
@@ -166,11 +162,7 @@ int runDescribe(Context& context, const std::vector<std::string>& args) {
   if (!storage && !description) return usageError(kDescribe, "nothing to set");
   std::string node;
   NodeLocation where;
-  if (!existingNode(context, parsed.positional[0], node, where)) return kExitFailed;
-  if (!where.isVolume()) {
-    message("This is not a volume.");
-    return kExitFailed;
-  }
+  if (!existingVolume(context, parsed.positional[0], node, where)) return kExitFailed;
   std::unique_ptr<VolumeDoc> volume = loadVolume(where.diskPath);
   if (storage) volume->storageLocation = *storage;
   if (description) volume->description = descriptionLines(*description);

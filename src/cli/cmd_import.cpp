@@ -34,9 +34,7 @@ int runImport(Context& context, const std::vector<std::string>& args) {
   if (!parseArgs(args, {}, 2, static_cast<size_t>(-1), parsed, error)) return usageError(kImport, error);
   std::string cabinet;
   NodeLocation where;
-  if (!context.openDatabase() || !context.nodeArgument(parsed.positional[0], cabinet) ||
-      !locateExisting(context, cabinet, where))
-    return kExitFailed;
+  if (!existingNode(context, parsed.positional[0], cabinet, where)) return kExitFailed;
   if (where.kind != NodeLocation::DiskFolder) {
     message("This is not a cabinet.");
     return kExitFailed;

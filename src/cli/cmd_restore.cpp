@@ -29,13 +29,7 @@ int runRestore(Context& context, const std::vector<std::string>& args) {
   if (!parseArgs(args, {}, 2, 2, parsed, error)) return usageError(kRestore, error);
   std::string node;
   NodeLocation where;
-  if (!context.openDatabase() || !context.nodeArgument(parsed.positional[0], node) ||
-      !locateExisting(context, node, where))
-    return kExitFailed;
-  if (!where.isVolume()) {
-    message("This is not a volume.");
-    return kExitFailed;
-  }
+  if (!existingVolume(context, parsed.positional[0], node, where)) return kExitFailed;
   const std::string device = storedDiskPath(normaliseTypedPath(parsed.positional[1]));
   if (!isRemovableRoot(device)) {
     message(kMsgRestorePath);
