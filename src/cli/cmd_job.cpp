@@ -42,14 +42,7 @@ public:
       failed_ = true;
       return kJobRequestRefused;
     }
-    RegistrationRequest request;
-    request.path = requestPath(job.devicePath);
-    request.includeSubfolders = job.subfolders;
-    request.stepIntoArchives = job.archiveStepInto;
-    request.selfExtracting = job.archiveSelfExtracting;
-    request.digestChecked = job.checksum;
-    request.imageChecked = job.diskImageArchive;
-    request.nodeName = job.nodeName;
+    RegistrationRequest request = requestOfJob(job, requestPath(job.devicePath));
     CliRequestAsker asker(std::string(), false);
     if (checkRequest(request, asker) != 0) {
       failed_ = true;

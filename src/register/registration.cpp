@@ -8,6 +8,7 @@
 #include <ctime>
 #include <thread>
 
+#include "app/settings_sections.h"
 #include "platform/fs.h"
 #include "platform/volume_facts.h"
 #include "platform/text.h"
@@ -92,6 +93,18 @@ VolumeHeader headerFor(const VolumeInfo& info, const RegistrationRequest& reques
 }
 
 }  // namespace
+
+RegistrationRequest requestOfJob(const JobDiskRequest& job, std::string path) {
+  RegistrationRequest request;
+  request.path = std::move(path);
+  request.includeSubfolders = job.subfolders;
+  request.stepIntoArchives = job.archiveStepInto;
+  request.selfExtracting = job.archiveSelfExtracting;
+  request.digestChecked = job.checksum;
+  request.imageChecked = job.diskImageArchive;
+  request.nodeName = job.nodeName;
+  return request;
+}
 
 std::string chooseVolumeName(const MainDoc& doc, const std::string& cabinetNodePath,
                              int64_t startTime, const std::string& label) {

@@ -16,6 +16,7 @@
 namespace velmor {
 
 class MainDoc;
+struct JobDiskRequest;
 
 enum RequestKind { kKindLocal = 0, kKindLocalArchive = 1, kKindFtp = 2 };
 
@@ -33,6 +34,10 @@ struct RegistrationRequest {
   bool archiveImage = false;      // set by checkRequest
   std::string user, password;     // FTP account, only for kind 2
 };
+
+// The request of a job file's disk_new step, for the location `path` (already in the form a typed
+// path takes).
+RegistrationRequest requestOfJob(const JobDiskRequest& job, std::string path);
 
 // What a run needs beyond the request.
 struct RegistrationSetup {

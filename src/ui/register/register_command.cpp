@@ -147,14 +147,7 @@ int registerJobDisk(MainView& tree, const JobDiskRequest& job, std::string& name
     WindowRequestAsker(nullptr).showRefusal(kMsgPathMissing);
     return kJobRequestRefused;
   }
-  RegistrationRequest request;
-  request.path = requestPathOf(QString::fromStdString(job.devicePath));
-  request.includeSubfolders = job.subfolders;
-  request.stepIntoArchives = job.archiveStepInto;
-  request.selfExtracting = job.archiveSelfExtracting;
-  request.digestChecked = job.checksum;
-  request.imageChecked = job.diskImageArchive;
-  request.nodeName = job.nodeName;
+  RegistrationRequest request = requestOfJob(job, requestPathOf(QString::fromStdString(job.devicePath)));
   WindowRequestAsker asker(nullptr);
   if (checkRequest(request, asker) != 0) return kJobRequestRefused;
   int status = 0;
