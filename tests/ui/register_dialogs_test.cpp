@@ -524,9 +524,7 @@ private slots:
       QCOMPARE(picker->windowTitle(), QString("Import"));
       QCOMPARE(picker->directory().absolutePath(), QFileInfo(vol).absolutePath());
       picker->selectFile(vol);
-      // accept() checks the name against the folder model, which a loaded machine may not have
-      // filled yet; the dialog would then stay open and the test hang.
-      static_cast<QDialog*>(picker)->done(QDialog::Accepted);
+      QMetaObject::invokeMethod(picker, "accept");
     });
     QCOMPARE(runImportCommand(*tree, db.nodePath("\\Cab")), std::string("vol.dat_3"));
     QVERIFY(contains(sandbox.readProfile(), "folder_path=\"" + db.diskPath("Other") + "\""));
