@@ -1,7 +1,9 @@
 // Field list, field formatting and local time texts of export and print lines.
 #include "tools/export_fields.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <ctime>
 
 #include "store/entry_record.h"
@@ -40,15 +42,9 @@ int32_t fieldWidth(const OutputOptions& options, int field) {
 
 namespace {
 
-// The value with trailing line breaks dropped and each inner one (CR LF, CR, LF) as one blank.
-// Returns the value itself when it holds none (the common case: no copy).
-std::string_view withoutLineBreaks(std::string_view value, std::string& scratch) {
-  size_t end = value.size();
-  while (end > 0 && (value[end - 1] == '\r' || value[end - 1] == '\n')) --end;
-  value = value.substr(0, end);
-  size_t first = 0;
-  while (first < value.size() && value[first] != '\r' && value[first] != '\n') ++first;
-  if (first == value.size()) return value;
+// The value with each inner line break (CR LF, CR, LF) written as one blank, from the first
+// break at `first` on.
+std::string_view mendLineBreaks(std::string_view value, size_t first, std::string& scratch) {
   scratch.assign(value.substr(0, first));
   for (size_t i = first; i < value.size(); ++i) {
     char c = value[i];
@@ -62,49 +58,131 @@ std::string_view withoutLineBreaks(std::string_view value, std::string& scratch)
   return scratch;
 }
 
-// Appends the value with every double quote doubled.
-void appendDoublingQuotes(std::string& line, std::string_view value) {
-  for (;;) {
-    size_t quote = value.find('"');
-    if (quote == std::string_view::npos) {
-      line.append(value);
-      return;
-    }
-    line.append(value.substr(0, quote + 1)).push_back('"');
-    value.remove_prefix(quote + 1);
+// Whether any byte of the word is zero (exact for the word as a whole).
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+inline uint64_t zeroByte(uint64_t word) { return (word - kOnes) & ~word & (kOnes << 7); }
+
+// Whether the value holds a CR, an LF or a double quote; eight bytes at a time, as the values of
+// a listing are mostly plain.
+bool holdsBreakOrQuote(std::string_view value) {
+  auto test = [](uint64_t word) {
+    return zeroByte(word ^ (kOnes * '\r')) | zeroByte(word ^ (kOnes * '\n')) | zeroByte(word ^ (kOnes * '"'));
+  };
+  const char* p = value.data();
+  size_t n = value.size();
+  uint64_t word;
+  for (; n >= 8; p += 8, n -= 8) {
+    std::memcpy(&word, p, 8);
+    if (test(word)) return true;
   }
+  if (n == 0) return false;
+  if (value.size() >= 8) {  // the last eight bytes, overlapping the ones already tested
+    std::memcpy(&word, value.data() + value.size() - 8, 8);
+    return test(word) != 0;
+  }
+  // A short value in whole loads (a zero byte matches none of the three).
+  word = 0;
+  if (n & 4) {
+    uint32_t part;
+    std::memcpy(&part, p, 4);
+    word = part;
+    p += 4;
+  }
+  if (n & 2) {
+    uint16_t part;
+    std::memcpy(&part, p, 2);
+    word = word << 16 | part;
+    p += 2;
+  }
+  if (n & 1) word = word << 8 | static_cast<unsigned char>(*p);
+  return test(word) != 0;
 }
 
 }  // namespace
 
-void appendField(std::string& line, std::string_view value, int32_t width, bool rightAligned,
-                 const FieldStyle& style) {
-  thread_local std::string scratch;
-  value = withoutLineBreaks(value, scratch);
+char* writeField(char* out, std::string_view value, int32_t width, bool rightAligned, const FieldStyle& style,
+                 std::string& scratch) {
+  size_t end = value.size();
+  while (end > 0 && (value[end - 1] == '\r' || value[end - 1] == '\n')) --end;
+  value = value.substr(0, end);
+  bool breaks = false, quotes = false;
+  if (holdsBreakOrQuote(value)) {
+    for (char c : value) {
+      breaks |= (c == '\r') | (c == '\n');
+      quotes |= c == '"';
+    }
+  }
+  if (breaks) {
+    size_t first = 0;
+    while (value[first] != '\r' && value[first] != '\n') ++first;
+    value = mendLineBreaks(value, first, scratch);
+  }
   size_t pad = width > 0 && static_cast<size_t>(width) > value.size() ? static_cast<size_t>(width) - value.size() : 0;
   if (style.blankIsEmpty && value.size() + pad == 1 && (pad == 1 || value[0] == ' ')) {
     value = {};
     pad = 0;
   }
-  if (style.quote) line.push_back('"');
-  if (rightAligned) line.append(pad, ' ');
-  if (style.quote && style.doubleQuotes) appendDoublingQuotes(line, value);
-  else line.append(value);
-  if (!rightAligned) line.append(pad, ' ');
-  if (style.quote) line.push_back('"');
+  if (style.quote) *out++ = '"';
+  if (rightAligned && pad) out = static_cast<char*>(std::memset(out, ' ', pad)) + pad;
+  if (style.quote && style.doubleQuotes && quotes) {
+    for (char c : value) {
+      *out++ = c;
+      if (c == '"') *out++ = '"';
+    }
+  } else if (!value.empty()) {
+    out = static_cast<char*>(std::memcpy(out, value.data(), value.size())) + value.size();
+  }
+  if (!rightAligned && pad) out = static_cast<char*>(std::memset(out, ' ', pad)) + pad;
+  if (style.quote) *out++ = '"';
+  return out;
+}
+
+void appendField(std::string& line, std::string_view value, int32_t width, bool rightAligned,
+                 const FieldStyle& style) {
+  thread_local std::string scratch;
+  size_t start = line.size();
+  line.resize(start + fieldBound(value, width));
+  char* end = writeField(line.data() + start, value, width, rightAligned, style, scratch);
+  line.resize(static_cast<size_t>(end - line.data()));
+}
+
+void LineComposer::setup(const OutputOptions& options, const FieldStyle& style) {
+  const auto& list = exportFieldList();
+  columns_.clear();
+  used_ = {};
+  for (int f = 0; f < kFieldCount; ++f) {
+    int32_t width = fieldWidth(options, f);
+    if (width < 1) continue;
+    columns_.push_back({f, width, list[static_cast<size_t>(f)].rightAligned});
+    used_[static_cast<size_t>(f)] = true;
+  }
+  delimiter_ = options.fieldDelimiter;
+  style_ = style;
+}
+
+std::string_view LineComposer::compose(const FieldValues& values, std::string_view ending) {
+  size_t bound = ending.size();
+  for (const Column& c : columns_)
+    bound += delimiter_.size() + fieldBound(values[static_cast<size_t>(c.field)], c.width);
+  if (buffer_.size() < bound) buffer_.resize(std::max(bound, 2 * buffer_.size()));
+  char* start = buffer_.data();
+  char* out = start;
+  bool first = true;
+  for (const Column& c : columns_) {
+    if (!first && !delimiter_.empty())
+      out = static_cast<char*>(std::memcpy(out, delimiter_.data(), delimiter_.size())) + delimiter_.size();
+    first = false;
+    out = writeField(out, values[static_cast<size_t>(c.field)], c.width, c.rightAligned, style_, scratch_);
+  }
+  if (!ending.empty()) out = static_cast<char*>(std::memcpy(out, ending.data(), ending.size())) + ending.size();
+  return std::string_view(start, static_cast<size_t>(out - start));
 }
 
 void composeLine(std::string& line, const FieldValues& values, const OutputOptions& options,
                  const FieldStyle& style) {
-  const auto& list = exportFieldList();
-  bool first = true;
-  for (int f = 0; f < kFieldCount; ++f) {
-    int32_t width = fieldWidth(options, f);
-    if (width < 1) continue;
-    if (!first) line.append(options.fieldDelimiter);
-    first = false;
-    appendField(line, values[static_cast<size_t>(f)], width, list[static_cast<size_t>(f)].rightAligned, style);
-  }
+  LineComposer composer;
+  composer.setup(options, style);
+  line.append(composer.compose(values, {}));
 }
 
 namespace {
@@ -153,9 +231,10 @@ char* twoDigits(char* p, unsigned v) {
 
 }  // namespace
 
-bool LocalTimeText::offsetFor(int64_t seconds, int32_t& offset) {
+bool LocalTimeText::offsetFor(int64_t seconds, int32_t& offset, bool& wholeDay) {
   int64_t day = floorDiv(seconds, 86400);
   Day& slot = days_[static_cast<size_t>(day) & 255];
+  wholeDay = true;
   if (slot.day == day) {
     offset = slot.offset;
     return true;
@@ -164,41 +243,64 @@ bool LocalTimeText::offsetFor(int64_t seconds, int32_t& offset) {
   // the offset is asked of the time zone for every time in it.
   int32_t first = 0, last = 0;
   if (!localOffset(day * 86400, first) || !localOffset(day * 86400 + 86399, last)) return false;
-  if (first != last) return localOffset(seconds, offset);
+  if (first != last) {
+    wholeDay = false;
+    return localOffset(seconds, offset);
+  }
   slot.day = day;
   slot.offset = offset = first;
   return true;
 }
 
 std::string_view LocalTimeText::format(uint32_t seconds) {
-  if (seconds == kNoTime) return {};
-  int32_t offset = 0;
-  if (!offsetFor(seconds, offset)) return {};
-  int64_t local = static_cast<int64_t>(seconds) + offset;
-  int64_t days = floorDiv(local, 86400);
-  int64_t rest = local - days * 86400;
-  int64_t year;
-  unsigned month, day;
-  civilFromDays(days, year, month, day);
-  char* p = text_;
-  char digits[24];
-  int n = 0;
-  int64_t y = year < 0 ? -year : year;
-  do digits[n++] = static_cast<char>('0' + y % 10), y /= 10;
-  while (y);
-  if (year < 0) *p++ = '-';
-  while (n) *p++ = digits[--n];
-  *p++ = '-';
-  p = twoDigits(p, month);
-  *p++ = '-';
-  p = twoDigits(p, day);
-  *p++ = ' ';
-  p = twoDigits(p, static_cast<unsigned>(rest / 3600));
+  return std::string_view(text_, formatTo(seconds, text_));
+}
+
+size_t LocalTimeText::formatTo(uint32_t seconds, char* out) {
+  if (seconds == kNoTime) return 0;
+  const int64_t t = seconds;
+  const Span* span = nullptr;
+  for (const Span& s : spans_)
+    if (t >= s.start && t < s.end) span = &s;
+  Span single;
+  if (!span) {
+    int32_t offset = 0;
+    bool wholeDay = false;
+    if (!offsetFor(t, offset, wholeDay)) return 0;
+    int64_t days = floorDiv(t + offset, 86400);
+    int64_t year;
+    unsigned month, day;
+    civilFromDays(days, year, month, day);
+    // A day with a change of offset is not remembered.
+    Span& s = wholeDay ? spans_[nextSpan_++ & 3] : single;
+    char* p = s.text;
+    char digits[24];
+    int n = 0;
+    int64_t y = year < 0 ? -year : year;
+    do digits[n++] = static_cast<char>('0' + y % 10), y /= 10;
+    while (y);
+    if (year < 0) *p++ = '-';
+    while (n) *p++ = digits[--n];
+    *p++ = '-';
+    p = twoDigits(p, month);
+    *p++ = '-';
+    p = twoDigits(p, day);
+    *p++ = ' ';
+    s.length = static_cast<uint8_t>(p - s.text);
+    s.dayStart = days * 86400 - offset;
+    int64_t utcDay = floorDiv(t, 86400) * 86400;
+    s.start = std::max(s.dayStart, utcDay);
+    s.end = std::min(s.dayStart + 86400, utcDay + 86400);
+    span = &s;
+  }
+  const uint32_t rest = static_cast<uint32_t>(t - span->dayStart);
+  char* p = static_cast<char*>(std::memcpy(out, span->text, span->length)) + span->length;
+  p = twoDigits(p, rest / 3600);
   *p++ = ':';
-  p = twoDigits(p, static_cast<unsigned>(rest / 60 % 60));
+  p = twoDigits(p, rest / 60 % 60);
   *p++ = ':';
-  p = twoDigits(p, static_cast<unsigned>(rest % 60));
-  return std::string_view(text_, static_cast<size_t>(p - text_));
+  p = twoDigits(p, rest % 60);
+  return static_cast<size_t>(p - out);
 }
 
 }  // namespace velmor

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/settings_sections.h"
 
@@ -63,6 +64,16 @@ struct FieldStyle {
 void appendField(std::string& line, std::string_view value, int32_t width, bool rightAligned,
                  const FieldStyle& style);
 
+// The most bytes writeField can write for a value.
+inline size_t fieldBound(std::string_view value, int32_t width) {
+  return 2 + (width > 0 ? static_cast<size_t>(width) : 0) + 2 * value.size();
+}
+
+// appendField at `out`, which has room for fieldBound(value, width) bytes; returns the end of
+// what it wrote. `scratch` holds a value whose line breaks were mended.
+char* writeField(char* out, std::string_view value, int32_t width, bool rightAligned, const FieldStyle& style,
+                 std::string& scratch);
+
 // The values of one line, in field list order; views valid while the line is composed.
 using FieldValues = std::array<std::string_view, kFieldCount>;
 
@@ -71,19 +82,57 @@ using FieldValues = std::array<std::string_view, kFieldCount>;
 void composeLine(std::string& line, const FieldValues& values, const OutputOptions& options,
                  const FieldStyle& style);
 
+// Composes the lines of one run: the fields with a width, their widths and alignments are taken
+// once, and each line is written into one buffer that keeps its size between lines.
+class LineComposer {
+public:
+  void setup(const OutputOptions& options, const FieldStyle& style);
+  // Whether the field is written at all (a left-out field's value need not be produced).
+  bool uses(int field) const { return used_[static_cast<size_t>(field)]; }
+  // The line of `values` followed by `ending`; valid until the next call.
+  std::string_view compose(const FieldValues& values, std::string_view ending);
+
+private:
+  struct Column {
+    int field;
+    int32_t width;
+    bool rightAligned;
+  };
+  std::vector<Column> columns_;
+  std::array<bool, kFieldCount> used_{};
+  std::string delimiter_;
+  FieldStyle style_;
+  std::string buffer_;
+  std::string scratch_;
+};
+
 // Local time "%d-%02d-%02d %02d:%02d:%02d" of a 32-bit time; empty for kNoTime. Remembers the
 // offset from UTC per day, so that a listing of millions of times asks the time zone rarely.
 class LocalTimeText {
 public:
+  static constexpr size_t kMaxBytes = 32;
   std::string_view format(uint32_t seconds);
+  // The same text written at `out` (room for kMaxBytes); returns its length.
+  size_t formatTo(uint32_t seconds, char* out);
 
 private:
   struct Day {
     int64_t day = INT64_MIN;
     int32_t offset = 0;  // seconds east of UTC for the whole day
   };
-  bool offsetFor(int64_t seconds, int32_t& offset);
+  // A stretch of time (at most a day) that falls on one local day with one offset, with that
+  // day's text up to its hour ("2026-12-16 "): the times of a listing fall on few days, and a
+  // time inside a known stretch needs only its hour, minute and second written.
+  struct Span {
+    int64_t start = 0, end = 0;  // seconds since 1970 UTC, end excluded
+    int64_t dayStart = 0;        // the local day's first second, in UTC seconds
+    uint8_t length = 0;
+    char text[24];
+  };
+  bool offsetFor(int64_t seconds, int32_t& offset, bool& wholeDay);
   Day days_[256];
+  Span spans_[4];
+  unsigned nextSpan_ = 0;
   char text_[32];
 };
 

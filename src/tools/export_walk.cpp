@@ -24,10 +24,7 @@ std::string_view realView(std::string_view stored, std::string& buffer) {
   return buffer;
 }
 
-int compareNames(const std::string& a, const std::string& b) {
-  if (a.find('|') == std::string::npos && b.find('|') == std::string::npos) return compareNoCase(a, b);
-  return compareNoCase(toRealName(a), toRealName(b));
-}
+bool hasEscape(std::string_view stored) { return stored.find('|') != std::string_view::npos; }
 
 struct PathMark {
   std::string& path;
@@ -47,12 +44,15 @@ std::string_view decimal(char (&buffer)[24], T value) {
 struct ExportWalk::Collected {
   EntryRecord record;
   bool onDisk = false;
+  bool escaped = false;  // the stored name holds an escape: compared and written in its real form
 };
 
 struct ExportWalk::Level {
   std::vector<Collected> items;
   size_t count = 0;
   std::vector<uint32_t> order;
+  // The cabinet and folder fields shared by the folder's lines (real form).
+  std::string cabinet, folder;
 
   Collected& add() {
     if (count == items.size()) items.emplace_back();
@@ -68,7 +68,7 @@ int ExportWalk::run(const std::string& nodePath, const OutputOptions& options, E
   output_ = &output;
   sink_ = &sink;
   options_ = options;
-  style_ = FieldStyle{options.fieldQuote, true, true};
+  composer_.setup(options, FieldStyle{options.fieldQuote, true, true});
   stop_ = false;
   running_ = true;
   bytesTotal_ = bytesDone_ = 0;
@@ -100,6 +100,7 @@ void ExportWalk::collectDisk(Level& level) {
     Collected& c = level.add();
     c.record = entry;
     c.onDisk = onDisk;
+    c.escaped = hasEscape(entry.name);
     return 0;
   });
 }
@@ -111,6 +112,7 @@ void ExportWalk::collectVolume(Level& level) {
     Collected& c = level.add();
     c.record = entry;
     c.onDisk = false;
+    c.escaped = hasEscape(entry.name);
     return 0;
   });
 }
@@ -119,10 +121,11 @@ void ExportWalk::sortLevel(Level& level) {
   level.order.resize(level.count);
   for (uint32_t i = 0; i < level.count; ++i) level.order[i] = i;
   std::stable_sort(level.order.begin(), level.order.end(), [&](uint32_t a, uint32_t b) {
-    const EntryRecord& x = level.items[a].record;
-    const EntryRecord& y = level.items[b].record;
-    if (x.isFolder() != y.isFolder()) return !x.isFolder();
-    return compareNames(x.name, y.name) < 0;
+    const Collected& x = level.items[a];
+    const Collected& y = level.items[b];
+    if (x.record.isFolder() != y.record.isFolder()) return !x.record.isFolder();
+    if (!x.escaped && !y.escaped) return compareNoCase(x.record.name, y.record.name) < 0;
+    return compareNoCase(toRealName(x.record.name), toRealName(y.record.name)) < 0;
   });
 }
 
@@ -137,6 +140,7 @@ bool ExportWalk::folderPass() {
   bool stopped = stop_;
   if (!stopped) {
     sortLevel(level);
+    levelFields(level);
     for (uint32_t index : level.order)
       if ((stopped = entryPass(level, index))) break;
   }
@@ -169,7 +173,7 @@ bool ExportWalk::entryPass(Level& level, size_t index) {
       if (isRegularFile(full) && probe.open(full)) header = loadVolume(full);
     }
   }
-  composeEntry(entry, volumeFile, header.get());
+  composeEntry(level, c, volumeFile, header.get());
   if (stop_) return true;
 
   bool container = c.onDisk || entry.isFolder() || (entry.flags & kEntryFlagArchiveStepped) != 0;
@@ -196,33 +200,46 @@ bool ExportWalk::entryPass(Level& level, size_t index) {
   return stopped;
 }
 
-void ExportWalk::composeEntry(const EntryRecord& entry, bool volumeFile, const VolumeDoc* header) {
-  FieldValues v{};
+void ExportWalk::levelFields(Level& level) {
   // Volume prefix: the cabinet field is the node path up to the volume (or the folder itself at
   // cabinet level); the folder text is the rest inside the volume, "\" for its root.
   size_t prefix = startedInVolume_ ? startVolumeLength_ : (inVolume_ ? volumeLength_ : path_.size());
   prefix = std::min(prefix, path_.size());
   std::string_view stored(path_);
-  if (!startedInVolume_) v[kFieldCabinet] = realView(stored.substr(0, prefix), text_[0]);
+  std::string real;
+  level.cabinet.clear();
+  if (!startedInVolume_) level.cabinet.assign(realView(stored.substr(0, prefix), real));
   std::string_view folder = stored.substr(prefix);
   if (folder.empty()) folder = "\\";
-  v[kFieldFolderName] = realView(folder, text_[1]);
-  v[kFieldFileName] = realView(entry.name, text_[2]);
-  text_[3].assign(v[kFieldFolderName]);
-  if (text_[3].empty() || text_[3].back() != '\\') text_[3].push_back('\\');
-  text_[3].append(v[kFieldFileName]);
-  v[kFieldPath] = text_[3];
+  level.folder.assign(realView(folder, real));
+}
+
+void ExportWalk::composeEntry(const Level& level, const Collected& c, bool volumeFile, const VolumeDoc* header) {
+  const EntryRecord& entry = c.record;
+  FieldValues v{};
+  v[kFieldCabinet] = level.cabinet;
+  v[kFieldFolderName] = level.folder;
+  if (c.escaped) {
+    text_[2] = toRealName(entry.name);
+    v[kFieldFileName] = text_[2];
+  } else {
+    v[kFieldFileName] = entry.name;
+  }
+  if (composer_.uses(kFieldPath)) {
+    text_[3].assign(level.folder);
+    if (text_[3].empty() || text_[3].back() != '\\') text_[3].push_back('\\');
+    text_[3].append(v[kFieldFileName]);
+    v[kFieldPath] = text_[3];
+  }
 
   char size[24], attributes[24];
   v[kFieldFileSize] = decimal(size, entry.size);
   auto [end, ec] = std::to_chars(attributes, attributes + sizeof attributes, entry.attributes, 16);
   v[kFieldAttributes] = std::string_view(attributes, static_cast<size_t>(end - attributes));
-  text_[4].assign(times_.format(entry.timeWrite));
-  text_[5].assign(times_.format(entry.timeCreate));
-  text_[6].assign(times_.format(entry.timeAccess));
-  v[kFieldTimeUpdate] = text_[4];
-  v[kFieldTimeCreate] = text_[5];
-  v[kFieldTimeAccess] = text_[6];
+  char times[3][LocalTimeText::kMaxBytes];
+  v[kFieldTimeUpdate] = std::string_view(times[0], times_.formatTo(entry.timeWrite, times[0]));
+  v[kFieldTimeCreate] = std::string_view(times[1], times_.formatTo(entry.timeCreate, times[1]));
+  v[kFieldTimeAccess] = std::string_view(times[2], times_.formatTo(entry.timeAccess, times[2]));
 
   char used[24], files[24], folders[24];
   if (volumeFile && header) {
@@ -239,10 +256,7 @@ void ExportWalk::composeEntry(const EntryRecord& entry, bool volumeFile, const V
     v[kFieldDescription] = header->description;
   }
 
-  line_.clear();
-  composeLine(line_, v, options_, style_);
-  line_.append("\r\n");
-  if (!output_->writeLine(line_)) stop_ = true;
+  if (!output_->writeLine(composer_.compose(v, "\r\n"))) stop_ = true;
 }
 
 }  // namespace velmor

@@ -79,7 +79,8 @@ private:
   bool entryPass(Level& level, size_t index);
   void collectDisk(Level& level);
   void collectVolume(Level& level);
-  void composeEntry(const EntryRecord& entry, bool volumeFile, const VolumeDoc* header);
+  void levelFields(Level& level);
+  void composeEntry(const Level& level, const Collected& c, bool volumeFile, const VolumeDoc* header);
   void sortLevel(Level& level);
 
   const MainDoc& doc_;
@@ -87,7 +88,7 @@ private:
   ExportOutput* output_ = nullptr;
   ExportSink* sink_ = nullptr;
   OutputOptions options_;
-  FieldStyle style_;
+  LineComposer composer_;
   bool stop_ = false;
   bool running_ = false;
 
@@ -101,7 +102,7 @@ private:
 
   std::vector<std::unique_ptr<Level>> levels_;
   size_t depth_ = 0;
-  std::string line_, nodeText_, text_[8];
+  std::string nodeText_, text_[8];
   LocalTimeText times_;
 };
 
