@@ -1,12 +1,10 @@
 // ArchiveListing over libarchive: reading the member list into the tree and serving its folders.
 #include "register/archive_listing.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <cstring>
 
 #include "platform/text.h"
+#include "register/archive_api.h"
 #include "platform/utf8_ctype_scope.h"
 
 namespace velmor {
@@ -166,15 +164,16 @@ int ArchiveListing::readMembers(const Callback& callback) {
   if (!reader) {
     damaged_ = true;
   } else {
+    const ArchiveApi& api = *archiveApi();  // an open reader means the library is loaded
     for (;;) {
       struct archive_entry* member = nullptr;
-      int r = archive_read_next_header(reader, &member);
+      int r = api.read_next_header(reader, &member);
       if (r == ARCHIVE_EOF) break;
       if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
         damaged_ = true;
         break;
       }
-      if (archive_format(reader) == ARCHIVE_FORMAT_RAW) {
+      if (api.format(reader) == ARCHIVE_FORMAT_RAW) {
         addLoneFile(reader, member);
         break;
       }
@@ -196,8 +195,9 @@ int ArchiveListing::readMembers(const Callback& callback) {
 }
 
 void ArchiveListing::addMember(struct archive_entry* member) {
-  const char* path = archive_entry_pathname_utf8(member);
-  if (!path) path = archive_entry_pathname(member);
+  const ArchiveApi& api = *archiveApi();
+  const char* path = api.entry_pathname_utf8(member);
+  if (!path) path = api.entry_pathname(member);
   if (!path) return;
   thread_local std::vector<std::string> parts;
   splitMemberPath(path, parts);
@@ -208,27 +208,28 @@ void ArchiveListing::addMember(struct archive_entry* member) {
 
   Node& n = nodes_[node];
   n.name = parts.back();
-  const unsigned type = archive_entry_filetype(member);
+  const unsigned type = api.entry_filetype(member);
   const bool folder = type == AE_IFDIR || n.firstChild != kNone;
   uint32_t attributes = 0;
   if (folder) attributes = kAttrFolder;
   else if (type == AE_IFCHR || type == AE_IFBLK || type == AE_IFIFO || type == AE_IFSOCK)
     attributes = kAttrSystem;
   else attributes = kAttrArchive;
-  if (archive_entry_mode(member) != 0 && (archive_entry_perm(member) & 0222) == 0)
+  if (api.entry_mode(member) != 0 && (api.entry_perm(member) & 0222) == 0)
     attributes |= kAttrReadOnly;
   if (n.name.front() == '.') attributes |= kAttrHidden;
   n.attributes = attributes;
-  n.timeWrite = time32(archive_entry_mtime_is_set(member), archive_entry_mtime(member), kNoTime);
-  n.timeCreate = time32(archive_entry_birthtime_is_set(member), archive_entry_birthtime(member), 0);
-  n.timeAccess = time32(archive_entry_atime_is_set(member), archive_entry_atime(member), 0);
-  int64_t size = archive_entry_size_is_set(member) ? archive_entry_size(member) : 0;
+  n.timeWrite = time32(api.entry_mtime_is_set(member), api.entry_mtime(member), kNoTime);
+  n.timeCreate = time32(api.entry_birthtime_is_set(member), api.entry_birthtime(member), 0);
+  n.timeAccess = time32(api.entry_atime_is_set(member), api.entry_atime(member), 0);
+  int64_t size = api.entry_size_is_set(member) ? api.entry_size(member) : 0;
   n.size = folder || size < 0 ? 0 : static_cast<uint64_t>(size);
 }
 
 void ArchiveListing::addLoneFile(struct archive* reader, struct archive_entry* member) {
   // Only a real decompression makes a lone file; plain bytes under an archive's name are no archive.
-  if (archive_filter_code(reader, 0) == ARCHIVE_FILTER_NONE) {
+  const ArchiveApi& api = *archiveApi();
+  if (api.filter_code(reader, 0) == ARCHIVE_FILTER_NONE) {
     damaged_ = true;
     return;
   }
@@ -244,7 +245,7 @@ void ArchiveListing::addLoneFile(struct archive* reader, struct archive_entry* m
   uint64_t size = 0;
   char scratch[64 * 1024];
   for (;;) {
-    la_ssize_t got = archive_read_data(reader, scratch, sizeof scratch);
+    la_ssize_t got = api.read_data(reader, scratch, sizeof scratch);
     if (got < 0) {
       damaged_ = true;
       break;
@@ -254,7 +255,7 @@ void ArchiveListing::addLoneFile(struct archive* reader, struct archive_entry* m
   }
   Node& n = nodes_[childFor(0, name)];
   n.attributes = kAttrArchive | (name.front() == '.' ? kAttrHidden : 0);
-  n.timeWrite = time32(archive_entry_mtime_is_set(member), archive_entry_mtime(member), kNoTime);
+  n.timeWrite = time32(api.entry_mtime_is_set(member), api.entry_mtime(member), kNoTime);
   n.timeCreate = 0;
   n.timeAccess = 0;
   n.size = size;

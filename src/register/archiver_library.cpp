@@ -1,14 +1,14 @@
 // Archiver rows served by libarchive. A row names the libarchive formats and filters that read it;
 // which of those the installed library supports is asked once per process. Filters that libarchive
 // could only serve through an outside program are left off, so that listing never starts a program.
+// libarchive and libcurl are opened on first use: when one cannot be loaded, its rows are unavailable.
 #include "register/archiver_library.h"
-
-#include <archive.h>
-#include <curl/curl.h>
 
 #include <cstring>
 
 #include "platform/module_info.h"
+#include "register/archive_api.h"
+#include "register/curl_api.h"
 #include "platform/text.h"
 #include "platform/utf8_ctype_scope.h"
 
@@ -27,28 +27,31 @@ enum : uint32_t {
 
 struct ReaderSupport {
   uint32_t bit;
-  int (*enable)(struct archive*);
+  int (*ArchiveApi::*enable)(struct archive*);
 };
 
 constexpr ReaderSupport kSupport[] = {
-    {kZip, archive_read_support_format_zip},         {kLha, archive_read_support_format_lha},
-    {kCab, archive_read_support_format_cab},         {kRar, archive_read_support_format_rar},
-    {kRar5, archive_read_support_format_rar5},       {k7Zip, archive_read_support_format_7zip},
-    {kTar, archive_read_support_format_tar},         {kRaw, archive_read_support_format_raw},
-    {kGzip, archive_read_support_filter_gzip},       {kBzip2, archive_read_support_filter_bzip2},
-    {kCompress, archive_read_support_filter_compress}, {kXz, archive_read_support_filter_xz},
-    {kLzma, archive_read_support_filter_lzma},       {kLzip, archive_read_support_filter_lzip},
-    {kZstd, archive_read_support_filter_zstd},
+    {kZip, &ArchiveApi::read_support_format_zip},   {kLha, &ArchiveApi::read_support_format_lha},
+    {kCab, &ArchiveApi::read_support_format_cab},   {kRar, &ArchiveApi::read_support_format_rar},
+    {kRar5, &ArchiveApi::read_support_format_rar5}, {k7Zip, &ArchiveApi::read_support_format_7zip},
+    {kTar, &ArchiveApi::read_support_format_tar},   {kRaw, &ArchiveApi::read_support_format_raw},
+    {kGzip, &ArchiveApi::read_support_filter_gzip},
+    {kBzip2, &ArchiveApi::read_support_filter_bzip2},
+    {kCompress, &ArchiveApi::read_support_filter_compress},
+    {kXz, &ArchiveApi::read_support_filter_xz},
+    {kLzma, &ArchiveApi::read_support_filter_lzma},
+    {kLzip, &ArchiveApi::read_support_filter_lzip},
+    {kZstd, &ArchiveApi::read_support_filter_zstd},
 };
 
-constexpr std::string_view kArchiveLibrary = "libarchive.so.13";
+const std::string_view kArchiveLibrary = archiveLibraryName();
 
-constexpr ArchiverRow kRows[] = {
+const ArchiverRow kRows[] = {
     {".zip", kArchiveLibrary, "zip", true},      {".lzh", kArchiveLibrary, "lha", true},
     {".cab", kArchiveLibrary, "cab", true},      {".rar", kArchiveLibrary, "rar", true},
     {".tar", kArchiveLibrary, "tar", true},      {".Z", kArchiveLibrary, "compress", true},
     {".gz", kArchiveLibrary, "gzip", true},      {".tgz", kArchiveLibrary, "gzip", true},
-    {"..ftp", "libcurl.so.4", "", false},
+    {"..ftp", curlLibraryName(), "", false},
 };
 
 // Per row: what must be readable for the row to be available, and what its reader enables.
@@ -71,15 +74,17 @@ constexpr RowReaders kRowReaders[] = {
 static_assert(std::size(kRows) == std::size(kRowReaders));
 
 // The readers the installed libarchive serves by itself (ARCHIVE_OK; a warning means an outside
-// program would do the work).
+// program would do the work). None when libarchive cannot be loaded.
 uint32_t installedReaders() {
   static const uint32_t mask = [] {
     uint32_t m = 0;
+    const ArchiveApi* api = archiveApi();
+    if (!api) return m;
     for (const ReaderSupport& s : kSupport) {
-      struct archive* a = archive_read_new();
+      struct archive* a = api->read_new();
       if (!a) continue;
-      if (s.enable(a) == ARCHIVE_OK) m |= s.bit;
-      archive_read_free(a);
+      if ((api->*s.enable)(a) == ARCHIVE_OK) m |= s.bit;
+      api->read_free(a);
     }
     return m;
   }();
@@ -108,19 +113,22 @@ ArchiverRowFacts describeArchiverRow(size_t row) {
   if (row >= std::size(kRows)) return facts;
   ModuleFile module;
   if (kRows[row].selectable) {
-    if (!rowAvailable(row) ||
-        !moduleContaining(reinterpret_cast<const void*>(&archive_version_number), module))
+    // rowAvailable loaded the library; the module is the file one of its functions lies in.
+    const ArchiveApi* api = rowAvailable(row) ? archiveApi() : nullptr;
+    if (!api || !moduleContaining(reinterpret_cast<const void*>(api->version_number), module))
       return facts;
-    int n = archive_version_number();
+    int n = api->version_number();
     facts.archiverVersion = dottedVersion(n / 1000000, n / 1000 % 1000, n % 1000, false);
     facts.fileVersion = dottedVersion(n / 1000000, n / 1000 % 1000, n % 1000, true);
   } else {
     // The FTP row: libcurl with its ftp protocol.
-    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    const CurlApi* api = curlApi();
+    if (!api) return facts;
+    const curl_version_info_data* info = api->version_info(CURLVERSION_NOW);
     bool ftp = false;
     for (const char* const* p = info ? info->protocols : nullptr; p && *p; ++p)
       if (std::strcmp(*p, "ftp") == 0) ftp = true;
-    if (!ftp || !moduleContaining(reinterpret_cast<const void*>(&curl_version_info), module))
+    if (!ftp || !moduleContaining(reinterpret_cast<const void*>(api->version_info), module))
       return facts;
     unsigned n = info->version_num;
     facts.archiverVersion = dottedVersion(n >> 16, (n >> 8) & 0xff, n & 0xff, false);
@@ -194,6 +202,11 @@ int ArchiverLibrary::load(int row) {
     fail("Unsupported archive format");
     return 1;
   }
+  if (!archiveApi()) {
+    fail(archiveLibraryBroken() ? "Archiver dll broken or version invalid. Some entry point not found"
+                                : "Archiver dll not found");
+    return 1;
+  }
   if (!rowAvailable(static_cast<size_t>(row))) {
     fail("Archiver dll not found");
     return 1;
@@ -211,10 +224,11 @@ int ArchiverLibrary::loadSelfExtracting(const std::string& path) {
   Utf8CtypeScope utf8Names;
   if (struct archive* a = openReader(path)) {
     struct archive_entry* entry = nullptr;
-    int r = archive_read_next_header(a, &entry);
+    const ArchiveApi& api = *archiveApi();  // openReader succeeded: the library is loaded
+    int r = api.read_next_header(a, &entry);
     if (r == ARCHIVE_OK || r == ARCHIVE_WARN) {
       found = true;
-      switch (archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) {
+      switch (api.format(a) & ARCHIVE_FORMAT_BASE_MASK) {
         case ARCHIVE_FORMAT_ZIP: row_ = 0; break;
         case ARCHIVE_FORMAT_LHA: row_ = 1; break;
         case ARCHIVE_FORMAT_CAB: row_ = 2; break;
@@ -244,20 +258,22 @@ std::string ArchiverLibrary::probe(const std::string& path) {
 
 struct archive* ArchiverLibrary::openReader(const std::string& path) {
   closeReader();
-  if (readers_ == 0 || !file_.open(path, FileReader::Access::Random)) return nullptr;
+  // readers_ is only set from a loaded library, so a non-zero one means archiveApi() is there.
+  const ArchiveApi* api = readers_ != 0 ? archiveApi() : nullptr;
+  if (!api || !file_.open(path, FileReader::Access::Random)) return nullptr;
   if (!block_) block_.reset(new unsigned char[kReadBlock]);
-  reader_ = archive_read_new();
+  reader_ = api->read_new();
   if (!reader_) {
     file_.close();
     return nullptr;
   }
   for (const ReaderSupport& s : kSupport)
-    if (readers_ & s.bit) s.enable(reader_);
-  archive_read_set_callback_data(reader_, this);
-  archive_read_set_read_callback(reader_, ArchiverCallbacks::read);
-  archive_read_set_skip_callback(reader_, ArchiverCallbacks::skip);
-  archive_read_set_seek_callback(reader_, ArchiverCallbacks::seek);
-  if (archive_read_open1(reader_) != ARCHIVE_OK) {
+    if (readers_ & s.bit) (api->*s.enable)(reader_);
+  api->read_set_callback_data(reader_, this);
+  api->read_set_read_callback(reader_, ArchiverCallbacks::read);
+  api->read_set_skip_callback(reader_, ArchiverCallbacks::skip);
+  api->read_set_seek_callback(reader_, ArchiverCallbacks::seek);
+  if (api->read_open1(reader_) != ARCHIVE_OK) {
     closeReader();
     return nullptr;
   }
@@ -265,7 +281,7 @@ struct archive* ArchiverLibrary::openReader(const std::string& path) {
 }
 
 void ArchiverLibrary::closeReader() {
-  if (reader_) archive_read_free(reader_);
+  if (reader_) archiveApi()->read_free(reader_);
   reader_ = nullptr;
   file_.close();
 }

@@ -54,9 +54,11 @@ public:
   // none. A ".exe" path has no row: see loadSelfExtracting.
   static int selectRow(std::string_view path);
 
-  // Prepares the reader for row. 0 on success; 1 with errorText "Unsupported archive format" (no
-  // such selectable row) or "Archiver dll not found" (the installed libarchive cannot read that
-  // format). Does its work once per object: later calls return the first result.
+  // Prepares the reader for row, loading libarchive on first use. 0 on success; 1 with errorText
+  // "Unsupported archive format" (no such selectable row), "Archiver dll not found" (libarchive
+  // cannot be loaded, or cannot read that format) or "Archiver dll broken or version invalid. Some
+  // entry point not found" (it lacks a function). Does its work once per object: later calls
+  // return the first result.
   int load(int row);
   // Prepares the reader for a program that may be a self-extracting archive (zip, lzh, cab, rar or
   // 7-Zip behind a program stub): 0 when the file's contents open as one of them and the first member

@@ -3,20 +3,17 @@
 // dropped an idle one), and driving it ourselves lets Cancel answer within 50 ms of any wait.
 // Folders are entered with a single CWD of the absolute path; every server reply line reaches the
 // header callback, where the last failing reply and the server's features are picked up.
+// libcurl is loaded at the first connect; when it cannot be, connect fails with the loader's message.
 #include "register/ftp_connection.h"
 
-#include <curl/curl.h>
-
 #include <cstring>
-#include <mutex>
 
 #include "platform/text.h"
+#include "register/curl_api.h"
 
 namespace velmor {
 
 namespace {
-
-std::once_flag g_curlInit;
 
 bool isFinalReply(std::string_view line) {
   return line.size() >= 4 && line[0] >= '1' && line[0] <= '5' && line[1] >= '0' && line[1] <= '9' &&
@@ -29,6 +26,7 @@ bool notImplemented(long code) { return code == 500 || code == 502 || code == 50
 }  // namespace
 
 struct FtpConnection::Impl {
+  const CurlApi* api = nullptr;  // set by connect once libcurl is loaded
   CURLM* multi = nullptr;  // holds the connection between calls
   CURL* curl = nullptr;
   char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -67,18 +65,18 @@ struct FtpConnection::Impl {
 
   // Runs the transfer on the multi handle, asking poll every 50 ms of waiting.
   CURLcode run(bool& cancelled) {
-    curl_multi_add_handle(multi, curl);
+    api->multi_add_handle(multi, curl);
     CURLcode result = CURLE_OK;
     int running = 1;
     for (;;) {
-      if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      if (api->multi_perform(multi, &running) != CURLM_OK) {
         result = CURLE_RECV_ERROR;
         break;
       }
       if (running == 0) {
         int left = 0;
         result = CURLE_RECV_ERROR;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+        while (CURLMsg* msg = api->multi_info_read(multi, &left))
           if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl) result = msg->data.result;
         break;
       }
@@ -87,9 +85,9 @@ struct FtpConnection::Impl {
         result = CURLE_ABORTED_BY_CALLBACK;
         break;
       }
-      curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+      api->multi_poll(multi, nullptr, 0, 50, nullptr);
     }
-    curl_multi_remove_handle(multi, curl);
+    api->multi_remove_handle(multi, curl);
     return result;
   }
 };
@@ -119,15 +117,22 @@ bool FtpConnection::connect(const std::string& host, int port, const std::string
                             const std::string& password, const FtpTimeouts& timeouts,
                             std::function<bool()> cancelPoll) {
   close();
-  std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   Impl& d = *impl_;
-  d.multi = curl_multi_init();
-  d.curl = d.multi ? curl_easy_init() : nullptr;
   operation_ = "connect";
+  d.api = curlApi();
+  if (!d.api) {
+    lastError_ = CURLE_FAILED_INIT;
+    replyCode_ = 0;
+    description_ = curlApiError();
+    return false;
+  }
+  const CurlApi& api = *d.api;
+  d.multi = api.multi_init();
+  d.curl = d.multi ? api.easy_init() : nullptr;
   if (!d.curl) {
     lastError_ = CURLE_FAILED_INIT;
     replyCode_ = 0;
-    description_ = curl_easy_strerror(CURLE_FAILED_INIT);
+    description_ = api.easy_strerror(CURLE_FAILED_INIT);
     return false;
   }
   d.poll = std::move(cancelPoll);
@@ -135,32 +140,32 @@ bool FtpConnection::connect(const std::string& host, int port, const std::string
   d.base = "ftp://" + host + ":" + std::to_string(port);
 
   CURL* c = d.curl;
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, d.errorBuffer);
-  curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, timeouts.connectSeconds);
-  curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeouts.responseSeconds);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, timeouts.responseSeconds);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &d);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Impl::onData);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &d);
+  api.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+  api.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  api.easy_setopt(c, CURLOPT_ERRORBUFFER, d.errorBuffer);
+  api.easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+  api.easy_setopt(c, CURLOPT_CONNECTTIMEOUT, timeouts.connectSeconds);
+  api.easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeouts.responseSeconds);
+  api.easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  api.easy_setopt(c, CURLOPT_LOW_SPEED_TIME, timeouts.responseSeconds);
+  api.easy_setopt(c, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+  api.easy_setopt(c, CURLOPT_HEADERDATA, &d);
+  api.easy_setopt(c, CURLOPT_WRITEFUNCTION, &Impl::onData);
+  api.easy_setopt(c, CURLOPT_WRITEDATA, &d);
   if (!user.empty()) {
-    curl_easy_setopt(c, CURLOPT_USERNAME, user.c_str());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, password.c_str());
+    api.easy_setopt(c, CURLOPT_USERNAME, user.c_str());
+    api.easy_setopt(c, CURLOPT_PASSWORD, password.c_str());
   }
 
   // FEAT tells whether the server has MLSD; a server without FEAT is not an error ("*").
-  d.quote = curl_slist_append(nullptr, "*FEAT");
-  curl_easy_setopt(c, CURLOPT_QUOTE, d.quote);
+  d.quote = api.slist_append(nullptr, "*FEAT");
+  api.easy_setopt(c, CURLOPT_QUOTE, d.quote);
   d.watchFeatures = true;
   d.sawMlst = false;
   const bool ok = perform("connect", std::string(), false);
   d.watchFeatures = false;
-  curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
-  curl_slist_free_all(d.quote);
+  api.easy_setopt(c, CURLOPT_QUOTE, nullptr);
+  api.slist_free_all(d.quote);
   d.quote = nullptr;
   mlsd_ = d.sawMlst;
   return ok;
@@ -194,28 +199,30 @@ bool FtpConnection::perform(const char* operation, const std::string& serverPath
   if (!d.curl) {
     lastError_ = CURLE_FAILED_INIT;
     replyCode_ = 0;
-    description_ = curl_easy_strerror(CURLE_FAILED_INIT);
+    const CurlApi* loaded = curlApi();
+    description_ = loaded ? loaded->easy_strerror(CURLE_FAILED_INIT) : curlApiError();
     return false;
   }
+  const CurlApi& api = *d.api;
   std::string url = d.base + "/" + escapeUrlPath(serverPath);
   if (url.back() != '/') url += '/';
-  curl_easy_setopt(d.curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(d.curl, CURLOPT_NOBODY, body ? 0L : 1L);
-  curl_easy_setopt(d.curl, CURLOPT_CUSTOMREQUEST, body && mlsd_ ? "MLSD" : nullptr);
+  api.easy_setopt(d.curl, CURLOPT_URL, url.c_str());
+  api.easy_setopt(d.curl, CURLOPT_NOBODY, body ? 0L : 1L);
+  api.easy_setopt(d.curl, CURLOPT_CUSTOMREQUEST, body && mlsd_ ? "MLSD" : nullptr);
   d.failedReply.clear();
   d.errorBuffer[0] = '\0';
   cancelled_ = false;
 
   const CURLcode result = d.run(cancelled_);
   long code = 0;
-  curl_easy_getinfo(d.curl, CURLINFO_RESPONSE_CODE, &code);
+  api.easy_getinfo(d.curl, CURLINFO_RESPONSE_CODE, &code);
   replyCode_ = code;
   lastError_ = static_cast<int>(result);
   if (result == CURLE_OK) return true;
 
   if (!d.failedReply.empty()) description_ = d.failedReply;
   else if (d.errorBuffer[0]) description_ = d.errorBuffer;
-  else description_ = curl_easy_strerror(result);
+  else description_ = api.easy_strerror(result);
   while (!description_.empty() && (description_.back() == '\n' || description_.back() == '\r'))
     description_.pop_back();
   // A server could echo what it was sent; the password never reaches a message.
@@ -229,11 +236,12 @@ bool FtpConnection::perform(const char* operation, const std::string& serverPath
 
 void FtpConnection::close() {
   Impl& d = *impl_;
-  if (d.curl) curl_easy_cleanup(d.curl);
+  // Handles exist only when connect found libcurl loaded.
+  if (d.curl) d.api->easy_cleanup(d.curl);
   d.curl = nullptr;
-  if (d.multi) curl_multi_cleanup(d.multi);
+  if (d.multi) d.api->multi_cleanup(d.multi);
   d.multi = nullptr;
-  if (d.quote) curl_slist_free_all(d.quote);
+  if (d.quote) d.api->slist_free_all(d.quote);
   d.quote = nullptr;
   std::fill(d.secret.begin(), d.secret.end(), '\0');
   d.secret.clear();
