@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "platform/module_info.h"
-#include "register/archive_api.h"
-#include "register/curl_api.h"
 #include "platform/text.h"
 #include "platform/utf8_ctype_scope.h"
+#include "register/archive_api.h"
+#include "register/curl_api.h"
 
 namespace velmor {
 
