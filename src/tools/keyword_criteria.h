@@ -40,9 +40,11 @@ public:
   int test(const EntryRecord& entry, bool onDisk, std::string_view walkPath, bool& matched,
            bool& descend) override;
   // An entry inside a volume is a hit only by its name or comment, both tested against the folded
-  // keyword: an ASCII one can be looked for in the entry's text first.
+  // keyword: an ASCII one can be looked for in the entry's text first. With none of the entry
+  // fields on, the walk never goes below a volume's top folder, which is read as it is.
   std::string_view entryPrefilter() const override {
-    return matcher_.foldedIsAscii() ? std::string_view(matcher_.folded()) : std::string_view();
+    bool entryTests = fields_.fileName || fields_.folderName || fields_.fileComment;
+    return entryTests && matcher_.foldedIsAscii() ? std::string_view(matcher_.folded()) : std::string_view();
   }
 
 private:

@@ -3,6 +3,7 @@
 #include "tools/search_walk.h"
 
 #include "platform/fs.h"
+#include "platform/text.h"
 
 namespace velmor {
 
@@ -29,11 +30,14 @@ int SearchWalk::run(const std::string& startPath, bool subfolders, SearchCriteri
   path_ = startPath;
   while (path_.size() > 1 && path_.back() == '\\') path_.pop_back();
   criteria.begin();
-  reader_.setPrefilter(criteria.entryPrefilter());
+  keyword_ = criteria.entryPrefilter();
+  reader_.setPrefilter(keyword_);
   int answer = path_.empty() ? walkDatabaseEntry() : walkNode();
   criteria.end();
   reader_.close();
   reader_.setPrefilter({});
+  narrowed_ = false;
+  narrowFolders_.clear();
   running_ = false;
   return answer;
 }
@@ -43,6 +47,7 @@ int SearchWalk::walkNode() {
   if (where.kind == NodeLocation::InVolume) {
     if (!reader_.open(where.diskPath)) return 0;
     folder_ = where.folderPath;
+    if (int answer = narrowVolume()) return answer;
     return walkVolumeFolder();
   }
   if (where.kind != NodeLocation::DiskFolder) return 0;
@@ -61,7 +66,47 @@ int SearchWalk::walkDatabaseEntry() {
   return onEntry(home, true, false);
 }
 
+// With a keyword, one pass over the whole volume file finds the sections that hold a line that
+// may hold it; the walk then lists only their folders and the folders above them. Without
+// subfolders only the start folder is listed, which costs less than the pass.
+int SearchWalk::narrowVolume() {
+  narrowed_ = false;
+  if (keyword_.empty() || !subfolders_) return 0;
+  sink_->showProgress(path_);
+  std::vector<std::string> sections;
+  auto keepGoing = [this] {
+    sink_->poll();
+    return !stop_;
+  };
+  switch (reader_.indexWhole(keyword_, sections, keepGoing)) {
+    case VolumeReader::IndexResult::Stopped: return 1;
+    case VolumeReader::IndexResult::Unusable: return 0;
+    case VolumeReader::IndexResult::Indexed: break;
+  }
+  narrowed_ = true;
+  narrowFolders_.clear();
+  for (const std::string& section : sections) {
+    // "dir:<folder>:<first key>"; other sections are never listed.
+    std::string_view name(section);
+    size_t colon = name.rfind(':');
+    if (name.substr(0, 4) != "dir:" || colon < 4) continue;
+    std::string_view folder = name.substr(4, colon - 4);
+    // The folder and each folder above it, up to the root "\".
+    while (!folder.empty() && narrowFolders_.emplace(folder).second) {
+      size_t cut = folder.rfind('\\');
+      if (cut == std::string_view::npos) break;
+      folder = folder.substr(0, cut == 0 && folder.size() > 1 ? 1 : cut);
+    }
+  }
+  return 0;
+}
+
+bool SearchWalk::mayHoldHits(const std::string& folder) {
+  return narrowFolders_.count(toLowerAscii(folder)) != 0;
+}
+
 int SearchWalk::walkVolumeFolder() {
+  if (narrowed_ && !mayHoldHits(folder_)) return 0;
   return reader_.listFolder(folder_, [this](const EntryRecord& entry) { return onEntry(entry, false, true); });
 }
 

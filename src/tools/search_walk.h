@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "store/entry_record.h"
 #include "store/main_doc.h"
@@ -30,8 +31,10 @@ public:
   virtual int test(const EntryRecord& entry, bool onDisk, std::string_view walkPath, bool& matched,
                    bool& descend) = 0;
   // A lower-case ASCII keyword when an entry read from a volume file can be a hit only by holding
-  // it in its name or comment; the walk then hands over such entries that cannot hold it with their
-  // numbers (size, times, digest) left unread. Empty (the default): every entry is read whole.
+  // it in its name or comment, and whether the walk goes below it does not depend on the keyword.
+  // The walk then hands over such entries that cannot hold it with their numbers (size, times,
+  // digest) left unread, and leaves out the folders of a volume file below which no line holds it
+  // (their entries are not tested at all). Empty (the default): every entry is read whole.
   virtual std::string_view entryPrefilter() const { return {}; }
 };
 
@@ -84,6 +87,8 @@ private:
   int walkNode();
   int walkDatabaseEntry();
   int walkVolumeFolder();
+  int narrowVolume();
+  bool mayHoldHits(const std::string& folder);
   int onEntry(const EntryRecord& entry, bool onDisk, bool inVolume);
 
   const MainDoc& doc_;
@@ -97,6 +102,11 @@ private:
   std::string path_;    // node path of the folder being walked; entries are appended in place
   std::string folder_;  // inside a volume: the folder path ("\" for the root)
   std::string progress_;
+  // The criteria's prefilter keyword, and for the open volume file (when narrowed_) the lower-case
+  // folders whose sections, or whose subfolders' sections, hold a line that may hold it.
+  std::string keyword_;
+  bool narrowed_ = false;
+  std::unordered_set<std::string> narrowFolders_;
 };
 
 }  // namespace velmor

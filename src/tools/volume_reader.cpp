@@ -7,13 +7,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <deque>
 #include <vector>
 
 #include "platform/block_file.h"
+#include "platform/buffer_memory.h"
 #include "platform/fs.h"
 #include "store/section_lines.h"
 #include "store/volume_doc.h"
+#include "tools/keyword_scan.h"
 
 namespace velmor {
 
@@ -27,6 +28,9 @@ constexpr size_t kBlockBytes = 64 * 1024;
 constexpr size_t kBlockCount = 64;
 constexpr size_t kEntryValueBytes = 3623;  // the entry reader's buffer, terminator included
 constexpr size_t kMaxDepth = 2048;
+// The whole-file pass reads this much at a time: more than the engine's longest line.
+constexpr size_t kScanBytes = 128 * 1024;
+static_assert(kScanBytes > kMaxLineBytes);
 
 struct Line {
   uint64_t start = 0;
@@ -36,49 +40,84 @@ struct Line {
 };
 
 struct SectionInfo {
+  uint64_t header = 0;  // where its header line starts: the name is read from there, not kept
   uint64_t body = 0;
   uint64_t lastFound = 0;
   bool hasLast = false;
 };
 
-// The sections met so far: open addressing over the hashes of their lowered names. The infos live
-// in a deque, so a listing may keep a pointer to its section while nested listings add others.
+// A hash of a section name with ASCII letter case ignored, eight bytes at a time.
+uint64_t hashSectionName(std::string_view name) {
+  constexpr uint64_t kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
+  auto lowered = [](uint64_t w) {
+    uint64_t low7 = w & ~kHigh;
+    uint64_t atLeastA = low7 + kOnes * (0x80 - 'A');
+    uint64_t aboveZ = low7 + kOnes * (0x80 - 'Z' - 1);
+    uint64_t upper = atLeastA & ~aboveZ & ~w & kHigh;
+    return w | (upper >> 2);
+  };
+  auto mix = [](uint64_t h, uint64_t w) {
+    h ^= w;
+    h *= 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+  };
+  uint64_t h = name.size() * 0xC2B2AE3D27D4EB4Full;
+  size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, name.data() + i, 8);
+    h = mix(h, lowered(w));
+  }
+  if (i < name.size()) {
+    uint64_t w = 0;
+    std::memcpy(&w, name.data() + i, name.size() - i);
+    h = mix(h, lowered(w));
+  }
+  return h;
+}
+
+// The sections met so far: open addressing over the hashes of their names. Names are not kept:
+// where two hashes are equal, the caller reads the header lines to tell the names apart. The infos
+// live in chunks, so a listing may keep a pointer to its section while nested listings add others.
 class SectionIndex {
 public:
+  // Keeps the memory of the last file: the next volume of a walk is usually of a similar size,
+  // and fresh pages cost a fault each.
   void clear() {
-    slots_.assign(kInitialSlots, Slot{});
-    infos_.clear();
-    names_.clear();
+    if (slots_.empty()) slots_.resize(kInitialSlots);
+    else std::fill(slots_.begin(), slots_.end(), Slot{});
+    infoCount_ = 0;
   }
-  SectionInfo* find(std::string_view name) const {
+  // sameName(info) tells whether a section of an equal hash has the name looked for.
+  template <class SameName>
+  SectionInfo* find(uint64_t hash, SameName&& sameName) {
     if (slots_.empty()) return nullptr;
-    uint64_t hash = std::hash<std::string_view>()(name);
     for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
       const Slot& slot = slots_[i];
       if (slot.info == kEmpty) return nullptr;
-      if (slot.hash == hash && nameOf(slot) == name) return const_cast<SectionInfo*>(&infos_[slot.info]);
+      if (slot.hash == hash && sameName(info(slot.info))) return &info(slot.info);
     }
   }
   // The first section of a name wins: a later one of the same name is not added.
-  SectionInfo* insert(std::string_view name, uint64_t body, bool& added) {
+  template <class SameName>
+  SectionInfo* insert(uint64_t hash, uint64_t header, uint64_t body, SameName&& sameName, bool& added) {
     if (slots_.empty()) clear();
-    if ((infos_.size() + 1) * 4 > slots_.size() * 3) grow();
-    uint64_t hash = std::hash<std::string_view>()(name);
+    if ((infoCount_ + 1) * 4 > slots_.size() * 3) grow();
     size_t i = hash & (slots_.size() - 1);
     for (;; i = (i + 1) & (slots_.size() - 1)) {
       Slot& slot = slots_[i];
       if (slot.info == kEmpty) break;
-      if (slot.hash == hash && nameOf(slot) == name) {
+      if (slot.hash == hash && sameName(info(slot.info))) {
         added = false;
-        return &infos_[slot.info];
+        return &info(slot.info);
       }
     }
-    slots_[i] = Slot{hash, static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(name.size()),
-                     static_cast<uint32_t>(infos_.size())};
-    names_.append(name);
-    infos_.push_back(SectionInfo{body});
+    if (infoCount_ / kChunkInfos == chunks_.size()) chunks_.push_back(std::make_unique<SectionInfo[]>(kChunkInfos));
+    const uint32_t at = static_cast<uint32_t>(infoCount_++);
+    slots_[i] = Slot{hash, at};
+    info(at) = SectionInfo{header, body};
     added = true;
-    return &infos_.back();
+    return &info(at);
   }
 
 private:
@@ -86,16 +125,12 @@ private:
   static constexpr size_t kInitialSlots = 1024;
   struct Slot {
     uint64_t hash = 0;
-    uint32_t nameAt = 0, nameLength = 0;
     uint32_t info = kEmpty;
   };
-  std::string_view nameOf(const Slot& slot) const {
-    return std::string_view(names_).substr(slot.nameAt, slot.nameLength);
-  }
   void grow() {
-    std::vector<Slot> old(slots_.size() * 2);
-    old.swap(slots_);
-    for (const Slot& slot : old) {
+    spare_.assign(slots_.size() * 2, Slot{});
+    spare_.swap(slots_);
+    for (const Slot& slot : spare_) {
       if (slot.info == kEmpty) continue;
       size_t i = slot.hash & (slots_.size() - 1);
       while (slots_[i].info != kEmpty) i = (i + 1) & (slots_.size() - 1);
@@ -103,9 +138,13 @@ private:
     }
   }
 
-  std::vector<Slot> slots_;
-  std::deque<SectionInfo> infos_;
-  std::string names_;
+  SectionInfo& info(uint32_t at) { return chunks_[at / kChunkInfos][at % kChunkInfos]; }
+
+  std::vector<Slot> slots_, spare_;
+  // Chunks that never move, kept from file to file.
+  static constexpr size_t kChunkInfos = 4096;
+  std::vector<std::unique_ptr<SectionInfo[]>> chunks_;
+  size_t infoCount_ = 0;
 };
 
 // Decides from an entry's text alone whether its name or comment could hold a keyword: a byte
@@ -170,7 +209,8 @@ struct VolumeReader::Impl {
   BlockReader file;
   bool open = false;
 
-  std::vector<char> storage;  // kBlockCount blocks, allocated on first open
+  // kBlockCount blocks, then indexWhole's buffer; allocated on the first open, all pages present.
+  PresentBuffer storage;
   Block blocks[kBlockCount];
   Block* lastBlock = nullptr;
   uint64_t useClock = 0;
@@ -181,7 +221,7 @@ struct VolumeReader::Impl {
   SectionIndex index;
   uint64_t scanEnd = 0;
   bool scanDone = false;
-  std::string lowered, scratch;
+  std::string scratch;
 
   // One record per listing depth, so that a nested listing never overwrites its parent's entry.
   struct Level {
@@ -301,17 +341,18 @@ struct VolumeReader::Impl {
     return true;
   }
 
-  static void lowerInto(std::string_view in, std::string& out) {
-    out.resize(in.size());
-    for (size_t i = 0; i < in.size(); ++i) {
-      char c = in[i];
-      out[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-    }
+  // Whether the header line of a known section names `name` (ASCII case ignored).
+  bool headerNames(const SectionInfo& info, std::string_view name) {
+    Line line;
+    std::string_view header;
+    return readLine(info.header, line) && sectionName(line.content, header) &&
+           equalsAsciiNoCase(header, name);
   }
 
   SectionInfo* findSection(std::string_view name) {
-    lowerInto(name, lowered);
-    if (SectionInfo* known = index.find(lowered)) return known;
+    const uint64_t hash = hashSectionName(name);
+    auto named = [this, name](const SectionInfo& info) { return headerNames(info, name); };
+    if (SectionInfo* known = index.find(hash, named)) return known;
     if (scanDone) return nullptr;
     Line line;
     uint64_t pos = scanEnd;
@@ -324,10 +365,17 @@ struct VolumeReader::Impl {
       pos = scanEnd = line.next;
       std::string_view header;
       if (!sectionName(line.content, header)) continue;
-      lowerInto(header, scratch);
+      const uint64_t headerHash = hashSectionName(header);
+      const bool wanted = headerHash == hash && equalsAsciiNoCase(header, name);
+      // Telling two names of one hash apart reads other lines, so the header is copied first.
+      bool copied = false;
+      auto sameAsHeader = [&](const SectionInfo& info) {
+        if (!copied) scratch.assign(header), copied = true;
+        return headerNames(info, scratch);
+      };
       bool added = false;
-      SectionInfo* info = index.insert(scratch, pos, added);
-      if (added && scratch == lowered) return info;
+      SectionInfo* info = index.insert(headerHash, line.start, pos, sameAsHeader, added);
+      if (added && wanted) return info;
     }
     scanDone = true;
     scanEnd = pos;
@@ -367,8 +415,8 @@ bool VolumeReader::open(const std::string& volumePath) {
   m.path = volumePath;
   // Only a regular file is read: opening a fifo or a device would wait or read without end.
   if (!isRegularFile(volumePath) || !m.file.open(volumePath)) return false;
-  if (m.storage.empty()) {
-    m.storage.resize(kBlockBytes * kBlockCount);
+  if (!m.storage.data()) {
+    if (!m.storage.allocate(kBlockBytes * kBlockCount + kScanBytes)) return false;
     for (size_t i = 0; i < kBlockCount; ++i) m.blocks[i].data = m.storage.data() + i * kBlockBytes;
   }
   m.open = true;
@@ -384,6 +432,84 @@ bool VolumeReader::isOpen() const { return impl_->open; }
 const std::string& VolumeReader::path() const { return impl_->path; }
 
 void VolumeReader::setPrefilter(std::string_view keyword) { impl_->prefilter.set(keyword); }
+
+VolumeReader::IndexResult VolumeReader::indexWhole(std::string_view keyword,
+                                                   std::vector<std::string>& candidateSections,
+                                                   const std::function<bool()>& keepGoing) {
+  Impl& m = *impl_;
+  candidateSections.clear();
+  if (!m.open || keyword.empty()) return IndexResult::Unusable;
+  m.index.clear();
+  auto fail = [&m](IndexResult result) {
+    m.index.clear();
+    m.scanEnd = 0;
+    m.scanDone = false;
+    return result;
+  };
+
+  const KeywordScan scan(keyword);
+  // Small enough to stay in the processor's cache between the read and the scan.
+  char* buffer = m.storage.data() + kBlockBytes * kBlockCount;
+  const size_t capacity = kScanBytes;
+  std::string section;  // the lower-case name of the section the scan is in; empty before the first
+  bool sectionRecorded = false;
+  uint64_t chunkStart = 0;
+  for (;;) {
+    long long got = m.file.readAt(chunkStart, buffer, capacity);
+    if (got < 0) return fail(IndexResult::Unusable);
+    size_t length = static_cast<size_t>(got);
+    // The text ends at the first end-of-text byte or at the end of the file; a full block is
+    // taken up to its last whole line, and the next block starts there.
+    bool last = length < capacity;
+    if (const void* eot = std::memchr(buffer, kEndOfText, length)) {
+      length = static_cast<size_t>(static_cast<const char*>(eot) - buffer);
+      last = true;
+    }
+    size_t limit = length;
+    if (!last) {
+      const void* lf = memrchr(buffer, '\n', length);
+      if (!lf) return fail(IndexResult::Unusable);
+      limit = static_cast<size_t>(static_cast<const char*>(lf) - buffer) + 1;
+    }
+
+    size_t at = 0, lineStart = 0;
+    while (at < limit) {
+      bool keywordAt = false;
+      size_t place = scan.next(buffer, at, limit, keywordAt);
+      if (place >= limit) break;
+      if (const void* lf = memrchr(buffer + at, '\n', place - at))
+        lineStart = static_cast<size_t>(static_cast<const char*>(lf) - buffer) + 1;
+      const void* lf = std::memchr(buffer + place, '\n', limit - place);
+      size_t lineEnd = lf ? static_cast<size_t>(static_cast<const char*>(lf) - buffer) + 1 : limit;
+      // The engine would cut a longer line and skip its rest: leave such a file to the listings.
+      if (lineEnd - lineStart > kMaxLineBytes) return fail(IndexResult::Unusable);
+      std::string_view line(buffer + lineStart, lineEnd - lineStart);
+      std::string_view header;
+      if (sectionName(line, header)) {
+        section.assign(header);
+        auto sameAsHeader = [&m, header](const SectionInfo& info) { return m.headerNames(info, header); };
+        bool added = false;
+        m.index.insert(hashSectionName(header), chunkStart + lineStart, chunkStart + lineEnd, sameAsHeader,
+                       added);
+        sectionRecorded = false;
+      } else if (!keywordAt && buffer[place] == '[') {
+        // A bracket inside an entry's text: the rest of the line still counts.
+        at = place + 1;
+        continue;
+      } else if (!section.empty() && !sectionRecorded) {
+        candidateSections.push_back(toLowerAscii(section));
+        sectionRecorded = true;
+      }
+      at = lineStart = lineEnd;
+    }
+    chunkStart += limit;
+    if (last) break;
+    if (!keepGoing()) return fail(IndexResult::Stopped);
+  }
+  m.scanDone = true;
+  m.scanEnd = chunkStart;
+  return IndexResult::Indexed;
+}
 
 int VolumeReader::listFolderImpl(std::string_view folderPath, Thunk thunk, void* context) {
   Impl& m = *impl_;

@@ -8,10 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "store/entry_record.h"
 
@@ -37,6 +39,19 @@ public:
   // its name, attributes, flags and comment (see parseEntryText): its name and comment cannot hold
   // the keyword either. Every other entry is read whole. Kept until changed, also across open().
   void setPrefilter(std::string_view keyword);
+
+  enum class IndexResult { Indexed, Unusable, Stopped };
+
+  // Right after open(): reads the whole file once and indexes every section as later listings
+  // would find them; collects into candidateSections the names (lower-case, in file order) of the
+  // sections holding a line that may hold `keyword` (lower-case ASCII, not empty): a line with the
+  // keyword in any letter case, or with a byte that a plain reading stops at (0x80 and above, "|",
+  // "\"). A line that holds neither cannot hold the keyword in an entry's name or comment.
+  // keepGoing is asked after each block; false ends the pass (Stopped). Unusable: a line over the
+  // engine's line limit or a read error. Stopped and Unusable leave the index empty, so listings
+  // read the file their own way.
+  IndexResult indexWhole(std::string_view keyword, std::vector<std::string>& candidateSections,
+                         const std::function<bool()>& keepGoing);
 
   // Lists one folder ("\" for the root, "\Photos\2003" below it) in stored order, skipping "."
   // and "..". The callback gets each entry in a record owned by the listing (valid during the

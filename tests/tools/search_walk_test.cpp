@@ -170,9 +170,15 @@ TEST_F(SearchWalkTest, ProgressEveryTwentyFirstEntry) {
   VolumeText big;
   for (int i = 1; i <= 50; ++i) big.file("", "n" + std::to_string(i));
   big.write(dir / "DB/Big");
-  Hits hits = search("\\DB\\Big", "nothing");
+  // Without subfolders every entry of the start folder is tested.
+  Hits hits = search("\\DB\\Big", "nothing", {}, false);
   EXPECT_TRUE(hits.paths.empty());
   EXPECT_EQ(hits.progress, (std::vector<std::string>{"\\DB\\Big\\n1", "\\DB\\Big\\n22", "\\DB\\Big\\n43"}));
+  // With them, a volume whose text never holds the keyword shows its own path while it is read,
+  // and none of its entries is tested.
+  hits = search("\\DB\\Big", "nothing");
+  EXPECT_EQ(hits.progress, (std::vector<std::string>{"\\DB\\Big"}));
+  EXPECT_EQ(lastTested, 0u);
 }
 
 TEST_F(SearchWalkTest, DamagedVolumesAreSearchedAsFarAsTheyRead) {
@@ -240,6 +246,77 @@ TEST_F(SearchWalkTest, RawTextPrefilterKeepsTheFullTestsAnswers) {
   KeywordMatcher key("KEY");
   EXPECT_EQ(search("\\DB\\Pre", "KEY").sizes,
             key.containsName(kelvinKey) ? std::vector<uint64_t>{10} : std::vector<uint64_t>{});
+}
+
+// The same keyword criteria with the volume pass turned off: every folder is listed and every
+// entry tested, the answer the narrowed walk must give.
+class WholeWalkCriteria : public KeywordCriteria {
+public:
+  using KeywordCriteria::KeywordCriteria;
+  std::string_view entryPrefilter() const override { return {}; }
+};
+
+// A volume written by hand with what a whole-file pass could get wrong: section names in another
+// letter case, a header after blanks, a later section of a known name, two folders sharing one
+// section, a folder nobody names, a second run of a folder, "[" and bytes beyond ASCII in names,
+// and text after the end-of-text byte.
+TEST_F(SearchWalkTest, NarrowedWalkFindsWhatTheWholeWalkFinds) {
+  VolumeText v;
+  v.file("", "[2003] trip.txt").folder("", "Photos").folder("", "Music").folder("", "Case").folder("", "CASE");
+  v.folder("", "Blank").file("", "pack.zip", 5, {}, 1).folder("", "Many").file("", "\xE5\x86\x99\xE7\x9C\x9F.jpg");
+  v.folder("Photos", "2003").file("Photos", "beach_target.jpg", 1, "note target");
+  v.file("Photos\\2003", "deep_target.txt").file("Photos\\2003", "other.txt", 2, "a \\74arget");
+  v.file("Music", "song_target.mp3").file("Case", "case_target.txt").file("Blank", "blank_target.txt");
+  v.file("pack.zip", "member_target.txt");
+  // Hits that only an escape or a folded letter makes, each alone in its folder.
+  v.folder("", "Escaped").folder("", "Pipe").folder("", "Kelvin");
+  v.file("Escaped", "e.txt", 3, "\\74arget").file("Pipe", "x|41y.dat").file("Kelvin", "\xE2\x84\xAA" "ey.txt");
+  for (int i = 1; i <= 150; ++i) v.file("Many", i == 150 ? "many_target_150" : "m" + std::to_string(i));
+  v.file("Orphan", "orphan_target.txt");
+  std::string text = v.text();
+  auto replace = [&text](const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  };
+  replace("[dir:\\Music:1]", "[DIR:\\MUSIC:1]");
+  replace("[dir:\\Blank:1]", " \t[dir:\\Blank:1]");
+  replace("[dir:\\Case:1]", "[dir:\\case:1]");
+  text += "[dir:\\PHOTOS:1]\r\n 1=shadow_target.txt:1:0:0:0:20:0:0\r\n";
+  test::writeFile(dir / "DB/Odd", text + "\x1A[dir:\\:1]\r\n 1=after_target.txt:1:0:0:0:20:0:0\r\n");
+  // A line longer than the engine reads: the pass gives up and the folders are listed one by one.
+  test::writeFile(dir / "DB/Long", text + " 99=" + std::string(120000, 'x') + "target\r\n");
+
+  KeywordFields withComments{true, true, true, false, false};
+  const char* keywords[] = {"target", "TARGET", "2003", "[2003", "] trip", "case", "music", "many_target",
+                            "member", "orphan", "shadow", "after", "x", "xay", "key", "xyz_none"};
+  const char* starts[] = {"\\DB", "\\DB\\Odd", "\\DB\\Odd\\Photos", "\\DB\\Odd\\photos\\2003",
+                          "\\DB\\Odd\\Many", "\\DB\\Long\\Music", "\\DB\\Odd\\Orphan"};
+  size_t hitsSeen = 0;
+  for (const char* keyword : keywords)
+    for (const char* start : starts)
+      for (const KeywordFields& fields : {KeywordFields{}, withComments}) {
+        SCOPED_TRACE(std::string(keyword) + " at " + start);
+        WholeWalkCriteria whole(doc);
+        whole.setKeyword(keyword);
+        whole.setFields(fields);
+        Hits expected;
+        SearchWalk walk(doc);
+        ASSERT_EQ(walk.run(start, true, whole, expected), 0);
+        Hits narrowed = search(start, keyword, fields);
+        EXPECT_EQ(narrowed.paths, expected.paths);
+        EXPECT_EQ(narrowed.sizes, expected.sizes);
+        hitsSeen += expected.paths.size();
+      }
+  // The table reaches the odd places: a run past 100, the shared section, the escapes.
+  EXPECT_EQ(search("\\DB\\Odd", "many_target").paths, (std::vector<std::string>{"\\DB\\Odd\\Many\\many_target_150"}));
+  EXPECT_EQ(search("\\DB\\Odd", "case_target").paths,
+            (std::vector<std::string>{"\\DB\\Odd\\Case\\case_target.txt", "\\DB\\Odd\\CASE\\case_target.txt"}));
+  EXPECT_EQ(search("\\DB\\Odd\\Photos", "target", withComments).paths.size(), 3u);
+  EXPECT_TRUE(search("\\DB", "shadow").paths.empty());
+  EXPECT_EQ(search("\\DB\\Odd\\Escaped", "target", withComments).paths.size(), 1u);
+  EXPECT_EQ(search("\\DB\\Odd", "xay").paths, (std::vector<std::string>{"\\DB\\Odd\\Pipe\\x|41y.dat"}));
+  EXPECT_GT(hitsSeen, 100u);
 }
 
 }  // namespace
