@@ -62,8 +62,7 @@ std::string_view mendLineBreaks(std::string_view value, size_t first, std::strin
 constexpr uint64_t kOnes = 0x0101010101010101ull;
 inline uint64_t zeroByte(uint64_t word) { return (word - kOnes) & ~word & (kOnes << 7); }
 
-// Whether the value holds a CR, an LF or a double quote; eight bytes at a time, as the values of
-// a listing are mostly plain.
+// Whether the value holds a CR, an LF or a double quote; eight bytes at a time, as the values of a listing are mostly plain.
 bool holdsBreakOrQuote(std::string_view value) {
   auto test = [](uint64_t word) {
     return zeroByte(word ^ (kOnes * '\r')) | zeroByte(word ^ (kOnes * '\n')) | zeroByte(word ^ (kOnes * '"'));
@@ -100,13 +99,15 @@ bool holdsBreakOrQuote(std::string_view value) {
 
 }  // namespace
 
+bool isPlainFieldValue(std::string_view value) { return !holdsBreakOrQuote(value); }
+
 char* writeField(char* out, std::string_view value, int32_t width, bool rightAligned, const FieldStyle& style,
-                 std::string& scratch) {
-  size_t end = value.size();
-  while (end > 0 && (value[end - 1] == '\r' || value[end - 1] == '\n')) --end;
-  value = value.substr(0, end);
+                 std::string& scratch, bool plain) {
   bool breaks = false, quotes = false;
-  if (holdsBreakOrQuote(value)) {
+  if (!plain && holdsBreakOrQuote(value)) {
+    size_t end = value.size();
+    while (end > 0 && (value[end - 1] == '\r' || value[end - 1] == '\n')) --end;
+    value = value.substr(0, end);
     for (char c : value) {
       breaks |= (c == '\r') | (c == '\n');
       quotes |= c == '"';
@@ -160,7 +161,7 @@ void LineComposer::setup(const OutputOptions& options, const FieldStyle& style) 
   style_ = style;
 }
 
-std::string_view LineComposer::compose(const FieldValues& values, std::string_view ending) {
+std::string_view LineComposer::compose(const FieldValues& values, std::string_view ending, uint32_t plain) {
   size_t bound = ending.size();
   for (const Column& c : columns_)
     bound += delimiter_.size() + fieldBound(values[static_cast<size_t>(c.field)], c.width);
@@ -172,7 +173,8 @@ std::string_view LineComposer::compose(const FieldValues& values, std::string_vi
     if (!first && !delimiter_.empty())
       out = static_cast<char*>(std::memcpy(out, delimiter_.data(), delimiter_.size())) + delimiter_.size();
     first = false;
-    out = writeField(out, values[static_cast<size_t>(c.field)], c.width, c.rightAligned, style_, scratch_);
+    out = writeField(out, values[static_cast<size_t>(c.field)], c.width, c.rightAligned, style_, scratch_,
+                     (plain >> c.field) & 1);
   }
   if (!ending.empty()) out = static_cast<char*>(std::memcpy(out, ending.data(), ending.size())) + ending.size();
   return std::string_view(start, static_cast<size_t>(out - start));

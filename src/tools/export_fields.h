@@ -69,10 +69,14 @@ inline size_t fieldBound(std::string_view value, int32_t width) {
   return 2 + (width > 0 ? static_cast<size_t>(width) : 0) + 2 * value.size();
 }
 
+// Whether the value holds no line break and no double quote: written as it is.
+bool isPlainFieldValue(std::string_view value);
+
 // appendField at `out`, which has room for fieldBound(value, width) bytes; returns the end of
-// what it wrote. `scratch` holds a value whose line breaks were mended.
+// what it wrote. `scratch` holds a value whose line breaks were mended. `plain`: the caller knows
+// isPlainFieldValue(value) (a number, a time), so the value is not scanned.
 char* writeField(char* out, std::string_view value, int32_t width, bool rightAligned, const FieldStyle& style,
-                 std::string& scratch);
+                 std::string& scratch, bool plain = false);
 
 // The values of one line, in field list order; views valid while the line is composed.
 using FieldValues = std::array<std::string_view, kFieldCount>;
@@ -89,8 +93,9 @@ public:
   void setup(const OutputOptions& options, const FieldStyle& style);
   // Whether the field is written at all (a left-out field's value need not be produced).
   bool uses(int field) const { return used_[static_cast<size_t>(field)]; }
-  // The line of `values` followed by `ending`; valid until the next call.
-  std::string_view compose(const FieldValues& values, std::string_view ending);
+  // The line of `values` followed by `ending`; valid until the next call. Bit f of `plain` set:
+  // isPlainFieldValue is known true of field f.
+  std::string_view compose(const FieldValues& values, std::string_view ending, uint32_t plain = 0);
 
 private:
   struct Column {

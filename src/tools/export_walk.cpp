@@ -26,6 +26,41 @@ std::string_view realView(std::string_view stored, std::string& buffer) {
 
 bool hasEscape(std::string_view stored) { return stored.find('|') != std::string_view::npos; }
 
+// The first sixteen bytes of a name folded as the sort compares them, most significant first,
+// and how many leading bytes that holds: those up to the first byte that is not ASCII.
+struct NameKey {
+  uint64_t high = 0, low = 0;
+  uint32_t length = 0;
+};
+
+NameKey nameKey(std::string_view name) {
+  NameKey key;
+  size_t n = std::min<size_t>(name.size(), 16);
+  for (; key.length < n; ++key.length) {
+    unsigned char c = static_cast<unsigned char>(name[key.length]);
+    if (c >= 0x80) break;
+    if (c >= 'A' && c <= 'Z') c += 32;
+    uint64_t& word = key.length < 8 ? key.high : key.low;
+    word |= static_cast<uint64_t>(c) << (8 * (7 - key.length % 8));
+  }
+  return key;
+}
+
+// Compares by the keys when they differ inside both keys' lengths; else 2 (ask the names).
+int compareKeys(const NameKey& a, const NameKey& b) {
+  uint64_t x = a.high, y = b.high;
+  uint32_t at = 0;
+  if (x == y) {
+    x = a.low;
+    y = b.low;
+    at = 8;
+  }
+  if (x == y) return 2;
+  at += static_cast<uint32_t>(__builtin_clzll(x ^ y)) / 8;
+  if (at >= a.length || at >= b.length) return 2;
+  return x < y ? -1 : 1;
+}
+
 struct PathMark {
   std::string& path;
   size_t size;
@@ -45,14 +80,18 @@ struct ExportWalk::Collected {
   EntryRecord record;
   bool onDisk = false;
   bool escaped = false;  // the stored name holds an escape: compared and written in its real form
+  bool plain = false;    // the name holds no line break and no double quote
+  NameKey key;           // of a name without an escape
 };
 
 struct ExportWalk::Level {
   std::vector<Collected> items;
   size_t count = 0;
   std::vector<uint32_t> order;
-  // The cabinet and folder fields shared by the folder's lines (real form).
+  // The cabinet and folder fields shared by the folder's lines (real form), and which of them
+  // are plain field values (bits of the fields).
   std::string cabinet, folder;
+  uint32_t plain = 0;
 
   Collected& add() {
     if (count == items.size()) items.emplace_back();
@@ -101,6 +140,8 @@ void ExportWalk::collectDisk(Level& level) {
     c.record = entry;
     c.onDisk = onDisk;
     c.escaped = hasEscape(entry.name);
+    c.plain = !c.escaped && isPlainFieldValue(entry.name);
+    if (!c.escaped) c.key = nameKey(entry.name);
     return 0;
   });
 }
@@ -113,6 +154,8 @@ void ExportWalk::collectVolume(Level& level) {
     c.record = entry;
     c.onDisk = false;
     c.escaped = hasEscape(entry.name);
+    c.plain = !c.escaped && isPlainFieldValue(entry.name);
+    if (!c.escaped) c.key = nameKey(entry.name);
     return 0;
   });
 }
@@ -120,12 +163,19 @@ void ExportWalk::collectVolume(Level& level) {
 void ExportWalk::sortLevel(Level& level) {
   level.order.resize(level.count);
   for (uint32_t i = 0; i < level.count; ++i) level.order[i] = i;
-  std::stable_sort(level.order.begin(), level.order.end(), [&](uint32_t a, uint32_t b) {
+  // Names that compare equal keep their order in the list.
+  std::sort(level.order.begin(), level.order.end(), [&](uint32_t a, uint32_t b) {
     const Collected& x = level.items[a];
     const Collected& y = level.items[b];
     if (x.record.isFolder() != y.record.isFolder()) return !x.record.isFolder();
-    if (!x.escaped && !y.escaped) return compareNoCase(x.record.name, y.record.name) < 0;
-    return compareNoCase(toRealName(x.record.name), toRealName(y.record.name)) < 0;
+    int order = 2;
+    if (!x.escaped && !y.escaped) {
+      order = compareKeys(x.key, y.key);
+      if (order == 2) order = compareNoCase(x.record.name, y.record.name);
+    } else {
+      order = compareNoCase(toRealName(x.record.name), toRealName(y.record.name));
+    }
+    return order != 0 ? order < 0 : a < b;
   });
 }
 
@@ -212,6 +262,8 @@ void ExportWalk::levelFields(Level& level) {
   std::string_view folder = stored.substr(prefix);
   if (folder.empty()) folder = "\\";
   level.folder.assign(realView(folder, real));
+  level.plain = (isPlainFieldValue(level.cabinet) ? 1u << kFieldCabinet : 0) |
+                (isPlainFieldValue(level.folder) ? 1u << kFieldFolderName : 0);
 }
 
 void ExportWalk::composeEntry(const Level& level, const Collected& c, bool volumeFile, const VolumeDoc* header) {
@@ -256,7 +308,16 @@ void ExportWalk::composeEntry(const Level& level, const Collected& c, bool volum
     v[kFieldDescription] = header->description;
   }
 
-  if (!output_->writeLine(composer_.compose(v, "\r\n"))) stop_ = true;
+  // Numbers and times are plain; a header's texts are looked at.
+  constexpr uint32_t kNumbers = 1u << kFieldFileSize | 1u << kFieldAttributes | 1u << kFieldTimeUpdate |
+                                1u << kFieldTimeCreate | 1u << kFieldTimeAccess | 1u << kFieldCapacityUsed |
+                                1u << kFieldFileCount | 1u << kFieldFolderCount;
+  constexpr uint32_t kHeaderTexts = 1u << kFieldVolumeLabel | 1u << kFieldVolumeSerial | 1u << kFieldCapacityTotal |
+                                    1u << kFieldRegistrationTime | 1u << kFieldRegistrationPcDevice |
+                                    1u << kFieldStorageLocation | 1u << kFieldDescription;
+  uint32_t plain = kNumbers | level.plain | (header ? 0 : kHeaderTexts);
+  if (c.plain) plain |= 1u << kFieldFileName | (level.plain & 1u << kFieldFolderName ? 1u << kFieldPath : 0);
+  if (!output_->writeLine(composer_.compose(v, "\r\n", plain))) stop_ = true;
 }
 
 }  // namespace velmor

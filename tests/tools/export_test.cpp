@@ -205,5 +205,23 @@ TEST_F(ExportTest, UnreadableVolumeHeadersGiveEmptyFields) {
   EXPECT_NE(text.find("\"\\DB\\Cab\",\"\\\",\"Fifo\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"), std::string::npos);
 }
 
+TEST_F(ExportTest, FolderOrderIgnoresCaseBeyondLongCommonStartsAndKeepsEqualNamesInListOrder) {
+  VolumeText v;
+  for (const char* name : {"zeta", "Report_2026_December_b.txt", "\xc3\x84pfel", "apfel", "dir_00220ABD",
+                           "report_2026_december_A.txt", "Apfel", "abc", "dir_00220abc", "ab", "file_0010",
+                           "file_0009", "\xc3\xa4pfel"})
+    v.file("", name, 1);
+  v.folder("", "Alpha").folder("", "alpha2").folder("", "ALPHA1");
+  v.write(dir / "DB/Cab/Vol");
+  OutputOptions o;
+  for (auto width : OutputOptions::widthFields()) o.*width = 0;
+  o.fileNameWidth = 1;
+  o.fieldQuote = false;
+  EXPECT_EQ(exportText("\\DB\\Cab\\Vol", o),
+            "ab\r\nabc\r\napfel\r\nApfel\r\ndir_00220abc\r\ndir_00220ABD\r\nfile_0009\r\nfile_0010\r\n"
+            "report_2026_december_A.txt\r\nReport_2026_December_b.txt\r\nzeta\r\n\xc3\x84pfel\r\n\xc3\xa4pfel\r\n"
+            "Alpha\r\nALPHA1\r\nalpha2\r\n");
+}
+
 }  // namespace
 }  // namespace velmor
