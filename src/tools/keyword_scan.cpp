@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -54,10 +56,65 @@ bool KeywordScan::matchesAt(const char* at) const {
   return true;
 }
 
+#if defined(__x86_64__)
+// The same pass thirty-two bytes at a time where the processor has AVX2.
+// found comes back false when fewer than a step's bytes are left; the result is then where the
+// narrower pass goes on.
+__attribute__((target("avx2"))) size_t KeywordScan::nextWide(const char* data, size_t p, size_t n,
+                                                              bool& keywordAt, bool& found) const {
+  found = true;
+  const size_t m = keyword_.size();
+  const unsigned char k1 = keyword_[firstAt_], k2 = keyword_[secondAt_];
+  const __m256i want1 = _mm256_set1_epi8(static_cast<char>(k1));
+  const __m256i want2 = _mm256_set1_epi8(static_cast<char>(k2));
+  const __m256i fold1 = _mm256_set1_epi8(isLetter(k1) ? 0x20 : 0);
+  const __m256i fold2 = _mm256_set1_epi8(isLetter(k2) ? 0x20 : 0);
+  const __m256i bracket = _mm256_set1_epi8('['), pipe = _mm256_set1_epi8('|');
+  const __m256i backslash = _mm256_set1_epi8('\\'), endOfText = _mm256_set1_epi8(0x1A);
+  while (p + secondAt_ + 32 <= n) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + p));
+    __m256i special = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, bracket), _mm256_cmpeq_epi8(v, pipe)),
+                                      _mm256_or_si256(_mm256_cmpeq_epi8(v, backslash), _mm256_cmpeq_epi8(v, endOfText)));
+    uint32_t specialMask = static_cast<uint32_t>(_mm256_movemask_epi8(special)) |
+                           static_cast<uint32_t>(_mm256_movemask_epi8(v));
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + p + firstAt_));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + p + secondAt_));
+    __m256i pair = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, fold1), want1),
+                                    _mm256_cmpeq_epi8(_mm256_or_si256(b, fold2), want2));
+    uint32_t pairMask = static_cast<uint32_t>(_mm256_movemask_epi8(pair));
+    if ((specialMask | pairMask) == 0) {
+      p += 32;
+      continue;
+    }
+    unsigned firstSpecial = specialMask ? static_cast<unsigned>(__builtin_ctz(specialMask)) : 32;
+    for (uint32_t left = pairMask; left; left &= left - 1) {
+      unsigned bit = static_cast<unsigned>(__builtin_ctz(left));
+      if (bit > firstSpecial) break;
+      if (p + bit + m <= n && matchesAt(data + p + bit)) {
+        keywordAt = true;
+        return p + bit;
+      }
+    }
+    if (firstSpecial < 32) return p + firstSpecial;
+    p += 32;
+  }
+  found = false;
+  return p;
+}
+#endif
+
 size_t KeywordScan::next(const char* data, size_t from, size_t n, bool& keywordAt) const {
   const size_t m = keyword_.size();
   size_t p = from;
   keywordAt = false;
+#if defined(__x86_64__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) {
+    bool found = false;
+    p = nextWide(data, p, n, keywordAt, found);
+    if (found) return p;
+  }
+#endif
 #if defined(__SSE2__)
   const unsigned char k1 = keyword_[firstAt_], k2 = keyword_[secondAt_];
   const __m128i want1 = _mm_set1_epi8(static_cast<char>(k1));

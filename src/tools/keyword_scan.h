@@ -25,6 +25,7 @@ public:
 
 private:
   bool matchesAt(const char* at) const;
+  size_t nextWide(const char* data, size_t from, size_t n, bool& keywordAt, bool& found) const;
 
   std::string keyword_;
   // Two bytes of the keyword, the rarest in volume text, tested together before the whole.

@@ -25,6 +25,9 @@ using namespace sectiontext;
 // 64 blocks of 64 KiB: deep enough for the runs of every folder on a walk's current path, small
 // enough that a walk of any size stays within a few megabytes.
 constexpr size_t kBlockBytes = 64 * 1024;
+// After a whole-file pass the listings read only the runs of a few folders spread over the file:
+// a small block each, instead of copying 64 KiB for a run of a few lines.
+constexpr size_t kNarrowBlockBytes = 8 * 1024;
 constexpr size_t kBlockCount = 64;
 constexpr size_t kEntryValueBytes = 3623;  // the entry reader's buffer, terminator included
 constexpr size_t kMaxDepth = 2048;
@@ -213,6 +216,7 @@ struct VolumeReader::Impl {
   PresentBuffer storage;
   Block blocks[kBlockCount];
   Block* lastBlock = nullptr;
+  size_t blockBytes = kBlockBytes;  // a divisor of kBlockBytes
   uint64_t useClock = 0;
   std::string joined;  // a line that crosses blocks
 
@@ -237,6 +241,7 @@ struct VolumeReader::Impl {
     open = false;
     for (Block& b : blocks) b.start = UINT64_MAX, b.length = 0;
     lastBlock = nullptr;
+    blockBytes = kBlockBytes;
     index.clear();
     scanEnd = 0;
     scanDone = false;
@@ -244,7 +249,7 @@ struct VolumeReader::Impl {
 
   // The block holding `pos` (aligned), read when not cached; null when the read fails.
   const Block* blockAt(uint64_t pos) {
-    uint64_t start = pos - pos % kBlockBytes;
+    uint64_t start = pos - pos % blockBytes;
     if (lastBlock && lastBlock->start == start) return lastBlock;
     Block* victim = &blocks[0];
     for (Block& b : blocks) {
@@ -254,7 +259,7 @@ struct VolumeReader::Impl {
       }
       if (b.lastUse < victim->lastUse) victim = &b;
     }
-    long long got = file.readAt(start, victim->data, kBlockBytes);
+    long long got = file.readAt(start, victim->data, blockBytes);
     if (got < 0) return nullptr;  // a read error ends the text here
     victim->start = start;
     victim->length = static_cast<size_t>(got);
@@ -284,7 +289,7 @@ struct VolumeReader::Impl {
     if (at >= b->length) return false;
     const char* data = b->data + at;
     size_t avail = b->length - at;
-    bool blockAtEnd = b->length < kBlockBytes;
+    bool blockAtEnd = b->length < blockBytes;
     LineCut cut;
     // Most lines end inside their block: one search for the line feed, one for the end-of-text
     // byte within the line, as the engine's cut decides them.
@@ -314,7 +319,7 @@ struct VolumeReader::Impl {
         joined.append(nb->data, upto);
         p += upto;
         if (nlf) break;
-        if (upto == nb->length && nb->length < kBlockBytes) {
+        if (upto == nb->length && nb->length < blockBytes) {
           atEnd = true;
           break;
         }
@@ -508,6 +513,9 @@ VolumeReader::IndexResult VolumeReader::indexWhole(std::string_view keyword,
   }
   m.scanDone = true;
   m.scanEnd = chunkStart;
+  for (Block& b : m.blocks) b.start = UINT64_MAX, b.length = 0;
+  m.lastBlock = nullptr;
+  m.blockBytes = kNarrowBlockBytes;
   return IndexResult::Indexed;
 }
 
