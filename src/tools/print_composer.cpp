@@ -147,18 +147,18 @@ bool PrintComposer::nextLine(std::string& text) {
       lastParent_ = entry->parent;
       heldBack_ = entry;
       heading_ = 1;
-      text = " ";
+      text.assign(1, ' ');
       return true;
     }
     case 1: {
       heading_ = 2;
       std::string path = pathFromRoot(lastParent_);
-      text = "\\" + toRealName(path) + " :";
+      text.assign(1, '\\').append(toRealName(path)).append(" :");
       return true;
     }
     case 2:
       heading_ = 3;
-      text = " ";
+      text.assign(1, ' ');
       return true;
     default:
       heading_ = 0;
@@ -273,8 +273,9 @@ void PrintComposer::composeEntry(const Node& node, std::string& text) {
   std::string path = toRealName(pathFromRoot(&node));
   std::string name = toRealName(node.name());
   size_t cut = path.rfind('\\');
-  std::string folder = cut == std::string::npos ? std::string(".") : path.substr(0, cut);
-  if (folder.empty()) folder = ".";
+  std::string folder;
+  if (cut != std::string::npos) folder.assign(path, 0, cut);
+  if (folder.empty()) folder.push_back('.');
 
   std::string values[kFieldCount];
   values[kFieldCabinet] = path;
