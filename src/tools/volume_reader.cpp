@@ -198,6 +198,24 @@ private:
   unsigned char kind_[256] = {};
 };
 
+// Whether a line with bytes beyond ASCII may still hold an ASCII keyword once its texts are folded
+// as the keyword test folds them: it holds the keyword in any letter case, an escape, or a character
+// that folds to an ASCII one. The line is decoded exactly as the fold decodes a text.
+bool mayHoldBeyondAscii(std::string_view line, std::string_view keyword) {
+  for (size_t i = 0; i < line.size();) {
+    unsigned char c = static_cast<unsigned char>(line[i]);
+    if (c < 0x80) {
+      if (c == '|' || c == '\\') return true;
+      ++i;
+      continue;
+    }
+    if (foldCodePoint(nextCodePoint(line, i)) < 0x80) return true;
+  }
+  for (size_t at = 0; at + keyword.size() <= line.size(); ++at)
+    if (startsWithAsciiNoCase(line.substr(at), keyword)) return true;
+  return false;
+}
+
 struct Block {
   uint64_t start = UINT64_MAX;
   size_t length = 0;
@@ -501,6 +519,10 @@ VolumeReader::IndexResult VolumeReader::indexWhole(std::string_view keyword,
         // A bracket inside an entry's text: the rest of the line still counts.
         at = place + 1;
         continue;
+      } else if (!keywordAt && static_cast<unsigned char>(buffer[place]) >= 0x80 &&
+                 !mayHoldBeyondAscii(line, keyword)) {
+        // Names in other scripts: their characters fold to no ASCII letter, so only the keyword
+        // itself in the line could make a hit, and it is not there.
       } else if (!section.empty() && !sectionRecorded) {
         candidateSections.push_back(toLowerAscii(section));
         sectionRecorded = true;

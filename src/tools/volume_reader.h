@@ -45,8 +45,8 @@ public:
   // Right after open(): reads the whole file once and indexes every section as later listings
   // would find them; collects into candidateSections the names (lower-case, in file order) of the
   // sections holding a line that may hold `keyword` (lower-case ASCII, not empty): a line with the
-  // keyword in any letter case, or with a byte that a plain reading stops at (0x80 and above, "|",
-  // "\"). A line that holds neither cannot hold the keyword in an entry's name or comment.
+  // keyword in any letter case, an escape ("|" or "\"), or a character beyond ASCII that folds to
+  // an ASCII one. A line with none of them cannot hold the keyword in an entry's name or comment.
   // keepGoing is asked after each block; false ends the pass (Stopped). Unusable: a line over the
   // engine's line limit or a read error. Stopped and Unusable leave the index empty, so listings
   // read the file their own way.

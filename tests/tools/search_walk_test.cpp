@@ -271,6 +271,11 @@ TEST_F(SearchWalkTest, NarrowedWalkFindsWhatTheWholeWalkFinds) {
   // Hits that only an escape or a folded letter makes, each alone in its folder.
   v.folder("", "Escaped").folder("", "Pipe").folder("", "Kelvin");
   v.file("Escaped", "e.txt", 3, "\\74arget").file("Pipe", "x|41y.dat").file("Kelvin", "\xE2\x84\xAA" "ey.txt");
+  // Names in another script: a hit only where the keyword itself stands, or where a character
+  // decodes to an ASCII letter (an overlong "K").
+  v.folder("", "Script").folder("", "Overlong");
+  v.file("Script", "\xE5\x86\x99\xE7\x9C\x9F").file("Script", "\xE5\x86\x99_KEY.jpg");
+  v.file("Overlong", "\xC1\x8B" "ey.dat");
   for (int i = 1; i <= 150; ++i) v.file("Many", i == 150 ? "many_target_150" : "m" + std::to_string(i));
   v.file("Orphan", "orphan_target.txt");
   std::string text = v.text();
@@ -316,6 +321,8 @@ TEST_F(SearchWalkTest, NarrowedWalkFindsWhatTheWholeWalkFinds) {
   EXPECT_TRUE(search("\\DB", "shadow").paths.empty());
   EXPECT_EQ(search("\\DB\\Odd\\Escaped", "target", withComments).paths.size(), 1u);
   EXPECT_EQ(search("\\DB\\Odd", "xay").paths, (std::vector<std::string>{"\\DB\\Odd\\Pipe\\x|41y.dat"}));
+  EXPECT_EQ(search("\\DB\\Odd\\Overlong", "key").paths.size(), 1u);
+  EXPECT_EQ(search("\\DB\\Odd\\Script", "key").paths.size(), 1u);
   EXPECT_GT(hitsSeen, 100u);
 }
 
