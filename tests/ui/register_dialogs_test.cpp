@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -61,6 +63,72 @@ void whenScanning(std::function<void(ScanDialog*)> act) {
     whenScanning(act);
   });
 }
+
+// Picks `file` in the next modal file picker and accepts it. The picker ignores selectFile() while
+// its name edit has the focus, which it gets whenever the window system activates the picker, and
+// accept() does nothing while no file is selected: so the focus is taken off the edit, the file
+// picked again until the picker reports it as its selection, and accept() repeated until the picker
+// closes. `check` may look at the picker first and return why it is the wrong one. A picker that is
+// refused or does not close in time is cancelled and `failure` says why, so that the test fails
+// instead of waiting on the picker for ever.
+class FilePickerDriver : public QObject {
+public:
+  explicit FilePickerDriver(QString file, std::function<QString(QFileDialog*)> check = {})
+      : file_(std::move(file)), check_(std::move(check)) {
+    connect(&timer_, &QTimer::timeout, this, &FilePickerDriver::step);
+    timer_.start(20);
+  }
+  QString failure;
+
+private:
+  bool picked(const QStringList& files) const {
+    return files.size() == 1 && QFileInfo(files[0]) == QFileInfo(file_);
+  }
+
+  void step() {
+    if (picker_.isNull()) {
+      if (seen_) return timer_.stop();  // accepted and gone
+      auto* picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (picker == nullptr || !picker->isVisible()) {
+        if (deadline_.hasExpired()) stop(QStringLiteral("no file picker showed"));
+        return;
+      }
+      picker_ = picker;
+      seen_ = true;
+      if (check_)
+        if (QString why = check_(picker); !why.isEmpty()) return stop(why);
+    }
+    if (!picker_->isVisible()) return timer_.stop();
+    // A message over the picker (a name it could not find) is kept for the report and closed.
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      note_ = box->text();
+      box->reject();
+      return;
+    }
+    if (deadline_.hasExpired()) {
+      return stop(QStringLiteral("the picker did not take %1 within a minute (selected: %2) %3")
+                      .arg(file_, picker_->selectedFiles().join(QLatin1Char('|')), note_));
+    }
+    if (QWidget* focus = picker_->focusWidget()) focus->clearFocus();
+    if (!picked(picker_->selectedFiles())) picker_->selectFile(file_);
+    // Queued, so that this timer still runs while a message of accept() waits for an answer.
+    if (picked(picker_->selectedFiles())) QMetaObject::invokeMethod(picker_, "accept", Qt::QueuedConnection);
+  }
+
+  void stop(const QString& why) {
+    failure = why;
+    timer_.stop();
+    if (picker_) picker_->reject();
+  }
+
+  QString file_;
+  std::function<QString(QFileDialog*)> check_;
+  QTimer timer_;
+  QDeadlineTimer deadline_{60000};
+  QPointer<QFileDialog> picker_;
+  bool seen_ = false;
+  QString note_;
+};
 
 // Answers the next New One Register dialog with `path` and OK.
 void confirmNewRegister(const QString& path, bool stepInto = false) {
@@ -520,13 +588,15 @@ private slots:
 
     // The picker opens where the last import picked from.
     sandbox.writeProfile("[volumeImportDialog]\nfolder_path=\"" + db.diskPath("Other") + "\"\n");
-    whenModal<QFileDialog>([vol](QFileDialog* picker) {
-      QCOMPARE(picker->windowTitle(), QString("Import"));
-      QCOMPARE(picker->directory().absolutePath(), QFileInfo(vol).absolutePath());
-      picker->selectFile(vol);
-      QMetaObject::invokeMethod(picker, "accept");
+    FilePickerDriver pick(vol, [vol](QFileDialog* picker) {
+      if (picker->windowTitle() != "Import") return "picker titled " + picker->windowTitle();
+      if (picker->directory().absolutePath() != QFileInfo(vol).absolutePath())
+        return "picker opened in " + picker->directory().absolutePath();
+      return QString();
     });
-    QCOMPARE(runImportCommand(*tree, db.nodePath("\\Cab")), std::string("vol.dat_3"));
+    const std::string imported = runImportCommand(*tree, db.nodePath("\\Cab"));
+    QVERIFY2(pick.failure.isEmpty(), qPrintable(pick.failure));
+    QCOMPARE(imported, std::string("vol.dat_3"));
     QVERIFY(contains(sandbox.readProfile(), "folder_path=\"" + db.diskPath("Other") + "\""));
   }
 
