@@ -147,6 +147,17 @@ void appendField(std::string& line, std::string_view value, int32_t width, bool 
   line.resize(static_cast<size_t>(end - line.data()));
 }
 
+char* TextBlock::room(size_t bytes) {
+  if (capacity_ - size_ < bytes) {
+    size_t capacity = std::max({size_ + bytes, 2 * capacity_, size_t{4096}});
+    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_) std::memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    capacity_ = capacity;
+  }
+  return data_.get() + size_;
+}
+
 void LineComposer::setup(const OutputOptions& options, const FieldStyle& style) {
   const auto& list = exportFieldList();
   columns_.clear();
@@ -159,25 +170,49 @@ void LineComposer::setup(const OutputOptions& options, const FieldStyle& style) 
   }
   delimiter_ = options.fieldDelimiter;
   style_ = style;
+  fix({}, 0);
+}
+
+void LineComposer::fix(const FieldValues& values, uint32_t fixed) {
+  segments_.clear();
+  fixedText_.clear();
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    const Column& c = columns_[i];
+    bool delimited = i > 0 && !delimiter_.empty();
+    if (!((fixed >> c.field) & 1)) {
+      segments_.push_back({c.field, c.width, c.rightAligned, delimited, 0, 0});
+      continue;
+    }
+    if (segments_.empty() || segments_.back().field >= 0)
+      segments_.push_back({-1, 0, false, false, fixedText_.size(), 0});
+    if (delimited) fixedText_.append(delimiter_);
+    appendField(fixedText_, values[static_cast<size_t>(c.field)], c.width, c.rightAligned, style_);
+    segments_.back().textLength = fixedText_.size() - segments_.back().textStart;
+  }
+}
+
+void LineComposer::compose(TextBlock& out, const FieldValues& values, std::string_view ending, uint32_t plain) {
+  size_t bound = ending.size() + fixedText_.size();
+  for (const Segment& s : segments_)
+    if (s.field >= 0) bound += delimiter_.size() + fieldBound(values[static_cast<size_t>(s.field)], s.width);
+  char* p = out.room(bound);
+  for (const Segment& s : segments_) {
+    if (s.field < 0) {
+      p = static_cast<char*>(std::memcpy(p, fixedText_.data() + s.textStart, s.textLength)) + s.textLength;
+      continue;
+    }
+    if (s.delimited) p = static_cast<char*>(std::memcpy(p, delimiter_.data(), delimiter_.size())) + delimiter_.size();
+    p = writeField(p, values[static_cast<size_t>(s.field)], s.width, s.rightAligned, style_, scratch_,
+                   (plain >> s.field) & 1);
+  }
+  if (!ending.empty()) p = static_cast<char*>(std::memcpy(p, ending.data(), ending.size())) + ending.size();
+  out.setEnd(p);
 }
 
 std::string_view LineComposer::compose(const FieldValues& values, std::string_view ending, uint32_t plain) {
-  size_t bound = ending.size();
-  for (const Column& c : columns_)
-    bound += delimiter_.size() + fieldBound(values[static_cast<size_t>(c.field)], c.width);
-  if (buffer_.size() < bound) buffer_.resize(std::max(bound, 2 * buffer_.size()));
-  char* start = buffer_.data();
-  char* out = start;
-  bool first = true;
-  for (const Column& c : columns_) {
-    if (!first && !delimiter_.empty())
-      out = static_cast<char*>(std::memcpy(out, delimiter_.data(), delimiter_.size())) + delimiter_.size();
-    first = false;
-    out = writeField(out, values[static_cast<size_t>(c.field)], c.width, c.rightAligned, style_, scratch_,
-                     (plain >> c.field) & 1);
-  }
-  if (!ending.empty()) out = static_cast<char*>(std::memcpy(out, ending.data(), ending.size())) + ending.size();
-  return std::string_view(start, static_cast<size_t>(out - start));
+  line_.clear();
+  compose(line_, values, ending, plain);
+  return line_.view();
 }
 
 void composeLine(std::string& line, const FieldValues& values, const OutputOptions& options,

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,15 +87,37 @@ using FieldValues = std::array<std::string_view, kFieldCount>;
 void composeLine(std::string& line, const FieldValues& values, const OutputOptions& options,
                  const FieldStyle& style);
 
+// Bytes of many lines, grown without clearing what is to be written over.
+class TextBlock {
+public:
+  // Room for `bytes` more after the end; returns where they go (valid until the next call).
+  char* room(size_t bytes);
+  // Ends the block at `end`, a place inside the room last asked for.
+  void setEnd(const char* end) { size_ = static_cast<size_t>(end - data_.get()); }
+  std::string_view view() const { return std::string_view(data_.get(), size_); }
+  size_t size() const { return size_; }
+  void clear() { size_ = 0; }
+
+private:
+  std::unique_ptr<char[]> data_;
+  size_t size_ = 0, capacity_ = 0;
+};
+
 // Composes the lines of one run: the fields with a width, their widths and alignments are taken
-// once, and each line is written into one buffer that keeps its size between lines.
+// once; fields whose values stay the same for many lines (the cabinet and folder of a folder's
+// entries) can be fixed, so that they are formatted once for all those lines.
 class LineComposer {
 public:
   void setup(const OutputOptions& options, const FieldStyle& style);
   // Whether the field is written at all (a left-out field's value need not be produced).
   bool uses(int field) const { return used_[static_cast<size_t>(field)]; }
-  // The line of `values` followed by `ending`; valid until the next call. Bit f of `plain` set:
-  // isPlainFieldValue is known true of field f.
+  // Takes the values of the `fixed` fields (bits of the fields) for the lines that follow, until
+  // the next call; fix({}, 0) takes none.
+  void fix(const FieldValues& values, uint32_t fixed);
+  // Appends the line of `values` and `ending` to `out`; a fixed field's value is the one fixed.
+  // Bit f of `plain` set: isPlainFieldValue is known true of field f.
+  void compose(TextBlock& out, const FieldValues& values, std::string_view ending, uint32_t plain = 0);
+  // The same in a block of its own; valid until the next call.
   std::string_view compose(const FieldValues& values, std::string_view ending, uint32_t plain = 0);
 
 private:
@@ -103,11 +126,21 @@ private:
     int32_t width;
     bool rightAligned;
   };
+  // A field to write, or (field -1) a run of fixed fields formatted with their delimiters.
+  struct Segment {
+    int field;
+    int32_t width;
+    bool rightAligned;
+    bool delimited;  // a delimiter goes before the field
+    size_t textStart, textLength;
+  };
   std::vector<Column> columns_;
+  std::vector<Segment> segments_;
+  std::string fixedText_;
   std::array<bool, kFieldCount> used_{};
   std::string delimiter_;
   FieldStyle style_;
-  std::string buffer_;
+  TextBlock line_;
   std::string scratch_;
 };
 

@@ -43,6 +43,9 @@ public:
   virtual ~ExportOutput() = default;
   // false stops the run: the output cannot take more (clipboard limit, a failed write).
   virtual bool writeLine(std::string_view line) = 0;
+  // Whether writeLine may be handed many lines at once (a file, a stream); the clipboard weighs
+  // each line against its limit.
+  virtual bool takesBlocks() const { return false; }
 };
 
 // A file written in large blocks; the bytes go out as they are.
@@ -50,6 +53,7 @@ class FileExportOutput : public ExportOutput {
 public:
   bool create(const std::string& path);  // false: kMsgCannotCreateFile
   bool writeLine(std::string_view line) override;
+  bool takesBlocks() const override { return true; }
   bool close();  // false when any write failed (a full disk)
   bool failed() const { return writer_.failed(); }
 
@@ -62,6 +66,7 @@ class StreamExportOutput : public ExportOutput {
 public:
   explicit StreamExportOutput(std::FILE* stream) : stream_(stream) {}
   bool writeLine(std::string_view line) override;
+  bool takesBlocks() const override { return true; }
 
 private:
   std::FILE* stream_;

@@ -92,6 +92,7 @@ struct ExportWalk::Level {
   // are plain field values (bits of the fields).
   std::string cabinet, folder;
   uint32_t plain = 0;
+  uint64_t serial = 0;  // tells the composer's fixed fields of this folder from another's
 
   Collected& add() {
     if (count == items.size()) items.emplace_back();
@@ -108,6 +109,9 @@ int ExportWalk::run(const std::string& nodePath, const OutputOptions& options, E
   sink_ = &sink;
   options_ = options;
   composer_.setup(options, FieldStyle{options.fieldQuote, true, true});
+  fixedSerial_ = 0;
+  blocks_ = output.takesBlocks();
+  block_.clear();
   stop_ = false;
   running_ = true;
   bytesTotal_ = bytesDone_ = 0;
@@ -127,6 +131,7 @@ int ExportWalk::run(const std::string& nodePath, const OutputOptions& options, E
     folderPass();
   }
   reader_.close();
+  flushBlock();
   running_ = false;
   return stop_ ? kMsgExportStopped : kMsgExportFinished;
 }
@@ -262,6 +267,7 @@ void ExportWalk::levelFields(Level& level) {
   std::string_view folder = stored.substr(prefix);
   if (folder.empty()) folder = "\\";
   level.folder.assign(realView(folder, real));
+  level.serial = ++serial_;
   level.plain = (isPlainFieldValue(level.cabinet) ? 1u << kFieldCabinet : 0) |
                 (isPlainFieldValue(level.folder) ? 1u << kFieldFolderName : 0);
 }
@@ -317,7 +323,24 @@ void ExportWalk::composeEntry(const Level& level, const Collected& c, bool volum
                                     1u << kFieldStorageLocation | 1u << kFieldDescription;
   uint32_t plain = kNumbers | level.plain | (header ? 0 : kHeaderTexts);
   if (c.plain) plain |= 1u << kFieldFileName | (level.plain & 1u << kFieldFolderName ? 1u << kFieldPath : 0);
-  if (!output_->writeLine(composer_.compose(v, "\r\n", plain))) stop_ = true;
+
+  // The cabinet and folder fields, and the header's fields left empty, are the same for every
+  // entry of the folder but a volume file with its header.
+  constexpr uint32_t kFolderFixed = 1u << kFieldCabinet | 1u << kFieldFolderName;
+  constexpr uint32_t kHeaderFields = ~0u << kFieldVolumeLabel & ((1u << kFieldCount) - 1);
+  uint64_t serial = header ? 0 : level.serial;
+  if (serial != fixedSerial_) {
+    composer_.fix(v, header ? 0 : kFolderFixed | kHeaderFields);
+    fixedSerial_ = serial;
+  }
+  composer_.compose(block_, v, "\r\n", plain);
+  if (!blocks_ || block_.size() >= kBlockBytes) flushBlock();
+}
+
+void ExportWalk::flushBlock() {
+  if (block_.size() == 0) return;
+  if (!output_->writeLine(block_.view())) stop_ = true;
+  block_.clear();
 }
 
 }  // namespace velmor

@@ -82,6 +82,7 @@ private:
   void levelFields(Level& level);
   void composeEntry(const Level& level, const Collected& c, bool volumeFile, const VolumeDoc* header);
   void sortLevel(Level& level);
+  void flushBlock();
 
   const MainDoc& doc_;
   VolumeReader reader_;
@@ -89,6 +90,11 @@ private:
   ExportSink* sink_ = nullptr;
   OutputOptions options_;
   LineComposer composer_;
+  uint64_t serial_ = 0, fixedSerial_ = 0;
+  // Lines for an output that takes blocks go out a megabyte at a time.
+  static constexpr size_t kBlockBytes = 1u << 20;
+  TextBlock block_;
+  bool blocks_ = false;
   bool stop_ = false;
   bool running_ = false;
 
