@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -324,6 +325,67 @@ TEST_F(SearchWalkTest, NarrowedWalkFindsWhatTheWholeWalkFinds) {
   EXPECT_EQ(search("\\DB\\Odd\\Overlong", "key").paths.size(), 1u);
   EXPECT_EQ(search("\\DB\\Odd\\Script", "key").paths.size(), 1u);
   EXPECT_GT(hitsSeen, 100u);
+}
+
+// Volume texts damaged at random (lines dropped, doubled or swapped, headers in another case or
+// after blanks, stray brackets and end-of-text bytes): the narrowed walk still answers as the
+// whole walk does.
+TEST_F(SearchWalkTest, NarrowedWalkFindsWhatTheWholeWalkFindsInDamagedTexts) {
+  VolumeText v;
+  v.folder("", "Alpha").folder("", "beta").file("", "top_key.txt").file("", "pack.zip", 5, {}, 1);
+  v.folder("Alpha", "Gamma").file("Alpha", "a_key.txt", 1, "note KEY").file("Alpha", "plain.txt");
+  v.file("Alpha\\Gamma", "deep_key.txt").file("Alpha\\Gamma", "x.txt", 2, "\\6bey");
+  v.file("beta", "b.txt").file("beta", "KEYS.md").file("pack.zip", "member_key");
+  const std::string base = v.text();
+
+  std::mt19937 random(11);
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t at = 0; at < text.size();) {
+      size_t end = text.find('\n', at);
+      end = end == std::string::npos ? text.size() : end + 1;
+      out.push_back(text.substr(at, end - at));
+      at = end;
+    }
+    return out;
+  };
+  KeywordFields withComments{true, true, true, false, false};
+  size_t hitsSeen = 0;
+  for (int round = 0; round < 60; ++round) {
+    std::vector<std::string> text = lines(base);
+    for (int change = 0; change < 3; ++change) {
+      size_t i = random() % text.size(), j = random() % text.size();
+      std::string& line = text[i];
+      switch (random() % 7) {
+        case 0: text.erase(text.begin() + i); break;
+        case 1: text.insert(text.begin() + i, text[j]); break;
+        case 2: std::swap(text[i], text[j]); break;
+        case 3:
+          for (char& c : line) c = static_cast<char>(random() % 2 ? std::toupper(c) : std::tolower(c));
+          break;
+        case 4: line.insert(0, " \t"); break;
+        case 5: line.insert(random() % line.size(), "["); break;
+        case 6: line.insert(random() % line.size(), "\x1A"); break;
+      }
+    }
+    std::string joined;
+    for (const std::string& line : text) joined += line;
+    test::writeFile(dir / "DB/Rand", joined);
+    for (const char* keyword : {"key", "a", "ta\\g"})
+      for (const char* start : {"\\DB\\Rand", "\\DB\\Rand\\Alpha"}) {
+        SCOPED_TRACE(std::to_string(round) + " " + keyword + " at " + start);
+        WholeWalkCriteria whole(doc);
+        whole.setKeyword(keyword);
+        whole.setFields(withComments);
+        Hits expected;
+        SearchWalk walk(doc);
+        ASSERT_EQ(walk.run(start, true, whole, expected), 0);
+        Hits narrowed = search(start, keyword, withComments);
+        ASSERT_EQ(narrowed.paths, expected.paths) << joined;
+        hitsSeen += expected.paths.size();
+      }
+  }
+  EXPECT_GT(hitsSeen, 200u);
 }
 
 }  // namespace
