@@ -107,9 +107,5 @@
         <source>Font:</source>
         <translation>フォント:</translation>
     </message>
-    <message>
-        <source>quote fields with</source>
-        <translation>フィールドを囲む文字</translation>
-    </message>
 </context>
 </TS>

@@ -200,6 +200,12 @@ private slots:
     QCOMPARE(again.settings.spaceTopBottom, 25);
     QVERIFY(again.foldersOnly);
     QVERIFY(again.options().filterFolderOnly);
+    {
+      PrintLayoutDialog reopened(again);
+      auto* foldersOnly = reopened.findChild<QCheckBox*>("foldersOnly_1349");
+      QVERIFY(foldersOnly->isChecked() && !foldersOnly->isHidden());
+      QCOMPARE(reopened.findChild<QSpinBox*>("file_size_width")->value(), 0);
+    }
     again.foldersOnly = false;
     again.save();
   }

@@ -267,7 +267,7 @@ private slots:
     ExportOptionPane print(ExportOptionPane::Mode::Print);
     QCOMPARE(print.values(), OutputOptions::printDefaults());
     QVERIFY(!child<QWidget>(&print, "folderHeading_1248")->isHidden());
-    QVERIFY(child<QWidget>(&print, "foldersOnly_1349")->isHidden());
+    QVERIFY(!child<QWidget>(&print, "foldersOnly_1349")->isHidden());
     QVERIFY(child<QWidget>(&pane, "folderHeading_1248")->isHidden());
     QCOMPARE(child<QSpinBox>(&print, "file_name_width")->value(), 40);
   }

@@ -1,25 +1,21 @@
 // The Print Layout dialog and the stored print layout.
 #include "ui/print/print_layout_dialog.h"
 
-#include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "tools/export_fields.h"
+#include <algorithm>
+
 #include "ui/common/dialog_buttons.h"
 #include "ui/common/help_book.h"
 #include "ui/common/ui_text.h"
+#include "ui/tools/export_option_pane.h"
 
 namespace velmor {
 namespace {
@@ -34,16 +30,6 @@ QSpinBox* spin(const char* name, int value, int maximum, QWidget* parent) {
   box->setValue(value);
   return box;
 }
-
-const char* const kFieldTexts[] = {
-    VELMOR_TEXT("cabinet"),         VELMOR_TEXT("folder + file name"), VELMOR_TEXT("folder name"),
-    VELMOR_TEXT("file name"),       VELMOR_TEXT("file size"),          VELMOR_TEXT("attributes"),
-    VELMOR_TEXT("date updated"),    VELMOR_TEXT("date created"),       VELMOR_TEXT("date access"),
-    VELMOR_TEXT("volume label"),    VELMOR_TEXT("volume serial"),      VELMOR_TEXT("hold bytes"),
-    VELMOR_TEXT("total capacity"),  VELMOR_TEXT("number of files"),    VELMOR_TEXT("number of folders"),
-    VELMOR_TEXT("registration date"), VELMOR_TEXT("reg. PC + device"), VELMOR_TEXT("storage location"),
-    VELMOR_TEXT("comments")};
-static_assert(std::size(kFieldTexts) == OutputOptions::kFieldCount);
 
 }  // namespace
 
@@ -103,60 +89,14 @@ PrintLayoutDialog::PrintLayoutDialog(const PrintLayout& layout, QWidget* parent)
   fontRow->addWidget(fontSize_);
   fontRow->addWidget(select);
 
-  // The field options in print mode (where the placeholder 1074 stands).
-  auto* pane = new QGroupBox(this);
-  pane->setObjectName("optionPane_1074");
-  const OutputOptions& o = s.options;
-  subfolders_ = new QCheckBox(uiText("Subfolders include"), pane);
-  subfolders_->setObjectName("subfolders_1218");
-  subfolders_->setChecked(o.subfolders);
-  heading_ = new QCheckBox(uiText("Folder heading"), pane);
-  heading_->setObjectName("folderHeading_1248");
-  heading_->setChecked(o.folderHeading);
-  foldersOnly_ = new QCheckBox(uiText("Folders only"), pane);
-  foldersOnly_->setObjectName("foldersOnly_1349");
-  foldersOnly_->setChecked(layout.foldersOnly);
-  blank_ = new QRadioButton(uiText("field separator is one space"), pane);
-  blank_->setObjectName("delimiterBlank_1244");
-  comma_ = new QRadioButton(uiText("comma"), pane);
-  comma_->setObjectName("delimiterComma_1245");
-  specific_ = new QRadioButton(uiText("specific :"), pane);
-  specific_->setObjectName("delimiterSpecific_1246");
-  delimiter_ = new QLineEdit(QString::fromStdString(o.fieldDelimiter), pane);
-  delimiter_->setObjectName("delimiter_1147");
-  (o.fieldDelimiter == " " ? blank_ : o.fieldDelimiter == "," ? comma_ : specific_)->setChecked(true);
-  quote_ = new QCheckBox(uiText("quote fields with") + QStringLiteral(" \"\""), pane);
-  quote_->setObjectName("quote_1247");
-  quote_->setChecked(o.fieldQuote);
-
-  auto* grid = new QGridLayout;
-  const auto& list = exportFieldList();
-  for (int f = 0; f < OutputOptions::kFieldCount; ++f) {
-    auto* label = new QLabel(uiText(kFieldTexts[f]), pane);
-    label->setObjectName(QStringLiteral("field_%1").arg(list[static_cast<size_t>(f)].controlId));
-    QString name = QString::fromLatin1(list[static_cast<size_t>(f)].widthKey);
-    widths_[static_cast<size_t>(f)] = spin(name.toLatin1().constData(), o.*(OutputOptions::widthFields()[static_cast<size_t>(f)]), kMaxFieldWidth, pane);
-    int row = f % 10, column = (f / 10) * 2;
-    grid->addWidget(label, row, column);
-    grid->addWidget(widths_[static_cast<size_t>(f)], row, column + 1);
-  }
-  auto* paneLayout = new QVBoxLayout(pane);
-  auto* checks = new QHBoxLayout;
-  for (QWidget* w : {static_cast<QWidget*>(subfolders_), static_cast<QWidget*>(heading_), static_cast<QWidget*>(foldersOnly_)})
-    checks->addWidget(w);
-  auto* delimiters = new QHBoxLayout;
-  for (QWidget* w : {static_cast<QWidget*>(blank_), static_cast<QWidget*>(comma_), static_cast<QWidget*>(specific_),
-                     static_cast<QWidget*>(delimiter_), static_cast<QWidget*>(quote_)})
-    delimiters->addWidget(w);
-  paneLayout->addLayout(checks);
-  paneLayout->addLayout(delimiters);
-  paneLayout->addWidget(new QLabel(uiText("width"), pane));
-  paneLayout->addLayout(grid);
+  // The field options: the option pane in print mode, where the placeholder 1074 stands.
+  pane_ = new ExportOptionPane(ExportOptionPane::Mode::Print, this);
+  pane_->setValues(layout.options());
 
   auto* layoutBox = new QVBoxLayout(this);
   layoutBox->addLayout(spaces);
   layoutBox->addLayout(fontRow);
-  layoutBox->addWidget(pane);
+  layoutBox->addWidget(pane_);
   layoutBox->addWidget(makeDialogButtons(this, help_page::kPrintLayout));
   showFont();
 }
@@ -185,16 +125,10 @@ PrintLayout PrintLayoutDialog::layout() const {
   s.spaceTopBottom = topBottom_->value();
   s.spaceLeftRight = leftRight_->value();
   s.spaceBetweenLines = betweenRows_->value();
-  OutputOptions& o = s.options;
-  o.subfolders = subfolders_->isChecked();
-  o.folderHeading = heading_->isChecked();
-  o.fieldDelimiter = blank_->isChecked() ? std::string(" ")
-                     : comma_->isChecked() ? std::string(",")
-                                           : delimiter_->text().toStdString();
-  o.fieldQuote = quote_->isChecked();
-  for (int f = 0; f < OutputOptions::kFieldCount; ++f)
-    o.*(OutputOptions::widthFields()[static_cast<size_t>(f)]) = widths_[static_cast<size_t>(f)]->value();
-  out.foldersOnly = foldersOnly_->isChecked();
+  const OutputOptions chosen = pane_->values();
+  out.foldersOnly = chosen.filterFolderOnly;
+  s.options = chosen;
+  s.options.filterFolderOnly = layout_.settings.options.filterFolderOnly;  // no key in print mode
   return out;
 }
 

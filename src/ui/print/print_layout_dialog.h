@@ -1,23 +1,20 @@
 // PrintLayoutDialog: margins, the space between rows, the print font, and the field options of
-// printed listings (fields, widths, delimiter, quoting, subfolders, folder headings). It keeps its
-// values in section "PrintLayoutDialog"; "Folders only" has no key in print mode and lives in memory
-// for the rest of the run.
+// printed listings (the export option pane in print mode: fields, widths, delimiter, quoting,
+// subfolders, folder headings, folders only). It keeps its values in section "PrintLayoutDialog";
+// "Folders only" has no key in print mode and lives in memory for the rest of the run.
 #pragma once
 
 #include <QDialog>
 #include <QFont>
 
-#include <array>
-
 #include "app/settings_sections.h"
 
-class QCheckBox;
 class QLabel;
-class QLineEdit;
-class QRadioButton;
 class QSpinBox;
 
 namespace velmor {
+
+class ExportOptionPane;
 
 // What a print job reads of the layout.
 struct PrintLayout {
@@ -55,15 +52,7 @@ private:
   QSpinBox* betweenRows_;
   QLabel* fontName_;
   QLabel* fontSize_;
-  QCheckBox* subfolders_;
-  QCheckBox* heading_;
-  QCheckBox* foldersOnly_;
-  QRadioButton* blank_;
-  QRadioButton* comma_;
-  QRadioButton* specific_;
-  QLineEdit* delimiter_;
-  QCheckBox* quote_;
-  std::array<QSpinBox*, OutputOptions::kFieldCount> widths_{};
+  ExportOptionPane* pane_;
 };
 
 }  // namespace velmor

@@ -43,7 +43,6 @@ ExportOptionPane::ExportOptionPane(Mode mode, QWidget* parent) : QWidget(parent)
   foldersOnly_ = new QCheckBox(uiText(VELMOR_TEXT("Folders only")), this);
   foldersOnly_->setObjectName("foldersOnly_1349");
   folderHeading_->setVisible(mode == Mode::Print);
-  foldersOnly_->setVisible(mode == Mode::Export);
   switches->addWidget(subfolders_);
   switches->addWidget(folderHeading_);
   switches->addWidget(foldersOnly_);
@@ -119,7 +118,7 @@ OutputOptions ExportOptionPane::values() const {
   OutputOptions options = shown_;
   options.subfolders = subfolders_->isChecked();
   if (mode_ == Mode::Print) options.folderHeading = folderHeading_->isChecked();
-  if (mode_ == Mode::Export) options.filterFolderOnly = foldersOnly_->isChecked();
+  options.filterFolderOnly = foldersOnly_->isChecked();
   if (space_->isChecked())
     options.fieldDelimiter = " ";
   else if (comma_->isChecked())

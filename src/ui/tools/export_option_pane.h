@@ -1,7 +1,8 @@
 // The export option pane (template 175): subfolders, folder heading or folders only, the field
 // delimiter, quoting and the widths of the nineteen fields. The Export dialog hosts it in export
-// mode; the Print Layout dialog hosts it in print mode, where "Folder heading" shows and "Folders
-// only" does not. The host loads and stores the values in its own settings section.
+// mode; the Print Layout dialog hosts it in print mode, where "Folder heading" shows as well. The
+// host loads and stores the values in its own settings section; print mode stores no "Folders only",
+// so the print host keeps that one in memory.
 #pragma once
 
 #include <QWidget>
@@ -27,8 +28,8 @@ public:
   // Shows the values: the delimiter selects "one space" for " ", "comma" for ",", else "specific :";
   // the edit always shows the stored string.
   void setValues(const OutputOptions& options);
-  // The values of the controls; "specific :" gives the edit's text as typed (also empty). The
-  // switch the mode hides keeps the value last set.
+  // The values of the controls; "specific :" gives the edit's text as typed (also empty). "Folder
+  // heading", hidden in export mode, keeps the value last set there.
   OutputOptions values() const;
 
   // The width box of a field (field list order).
