@@ -19,6 +19,11 @@ void KeywordFields::toSettings(SearchDialogSettings& s) const {
   s.fieldDescription = description;
 }
 
+void KeywordCriteria::setKeyword(std::string_view keyword) {
+  matcher_ = KeywordMatcher(keyword);
+  needle_ = matcher_.foldedIsAscii() ? LineNeedle{matcher_.folded(), true} : LineNeedle{matcher_.anchor(), false};
+}
+
 bool KeywordCriteria::volumeMatches(const std::string& fullPath) {
   // An unreadable header reads as empty texts, so only an empty keyword finds such a volume. Only
   // a regular file is read: a fifo among the volumes would wait for a writer.

@@ -32,7 +32,7 @@ public:
   explicit KeywordCriteria(const MainDoc& doc) : doc_(doc) {}
 
   // Taken at the start of each run; the keyword is used exactly as typed.
-  void setKeyword(std::string_view keyword) { matcher_ = KeywordMatcher(keyword); }
+  void setKeyword(std::string_view keyword);
   const std::string& keyword() const { return matcher_.keyword(); }
   void setFields(const KeywordFields& fields) { fields_ = fields; }
   const KeywordFields& fields() const { return fields_; }
@@ -43,15 +43,18 @@ public:
   // keyword: an ASCII one can be looked for in the entry's text first. With none of the entry
   // fields on, the walk never goes below a volume's top folder, which is read as it is.
   std::string_view entryPrefilter() const override {
-    bool entryTests = fields_.fileName || fields_.folderName || fields_.fileComment;
-    return entryTests && matcher_.foldedIsAscii() ? std::string_view(matcher_.folded()) : std::string_view();
+    return entryTests() && matcher_.foldedIsAscii() ? std::string_view(matcher_.folded()) : std::string_view();
   }
+  // The ASCII keyword itself, or one character of another keyword that only itself folds to.
+  LineNeedle lineNeedle() const override { return entryTests() ? needle_ : LineNeedle{}; }
 
 private:
   bool volumeMatches(const std::string& fullPath);
+  bool entryTests() const { return fields_.fileName || fields_.folderName || fields_.fileComment; }
 
   const MainDoc& doc_;
   KeywordMatcher matcher_;
+  LineNeedle needle_;
   KeywordFields fields_;
   std::string nodePath_;
 };

@@ -59,6 +59,18 @@ bool KeywordMatcher::contains(std::string_view text) {
   return scratch_.find(folded_) != std::string::npos;
 }
 
+std::string KeywordMatcher::anchor() const {
+  for (size_t i = 0; i < folded_.size();) {
+    size_t start = i;
+    uint32_t candidate = nextCodePoint(folded_, i);
+    if (candidate < 0x80 || candidate >= 0x110000u) continue;
+    bool alone = true;
+    for (uint32_t cp = 0x80; cp < 0x110000u && alone; ++cp) alone = cp == candidate || foldCodePoint(cp) != candidate;
+    if (alone) return folded_.substr(start, i - start);
+  }
+  return {};
+}
+
 bool KeywordMatcher::containsName(std::string_view storedName) {
   if (folded_.empty()) return true;
   if (storedName.find('|') == std::string_view::npos) return contains(storedName);

@@ -18,6 +18,10 @@ public:
   // The keyword as texts are compared with it (case-folded).
   const std::string& folded() const { return folded_; }
   bool foldedIsAscii() const { return asciiKeyword_; }
+  // One character beyond ASCII of the folded keyword that no other character folds to, in UTF-8:
+  // a text whose fold holds the keyword shows this character as it stands, unless the text spells
+  // a character the long way or beyond Unicode. Empty when there is none. Takes a few milliseconds.
+  std::string anchor() const;
 
   // True when the text holds the keyword: the case-folded text contains the case-folded keyword.
   // Not const: folds into a buffer kept between calls (no allocation per text).

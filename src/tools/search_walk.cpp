@@ -30,8 +30,8 @@ int SearchWalk::run(const std::string& startPath, bool subfolders, SearchCriteri
   path_ = startPath;
   while (path_.size() > 1 && path_.back() == '\\') path_.pop_back();
   criteria.begin();
-  keyword_ = criteria.entryPrefilter();
-  reader_.setPrefilter(keyword_);
+  needle_ = criteria.lineNeedle();
+  reader_.setPrefilter(criteria.entryPrefilter());
   int answer = path_.empty() ? walkDatabaseEntry() : walkNode();
   criteria.end();
   reader_.close();
@@ -66,19 +66,19 @@ int SearchWalk::walkDatabaseEntry() {
   return onEntry(home, true, false);
 }
 
-// With a keyword, one pass over the whole volume file finds the sections that hold a line that
-// may hold it; the walk then lists only their folders and the folders above them. Without
+// With a needle, one pass over the whole volume file finds the sections that hold a line that
+// may hold a hit; the walk then lists only their folders and the folders above them. Without
 // subfolders only the start folder is listed, which costs less than the pass.
 int SearchWalk::narrowVolume() {
   narrowed_ = false;
-  if (keyword_.empty() || !subfolders_) return 0;
+  if (needle_.bytes.empty() || !subfolders_) return 0;
   sink_->showProgress(path_);
   std::vector<std::string> sections;
   auto keepGoing = [this] {
     sink_->poll();
     return !stop_;
   };
-  switch (reader_.indexWhole(keyword_, sections, keepGoing)) {
+  switch (reader_.indexWhole(needle_.bytes, needle_.asciiKeyword, sections, keepGoing)) {
     case VolumeReader::IndexResult::Stopped: return 1;
     case VolumeReader::IndexResult::Unusable: return 0;
     case VolumeReader::IndexResult::Indexed: break;

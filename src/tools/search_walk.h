@@ -17,6 +17,16 @@
 
 namespace velmor {
 
+// What every line of a volume file that holds a hit in an entry's name or comment contains, apart
+// from lines with an escape ("|" or "\\"). Empty bytes: no such thing is known.
+struct LineNeedle {
+  std::string bytes;
+  // bytes is the whole keyword in lower-case ASCII: it counts in any letter case, and a line with
+  // a character beyond ASCII that folds to an ASCII one may hold a hit too. Otherwise bytes stand
+  // as they are (one character that no other character folds to).
+  bool asciiKeyword = false;
+};
+
 // What makes an entry a hit. One object serves any number of runs.
 class SearchCriteria {
 public:
@@ -31,11 +41,14 @@ public:
   virtual int test(const EntryRecord& entry, bool onDisk, std::string_view walkPath, bool& matched,
                    bool& descend) = 0;
   // A lower-case ASCII keyword when an entry read from a volume file can be a hit only by holding
-  // it in its name or comment, and whether the walk goes below it does not depend on the keyword.
-  // The walk then hands over such entries that cannot hold it with their numbers (size, times,
-  // digest) left unread, and leaves out the folders of a volume file below which no line holds it
-  // (their entries are not tested at all). Empty (the default): every entry is read whole.
+  // it in its name or comment: the walk then hands over such entries that cannot hold it with
+  // their numbers (size, times, digest) left unread. Empty (the default): every entry is read whole.
   virtual std::string_view entryPrefilter() const { return {}; }
+  // A needle when an entry read from a volume file can be a hit only by its name or comment, and
+  // whether the walk goes below an entry does not depend on the needle: the walk then reads each
+  // volume file once for it and leaves out the folders below which no line holds it (their
+  // entries are not tested at all). Empty (the default): every folder is listed.
+  virtual LineNeedle lineNeedle() const { return {}; }
 };
 
 // Where the hits go: the Find window's result list, or velmor-cli's standard output.
@@ -102,9 +115,9 @@ private:
   std::string path_;    // node path of the folder being walked; entries are appended in place
   std::string folder_;  // inside a volume: the folder path ("\" for the root)
   std::string progress_;
-  // The criteria's prefilter keyword, and for the open volume file (when narrowed_) the lower-case
-  // folders whose sections, or whose subfolders' sections, hold a line that may hold it.
-  std::string keyword_;
+  // The criteria's needle, and for the open volume file (when narrowed_) the lower-case folders
+  // whose sections, or whose subfolders' sections, hold a line that may hold a hit.
+  LineNeedle needle_;
   bool narrowed_ = false;
   std::unordered_set<std::string> narrowFolders_;
 };

@@ -209,10 +209,31 @@ bool mayHoldBeyondAscii(std::string_view line, std::string_view keyword) {
       ++i;
       continue;
     }
-    if (foldCodePoint(nextCodePoint(line, i)) < 0x80) return true;
+    // A character beyond Unicode folds to a single byte, which may be ASCII too.
+    uint32_t folded = foldCodePoint(nextCodePoint(line, i));
+    if (folded < 0x80 || (folded >= 0x110000u && static_cast<unsigned char>(folded - 0x110000u) < 0x80)) return true;
   }
   for (size_t at = 0; at + keyword.size() <= line.size(); ++at)
     if (startsWithAsciiNoCase(line.substr(at), keyword)) return true;
+  return false;
+}
+
+// The same for a keyword character that only itself folds to: the line holds it as it stands, an
+// escape, or a character spelt the long way or beyond Unicode (whose fold may spell it).
+bool mayHoldAsItStands(std::string_view line, std::string_view keyword) {
+  if (line.find(keyword) != std::string_view::npos || line.find_first_of("|\\") != std::string_view::npos)
+    return true;
+  for (size_t i = 0; i < line.size();) {
+    if (static_cast<unsigned char>(line[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t start = i;
+    uint32_t cp = nextCodePoint(line, i);
+    size_t length = i - start;
+    if (length == 1) continue;  // a byte that starts no character stands as it is
+    if (cp >= 0x110000u || cp < (length == 2 ? 0x80u : length == 3 ? 0x800u : 0x10000u)) return true;
+  }
   return false;
 }
 
@@ -456,7 +477,7 @@ const std::string& VolumeReader::path() const { return impl_->path; }
 
 void VolumeReader::setPrefilter(std::string_view keyword) { impl_->prefilter.set(keyword); }
 
-VolumeReader::IndexResult VolumeReader::indexWhole(std::string_view keyword,
+VolumeReader::IndexResult VolumeReader::indexWhole(std::string_view keyword, bool asciiKeyword,
                                                    std::vector<std::string>& candidateSections,
                                                    const std::function<bool()>& keepGoing) {
   Impl& m = *impl_;
@@ -520,9 +541,9 @@ VolumeReader::IndexResult VolumeReader::indexWhole(std::string_view keyword,
         at = place + 1;
         continue;
       } else if (!keywordAt && static_cast<unsigned char>(buffer[place]) >= 0x80 &&
-                 !mayHoldBeyondAscii(line, keyword)) {
-        // Names in other scripts: their characters fold to no ASCII letter, so only the keyword
-        // itself in the line could make a hit, and it is not there.
+                 !(asciiKeyword ? mayHoldBeyondAscii(line, keyword) : mayHoldAsItStands(line, keyword))) {
+        // Names in other scripts: they make a hit only by holding the keyword where the line
+        // shows it, and it is not there.
       } else if (!section.empty() && !sectionRecorded) {
         candidateSections.push_back(toLowerAscii(section));
         sectionRecorded = true;

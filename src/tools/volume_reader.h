@@ -44,13 +44,15 @@ public:
 
   // Right after open(): reads the whole file once and indexes every section as later listings
   // would find them; collects into candidateSections the names (lower-case, in file order) of the
-  // sections holding a line that may hold `keyword` (lower-case ASCII, not empty): a line with the
-  // keyword in any letter case, an escape ("|" or "\"), or a character beyond ASCII that folds to
-  // an ASCII one. A line with none of them cannot hold the keyword in an entry's name or comment.
+  // sections holding a line that may hold `keyword` in an entry's name or comment: a line with the
+  // keyword or an escape ("|" or "\"). With asciiKeyword the keyword is lower-case ASCII and
+  // counts in any letter case, and a line with a character beyond ASCII that folds to an ASCII
+  // one counts too; otherwise the keyword's bytes stand as they are (a character that no other
+  // character folds to). Not empty.
   // keepGoing is asked after each block; false ends the pass (Stopped). Unusable: a line over the
   // engine's line limit or a read error. Stopped and Unusable leave the index empty, so listings
   // read the file their own way.
-  IndexResult indexWhole(std::string_view keyword, std::vector<std::string>& candidateSections,
+  IndexResult indexWhole(std::string_view keyword, bool asciiKeyword, std::vector<std::string>& candidateSections,
                          const std::function<bool()>& keepGoing);
 
   // Lists one folder ("\" for the root, "\Photos\2003" below it) in stored order, skipping "."

@@ -277,6 +277,11 @@ TEST_F(SearchWalkTest, NarrowedWalkFindsWhatTheWholeWalkFinds) {
   v.folder("", "Script").folder("", "Overlong");
   v.file("Script", "\xE5\x86\x99\xE7\x9C\x9F").file("Script", "\xE5\x86\x99_KEY.jpg");
   v.file("Overlong", "\xC1\x8B" "ey.dat");
+  // Keywords in another script: a character spelt the long way, one beyond Unicode whose fold is
+  // one ASCII byte, and letters with case.
+  v.folder("", "Longway").folder("", "Beyond").folder("", "Accents");
+  v.file("Longway", "\xF0\x85\x86\x99\xE7\x9C\x9F.txt").file("Beyond", "x\xF4\x90\x81\xA1y.bin");
+  v.file("Accents", "\xC3\x89T\xC3\x89.txt").file("Accents", "\xE5\x86\x99\xE7\x9C\x9F\xE5\xB8\xB3.txt");
   for (int i = 1; i <= 150; ++i) v.file("Many", i == 150 ? "many_target_150" : "m" + std::to_string(i));
   v.file("Orphan", "orphan_target.txt");
   std::string text = v.text();
@@ -295,7 +300,8 @@ TEST_F(SearchWalkTest, NarrowedWalkFindsWhatTheWholeWalkFinds) {
 
   KeywordFields withComments{true, true, true, false, false};
   const char* keywords[] = {"target", "TARGET", "2003", "[2003", "] trip", "case", "music", "many_target",
-                            "member", "orphan", "shadow", "after", "x", "xay", "key", "xyz_none"};
+                            "member", "orphan", "shadow", "after", "x", "xay", "key", "xyz_none",
+                            "\xE5\x86\x99\xE7\x9C\x9F", "\xE7\x9C\x9F", "\xC3\x89", "\xC3\xA9t\xC3\xA9", "\xE5\xB8\xB3"};
   const char* starts[] = {"\\DB", "\\DB\\Odd", "\\DB\\Odd\\Photos", "\\DB\\Odd\\photos\\2003",
                           "\\DB\\Odd\\Many", "\\DB\\Long\\Music", "\\DB\\Odd\\Orphan"};
   size_t hitsSeen = 0;
@@ -321,9 +327,16 @@ TEST_F(SearchWalkTest, NarrowedWalkFindsWhatTheWholeWalkFinds) {
   EXPECT_EQ(search("\\DB\\Odd\\Photos", "target", withComments).paths.size(), 3u);
   EXPECT_TRUE(search("\\DB", "shadow").paths.empty());
   EXPECT_EQ(search("\\DB\\Odd\\Escaped", "target", withComments).paths.size(), 1u);
-  EXPECT_EQ(search("\\DB\\Odd", "xay").paths, (std::vector<std::string>{"\\DB\\Odd\\Pipe\\x|41y.dat"}));
+  EXPECT_EQ(search("\\DB\\Odd", "xay").paths,
+            (std::vector<std::string>{"\\DB\\Odd\\Pipe\\x|41y.dat", "\\DB\\Odd\\Beyond\\x\xF4\x90\x81\xA1y.bin"}));
   EXPECT_EQ(search("\\DB\\Odd\\Overlong", "key").paths.size(), 1u);
   EXPECT_EQ(search("\\DB\\Odd\\Script", "key").paths.size(), 1u);
+  EXPECT_EQ(search("\\DB\\Odd\\Longway", "\xE5\x86\x99\xE7\x9C\x9F").paths.size(), 1u);
+  EXPECT_EQ(search("\\DB\\Odd\\Beyond", "xay").paths.size(), 1u);
+  EXPECT_EQ(search("\\DB\\Odd\\Accents", "\xC3\xA9t\xC3\xA9").paths.size(), 1u);
+  // A keyword in another script narrows the walk by one of its characters.
+  EXPECT_EQ(KeywordMatcher("\xE5\x86\x99\xE7\x9C\x9F").anchor(), "\xE5\x86\x99");
+  EXPECT_EQ(KeywordMatcher("\xC3\x89t\xC3\xA9").anchor(), "");
   EXPECT_GT(hitsSeen, 100u);
 }
 
