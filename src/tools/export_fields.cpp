@@ -260,6 +260,11 @@ bool localOffset(int64_t seconds, int32_t& offset) {
   return true;
 }
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 char* twoDigits(char* p, unsigned v) {
   p[0] = static_cast<char>('0' + v / 10);
   p[1] = static_cast<char>('0' + v % 10);
@@ -296,9 +301,12 @@ std::string_view LocalTimeText::format(uint32_t seconds) {
 size_t LocalTimeText::formatTo(uint32_t seconds, char* out) {
   if (seconds == kNoTime) return 0;
   const int64_t t = seconds;
-  const Span* span = nullptr;
-  for (const Span& s : spans_)
-    if (t >= s.start && t < s.end) span = &s;
+  const Span* span = &spans_[lastSpan_];
+  if (t < span->start || t >= span->end) {
+    span = nullptr;
+    for (unsigned i = 0; i < 4 && !span; ++i)
+      if (t >= spans_[i].start && t < spans_[i].end) span = &spans_[lastSpan_ = i];
+  }
   Span single;
   if (!span) {
     int32_t offset = 0;
@@ -331,13 +339,14 @@ size_t LocalTimeText::formatTo(uint32_t seconds, char* out) {
     span = &s;
   }
   const uint32_t rest = static_cast<uint32_t>(t - span->dayStart);
-  char* p = static_cast<char*>(std::memcpy(out, span->text, span->length)) + span->length;
-  p = twoDigits(p, rest / 3600);
-  *p++ = ':';
-  p = twoDigits(p, rest / 60 % 60);
-  *p++ = ':';
-  p = twoDigits(p, rest % 60);
-  return static_cast<size_t>(p - out);
+  std::memcpy(out, span->text, 16);  // the day's text and what follows it, to be written over
+  char* p = out + span->length;
+  std::memcpy(p, kDigitPairs + 2 * (rest / 3600), 2);
+  p[2] = ':';
+  std::memcpy(p + 3, kDigitPairs + 2 * (rest / 60 % 60), 2);
+  p[5] = ':';
+  std::memcpy(p + 6, kDigitPairs + 2 * (rest % 60), 2);
+  return span->length + 8;
 }
 
 }  // namespace velmor

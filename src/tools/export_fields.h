@@ -170,7 +170,7 @@ private:
   bool offsetFor(int64_t seconds, int32_t& offset, bool& wholeDay);
   Day days_[256];
   Span spans_[4];
-  unsigned nextSpan_ = 0;
+  unsigned nextSpan_ = 0, lastSpan_ = 0;
   char text_[32];
 };
 

@@ -4,7 +4,9 @@
 #include "tools/export_walk.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstring>
 
 #include "platform/fs.h"
 #include "platform/text.h"
@@ -33,16 +35,36 @@ struct NameKey {
   uint32_t length = 0;
 };
 
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kTops = kOnes << 7;
+
+// Eight name bytes, the first most significant, ASCII capitals folded to small letters. Bytes from
+// the first non-ASCII one on are left as they are (the key's length ends before them).
+uint64_t foldedWord(const unsigned char* bytes, uint32_t& ascii) {
+  uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  uint64_t tops = word & kTops;
+  ascii = tops ? static_cast<uint32_t>(__builtin_clzll(tops)) / 8 : 8;
+  uint64_t low7 = word & ~kTops;
+  uint64_t atLeastA = (low7 + kOnes * (0x80 - 'A')) & kTops;
+  uint64_t aboveZ = (low7 + kOnes * (0x80 - 'Z' - 1)) & kTops;
+  return word | (atLeastA & ~aboveZ & ~tops) >> 2;
+}
+
 NameKey nameKey(std::string_view name) {
-  NameKey key;
+  unsigned char bytes[16] = {};
   size_t n = std::min<size_t>(name.size(), 16);
-  for (; key.length < n; ++key.length) {
-    unsigned char c = static_cast<unsigned char>(name[key.length]);
-    if (c >= 0x80) break;
-    if (c >= 'A' && c <= 'Z') c += 32;
-    uint64_t& word = key.length < 8 ? key.high : key.low;
-    word |= static_cast<uint64_t>(c) << (8 * (7 - key.length % 8));
+  std::memcpy(bytes, name.data(), n);
+  NameKey key;
+  uint32_t ascii = 0;
+  key.high = foldedWord(bytes, ascii);
+  key.length = ascii;
+  if (ascii == 8) {
+    key.low = foldedWord(bytes + 8, ascii);
+    key.length += ascii;
   }
+  key.length = std::min(key.length, static_cast<uint32_t>(n));
   return key;
 }
 
@@ -274,7 +296,8 @@ void ExportWalk::levelFields(Level& level) {
 
 void ExportWalk::composeEntry(const Level& level, const Collected& c, bool volumeFile, const VolumeDoc* header) {
   const EntryRecord& entry = c.record;
-  FieldValues v{};
+  // Every field is set below (a fresh array costs a clearing per line).
+  FieldValues& v = values_;
   v[kFieldCabinet] = level.cabinet;
   v[kFieldFolderName] = level.folder;
   if (c.escaped) {
@@ -288,6 +311,8 @@ void ExportWalk::composeEntry(const Level& level, const Collected& c, bool volum
     if (text_[3].empty() || text_[3].back() != '\\') text_[3].push_back('\\');
     text_[3].append(v[kFieldFileName]);
     v[kFieldPath] = text_[3];
+  } else {
+    v[kFieldPath] = {};
   }
 
   char size[24], attributes[24];
@@ -295,9 +320,14 @@ void ExportWalk::composeEntry(const Level& level, const Collected& c, bool volum
   auto [end, ec] = std::to_chars(attributes, attributes + sizeof attributes, entry.attributes, 16);
   v[kFieldAttributes] = std::string_view(attributes, static_cast<size_t>(end - attributes));
   char times[3][LocalTimeText::kMaxBytes];
+  // An entry's times are often the same (written when created).
   v[kFieldTimeUpdate] = std::string_view(times[0], times_.formatTo(entry.timeWrite, times[0]));
-  v[kFieldTimeCreate] = std::string_view(times[1], times_.formatTo(entry.timeCreate, times[1]));
-  v[kFieldTimeAccess] = std::string_view(times[2], times_.formatTo(entry.timeAccess, times[2]));
+  v[kFieldTimeCreate] = entry.timeCreate == entry.timeWrite
+                            ? v[kFieldTimeUpdate]
+                            : std::string_view(times[1], times_.formatTo(entry.timeCreate, times[1]));
+  v[kFieldTimeAccess] = entry.timeAccess == entry.timeWrite
+                            ? v[kFieldTimeUpdate]
+                            : std::string_view(times[2], times_.formatTo(entry.timeAccess, times[2]));
 
   char used[24], files[24], folders[24];
   if (volumeFile && header) {
@@ -312,6 +342,8 @@ void ExportWalk::composeEntry(const Level& level, const Collected& c, bool volum
     v[kFieldRegistrationPcDevice] = text_[7];
     v[kFieldStorageLocation] = header->storageLocation;
     v[kFieldDescription] = header->description;
+  } else {
+    for (int f = kFieldVolumeLabel; f < kFieldCount; ++f) v[static_cast<size_t>(f)] = {};
   }
 
   // Numbers and times are plain; a header's texts are looked at.

@@ -90,6 +90,7 @@ private:
   ExportSink* sink_ = nullptr;
   OutputOptions options_;
   LineComposer composer_;
+  FieldValues values_{};
   uint64_t serial_ = 0, fixedSerial_ = 0;
   // Lines for an output that takes blocks go out a megabyte at a time.
   static constexpr size_t kBlockBytes = 1u << 20;

@@ -209,7 +209,8 @@ TEST_F(ExportTest, FolderOrderIgnoresCaseBeyondLongCommonStartsAndKeepsEqualName
   VolumeText v;
   for (const char* name : {"zeta", "Report_2026_December_b.txt", "\xc3\x84pfel", "apfel", "dir_00220ABD",
                            "report_2026_december_A.txt", "Apfel", "abc", "dir_00220abc", "ab", "file_0010",
-                           "file_0009", "\xc3\xa4pfel"})
+                           "file_0009", "\xc3\xa4pfel", "XZY", "x[", "xA", "x_y", "@b", "ABCDEFGH1", "abcdefgh",
+                           "0123456789ABCDEF0", "0123456789abcdef"})
     v.file("", name, 1);
   v.folder("", "Alpha").folder("", "alpha2").folder("", "ALPHA1");
   v.write(dir / "DB/Cab/Vol");
@@ -218,8 +219,9 @@ TEST_F(ExportTest, FolderOrderIgnoresCaseBeyondLongCommonStartsAndKeepsEqualName
   o.fileNameWidth = 1;
   o.fieldQuote = false;
   EXPECT_EQ(exportText("\\DB\\Cab\\Vol", o),
-            "ab\r\nabc\r\napfel\r\nApfel\r\ndir_00220abc\r\ndir_00220ABD\r\nfile_0009\r\nfile_0010\r\n"
-            "report_2026_december_A.txt\r\nReport_2026_December_b.txt\r\nzeta\r\n\xc3\x84pfel\r\n\xc3\xa4pfel\r\n"
+            "0123456789abcdef\r\n0123456789ABCDEF0\r\n@b\r\nab\r\nabc\r\nabcdefgh\r\nABCDEFGH1\r\napfel\r\nApfel\r\n"
+            "dir_00220abc\r\ndir_00220ABD\r\nfile_0009\r\nfile_0010\r\nreport_2026_december_A.txt\r\n"
+            "Report_2026_December_b.txt\r\nx[\r\nx_y\r\nxA\r\nXZY\r\nzeta\r\n\xc3\x84pfel\r\n\xc3\xa4pfel\r\n"
             "Alpha\r\nALPHA1\r\nalpha2\r\n");
 }
 
