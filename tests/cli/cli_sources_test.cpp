@@ -19,15 +19,6 @@ struct Result {
   std::string out, err;
 };
 
-std::string quote(const std::string& word) {
-  std::string q = "'";
-  for (char c : word) {
-    if (c == '\'') q += "'\\''";
-    else q += c;
-  }
-  return q + "'";
-}
-
 class CliSources : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -37,11 +28,11 @@ protected:
   }
 
   Result run(const std::vector<std::string>& args, const std::string& input = "") {
-    std::string command = "cd " + quote(tmp.path()) + " && TZ=UTC XDG_CONFIG_HOME=" + quote(tmp / "config") +
-                          " " + quote(VELMOR_CLI) + " --db " + quote(home);
-    for (const std::string& arg : args) command += " " + quote(arg);
+    std::string command = "cd " + shellQuote(tmp.path()) + " && TZ=UTC XDG_CONFIG_HOME=" + shellQuote(tmp / "config") +
+                          " " + shellQuote(VELMOR_CLI) + " --db " + shellQuote(home);
+    for (const std::string& arg : args) command += " " + shellQuote(arg);
     writeFile(tmp / "stdin", input);
-    command += " <" + quote(tmp / "stdin") + " 2>" + quote(tmp / "stderr");
+    command += " <" + shellQuote(tmp / "stdin") + " 2>" + shellQuote(tmp / "stderr");
     Result r;
     r.out = captureShell(command, &r.status);
     r.err = readFile(tmp / "stderr");
@@ -50,10 +41,10 @@ protected:
 
   std::string image(const std::string& name, int kilobytes, bool withFiles) {
     const std::string path = tmp / name;
-    EXPECT_EQ(runShell("mkfs.vfat -C -n FLOPPY " + quote(path) + " " + std::to_string(kilobytes) + " >/dev/null"), 0);
+    EXPECT_EQ(runShell("mkfs.vfat -C -n FLOPPY " + shellQuote(path) + " " + std::to_string(kilobytes) + " >/dev/null"), 0);
     if (withFiles) {
       writeFile(tmp / "notes.txt", "kept on a floppy\n");
-      EXPECT_EQ(runShell("mcopy -i " + quote(path) + " " + quote(tmp / "notes.txt") + " ::/"), 0);
+      EXPECT_EQ(runShell("mcopy -i " + shellQuote(path) + " " + shellQuote(tmp / "notes.txt") + " ::/"), 0);
     }
     return path;
   }
@@ -124,7 +115,7 @@ TEST_F(CliSources, RegisterAnFtpLocationAnonymouslyAndWithAnAccount) {
     EXPECT_EQ(readFile(file).find(secret), std::string::npos) << file;
   EXPECT_EQ(r.err.find(secret), std::string::npos);
   EXPECT_EQ(wrong.err.find(secret), std::string::npos);
-  EXPECT_EQ(captureShell("grep -r -l -e " + quote(secret) + " " + quote(tmp / "config") + " " + quote(home)), "");
+  EXPECT_EQ(captureShell("grep -r -l -e " + shellQuote(secret) + " " + shellQuote(tmp / "config") + " " + shellQuote(home)), "");
 }
 
 TEST_F(CliSources, FtpFailuresEndTheRunWithStatusTwoKeepingTheEntries) {

@@ -13,6 +13,7 @@ namespace {
 
 using velmor::test::makeDirs;
 using velmor::test::readFile;
+using velmor::test::shellQuote;
 using velmor::test::TempDir;
 using velmor::test::VolumeFixture;
 using velmor::test::writeFile;
@@ -21,15 +22,6 @@ struct Result {
   int status = -1;
   std::string out, err;
 };
-
-std::string quote(const std::string& word) {
-  std::string q = "'";
-  for (char c : word) {
-    if (c == '\'') q += "'\\''";
-    else q += c;
-  }
-  return q + "'";
-}
 
 class CliTest : public ::testing::Test {
 protected:
@@ -50,12 +42,12 @@ protected:
   // Runs velmor-cli in the temporary folder with TZ=UTC and a private profile; standard input
   // is the given text (never a terminal).
   Result run(const std::vector<std::string>& args, bool withDb = true, const std::string& input = "") {
-    std::string command = "cd " + quote(tmp.path()) + " && TZ=UTC XDG_CONFIG_HOME=" + quote(tmp / "config") +
-                          " " + quote(VELMOR_CLI);
-    if (withDb) command += " --db " + quote(home);
-    for (const std::string& arg : args) command += " " + quote(arg);
+    std::string command = "cd " + shellQuote(tmp.path()) + " && TZ=UTC XDG_CONFIG_HOME=" + shellQuote(tmp / "config") +
+                          " " + shellQuote(VELMOR_CLI);
+    if (withDb) command += " --db " + shellQuote(home);
+    for (const std::string& arg : args) command += " " + shellQuote(arg);
     writeFile(tmp / "stdin", input);
-    command += " <" + quote(tmp / "stdin") + " 2>" + quote(tmp / "stderr");
+    command += " <" + shellQuote(tmp / "stdin") + " 2>" + shellQuote(tmp / "stderr");
     Result r;
     r.out = velmor::test::captureShell(command, &r.status);
     r.err = readFile(tmp / "stderr");
@@ -210,10 +202,10 @@ TEST_F(CliTest, AClashAtATerminalIsAsked) {
   makeDirs(home + "/Other");
   auto clash = [&](const char* answer) {
     writeFile(home + "/Other/Disk", "older");
-    std::string inner = std::string(VELMOR_CLI) + " --db " + quote(home) + " cp '\\DB\\Cab\\Disk' '\\DB\\Other'";
+    std::string inner = std::string(VELMOR_CLI) + " --db " + shellQuote(home) + " cp '\\DB\\Cab\\Disk' '\\DB\\Other'";
     int status = -1;
     std::string out = velmor::test::captureShell(
-        std::string("printf '") + answer + "\\n' | script -qec " + quote(inner) + " /dev/null", &status);
+        std::string("printf '") + answer + "\\n' | script -qec " + shellQuote(inner) + " /dev/null", &status);
     EXPECT_NE(out.find("[o]verwrite"), std::string::npos) << out;
     return status;
   };

@@ -14,20 +14,12 @@
 namespace {
 
 using velmor::test::readFile;
+using velmor::test::shellQuote;
 using velmor::test::runShell;
 using velmor::test::TempDir;
 using velmor::test::writeFile;
 
 constexpr long kTime = 0x3f000000;
-
-std::string quote(const std::string& word) {
-  std::string q = "'";
-  for (char c : word) {
-    if (c == '\'') q += "'\\''";
-    else q += c;
-  }
-  return q + "'";
-}
 
 std::vector<std::string> sortedLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -46,7 +38,7 @@ class CompareCliTest : public ::testing::Test {
 protected:
   // L and R differ in one file's size and one file's bytes; "a:b" shows the stored form of a name.
   void SetUp() override {
-    ASSERT_EQ(runShell("set -e; cd " + quote(tmp.path()) +
+    ASSERT_EQ(runShell("set -e; cd " + shellQuote(tmp.path()) +
                        "; mkdir -p L/Sub R/Sub DB/Cab; printf same > L/same.txt; printf same > R/same.txt"
                        "; printf 12 > L/size.txt; printf 123 > R/size.txt; printf abc > L/bytes.txt"
                        "; printf xyz > R/bytes.txt; printf x > L/a:b; printf x > R/a:b; printf in > L/Sub/in.txt"
@@ -55,10 +47,10 @@ protected:
   }
 
   Result run(const std::vector<std::string>& args, const std::string& prefix = "") {
-    std::string command = "cd " + quote(tmp.path()) + " && XDG_CONFIG_HOME=" + quote(tmp / "config") + " " + prefix +
-                          quote(VELMOR_CLI) + " --db " + quote(tmp / "DB");
-    for (const std::string& arg : args) command += " " + quote(arg);
-    command += " </dev/null 2>" + quote(tmp / "stderr");
+    std::string command = "cd " + shellQuote(tmp.path()) + " && XDG_CONFIG_HOME=" + shellQuote(tmp / "config") + " " + prefix +
+                          shellQuote(VELMOR_CLI) + " --db " + shellQuote(tmp / "DB");
+    for (const std::string& arg : args) command += " " + shellQuote(arg);
+    command += " </dev/null 2>" + shellQuote(tmp / "stderr");
     Result r;
     r.out = velmor::test::captureShell(command, &r.status);
     r.err = readFile(tmp / "stderr");
@@ -100,7 +92,7 @@ TEST_F(CompareCliTest, PrintsOneRowALineAndExitsLikeDiff) {
 }
 
 TEST_F(CompareCliTest, TimeAndAttributeJudgement) {
-  ASSERT_EQ(runShell("cd " + quote(tmp.path()) + " && touch -m -d @" + std::to_string(kTime + 60) +
+  ASSERT_EQ(runShell("cd " + shellQuote(tmp.path()) + " && touch -m -d @" + std::to_string(kTime + 60) +
                      " R/same.txt && chmod 444 R/Sub/in.txt"),
             0);
   struct Case {
@@ -159,11 +151,11 @@ TEST_F(CompareCliTest, InvalidSidesAndWrongUsageExitTwo) {
 }
 
 TEST_F(CompareCliTest, AFolderThatCannotBeReadListsNothing) {
-  ASSERT_EQ(runShell("cd " + quote(tmp.path()) + " && chmod 755 . && chmod 000 L/Sub"), 0);
+  ASSERT_EQ(runShell("cd " + shellQuote(tmp.path()) + " && chmod 755 . && chmod 000 L/Sub"), 0);
   // Permissions do not bind root: run as nobody then.
   std::string prefix = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
   Result r = run({"compare", "L", "R"}, prefix);
-  runShell("chmod 755 " + quote(tmp / "L/Sub"));
+  runShell("chmod 755 " + shellQuote(tmp / "L/Sub"));
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.out.find("identical\t=\t=\t=\tsame.txt\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("left absent\t\t\t\tSub\\in.txt\n"), std::string::npos) << r.out;

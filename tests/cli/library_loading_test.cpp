@@ -14,15 +14,6 @@
 namespace velmor::test {
 namespace {
 
-std::string quote(const std::string& word) {
-  std::string q = "'";
-  for (char c : word) {
-    if (c == '\'') q += "'\\''";
-    else q += c;
-  }
-  return q + "'";
-}
-
 struct Result {
   int status = -1;
   std::string out, err;
@@ -36,7 +27,7 @@ protected:
     makeDirs(temp / "config");
     makeDirs(temp / "tree");
     writeFile(temp / "tree/a.txt", "hello");
-    ASSERT_EQ(runShell("cd " + quote(temp / "tree") + " && zip -q ../a.zip a.txt && cp ../a.zip . && "
+    ASSERT_EQ(runShell("cd " + shellQuote(temp / "tree") + " && zip -q ../a.zip a.txt && cp ../a.zip . && "
                        "cp ../a.zip ../b.zip"),
               0);
     makeDirs(temp / "lib");
@@ -46,11 +37,11 @@ protected:
 
   // Runs velmor-cli in the temporary folder; without the libraries when `unloadable` is set.
   Result run(const std::vector<std::string>& args, bool unloadable) {
-    std::string command = "cd " + quote(temp.path()) + " && XDG_CONFIG_HOME=" + quote(temp / "config");
-    if (unloadable) command += " LD_LIBRARY_PATH=" + quote(temp / "lib");
-    command += " " + quote(VELMOR_CLI) + " --db " + quote(home);
-    for (const std::string& arg : args) command += " " + quote(arg);
-    command += " </dev/null 2>" + quote(temp / "stderr");
+    std::string command = "cd " + shellQuote(temp.path()) + " && XDG_CONFIG_HOME=" + shellQuote(temp / "config");
+    if (unloadable) command += " LD_LIBRARY_PATH=" + shellQuote(temp / "lib");
+    command += " " + shellQuote(VELMOR_CLI) + " --db " + shellQuote(home);
+    for (const std::string& arg : args) command += " " + shellQuote(arg);
+    command += " </dev/null 2>" + shellQuote(temp / "stderr");
     Result r;
     r.out = captureShell(command, &r.status);
     r.err = readFile(temp / "stderr");

@@ -10,15 +10,6 @@
 namespace velmor::test {
 namespace {
 
-std::string quote(const std::string& word) {
-  std::string q = "'";
-  for (char c : word) {
-    if (c == '\'') q += "'\\''";
-    else q += c;
-  }
-  return q + "'";
-}
-
 struct Result {
   int status = -1;
   std::string out, err;
@@ -39,10 +30,10 @@ protected:
   // Runs velmor-cli in the temporary folder with a private profile; `prefix` goes before the
   // program (another user, for example). Standard input is never a terminal.
   Result run(const std::vector<std::string>& args, const std::string& prefix = "") {
-    std::string command = "cd " + quote(temp.path()) + " && XDG_CONFIG_HOME=" + quote(temp / "config") +
-                          " " + prefix + " " + quote(VELMOR_CLI) + " --db " + quote(home);
-    for (const std::string& arg : args) command += " " + quote(arg);
-    command += " </dev/null 2>" + quote(temp / "stderr");
+    std::string command = "cd " + shellQuote(temp.path()) + " && XDG_CONFIG_HOME=" + shellQuote(temp / "config") +
+                          " " + prefix + " " + shellQuote(VELMOR_CLI) + " --db " + shellQuote(home);
+    for (const std::string& arg : args) command += " " + shellQuote(arg);
+    command += " </dev/null 2>" + shellQuote(temp / "stderr");
     Result r;
     r.out = captureShell(command, &r.status);
     r.err = readFile(temp / "stderr");
@@ -50,7 +41,7 @@ protected:
   }
 
   // The volume files of the cabinet, one name a line.
-  std::string volumes() { return captureShell("ls " + quote(home + "/Cab")); }
+  std::string volumes() { return captureShell("ls " + shellQuote(home + "/Cab")); }
 
   TempDir temp;
   std::string home, tree;
@@ -78,7 +69,7 @@ TEST_F(RegisterCliTest, RegisterPrintsTheNewVolumeAndExitsWithTheStatus) {
 
 TEST_F(RegisterCliTest, AFloppyImageFileIsArchivedWithItsVolume) {
   const std::string image = temp / "floppy.img";
-  if (runShell("mkfs.vfat -C -n DISK1 " + quote(image) + " 1440 >/dev/null 2>&1") != 0)
+  if (runShell("mkfs.vfat -C -n DISK1 " + shellQuote(image) + " 1440 >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "mkfs.vfat is missing";
   Result r = run({"register", "\\DB\\Cab", image, "--image"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -121,11 +112,11 @@ TEST_F(RegisterCliTest, AnUnreadableFolderListsAsEmptyAndTheWalkGoesOn) {
   if (captureShell("id -u") == "0\n") {
     if (runShell("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "running as root without setpriv";
     prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
-    ASSERT_EQ(runShell("chmod -R a+rwX " + quote(temp.path())), 0);
+    ASSERT_EQ(runShell("chmod -R a+rwX " + shellQuote(temp.path())), 0);
   }
-  ASSERT_EQ(runShell("chmod 000 " + quote(tree + "/locked")), 0);
+  ASSERT_EQ(runShell("chmod 000 " + shellQuote(tree + "/locked")), 0);
   Result r = run({"register", "\\DB\\Cab", tree}, prefix);
-  runShell("chmod 755 " + quote(tree + "/locked"));
+  runShell("chmod 755 " + shellQuote(tree + "/locked"));
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string name = r.out.substr(0, r.out.find('\n'));
   const std::string text = readFile(home + "/Cab/" + name);

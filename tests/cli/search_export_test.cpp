@@ -12,6 +12,7 @@ namespace velmor {
 namespace {
 
 using test::readFile;
+using test::shellQuote;
 using test::TempDir;
 using test::VolumeText;
 using test::writeFile;
@@ -20,12 +21,6 @@ struct Result {
   int status = -1;
   std::string out, err;
 };
-
-std::string quote(const std::string& word) {
-  std::string q = "'";
-  for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 class SearchExportCli : public ::testing::Test {
 protected:
@@ -40,11 +35,11 @@ protected:
   }
 
   Result run(const std::vector<std::string>& args, const std::string& input = "") {
-    std::string command = "cd " + quote(tmp.path()) + " && TZ=UTC XDG_CONFIG_HOME=" + quote(tmp / "config") + " " +
-                          quote(VELMOR_CLI) + " --db " + quote(tmp / "DB");
-    for (const std::string& arg : args) command += " " + quote(arg);
+    std::string command = "cd " + shellQuote(tmp.path()) + " && TZ=UTC XDG_CONFIG_HOME=" + shellQuote(tmp / "config") + " " +
+                          shellQuote(VELMOR_CLI) + " --db " + shellQuote(tmp / "DB");
+    for (const std::string& arg : args) command += " " + shellQuote(arg);
     writeFile(tmp / "stdin", input);
-    command += " <" + quote(tmp / "stdin") + " 2>" + quote(tmp / "stderr");
+    command += " <" + shellQuote(tmp / "stdin") + " 2>" + shellQuote(tmp / "stderr");
     Result r;
     r.out = test::captureShell(command, &r.status);
     r.err = readFile(tmp / "stderr");

@@ -25,6 +25,8 @@ void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
 void makeDirs(const std::string& path);
 bool pathExists(const std::string& path);
+// A word for a shell command line, in single quotes, whatever it holds.
+std::string shellQuote(const std::string& word);
 // Runs a shell command; returns its exit status (the test fails on -1).
 int runShell(const std::string& command);
 // Runs a shell command and returns what it printed on standard output.

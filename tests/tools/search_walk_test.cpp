@@ -37,6 +37,15 @@ public:
   SearchWalk* walk = nullptr;
 };
 
+// The same keyword criteria with the volume pass turned off: every folder is listed and every
+// entry tested, the answer the narrowed walk must give.
+class WholeWalkCriteria : public KeywordCriteria {
+public:
+  using KeywordCriteria::KeywordCriteria;
+  std::string_view entryPrefilter() const override { return {}; }
+  LineNeedle lineNeedle() const override { return {}; }
+};
+
 // DB/CabA/Vol1, DB/CabA/Inner/Vol2 and DB/Vol3.
 class SearchWalkTest : public ::testing::Test {
 protected:
@@ -73,6 +82,17 @@ protected:
     hits.stopAfter = stopAfter;
     lastAnswer = walk.run(at, subfolders, criteria, hits);
     lastTested = walk.entriesTested();
+    return hits;
+  }
+
+  // The answer of a walk that lists every folder and tests every entry.
+  Hits wholeWalk(const std::string& at, const std::string& keyword, KeywordFields fields) {
+    WholeWalkCriteria whole(doc);
+    whole.setKeyword(keyword);
+    whole.setFields(fields);
+    SearchWalk walk(doc);
+    Hits hits;
+    EXPECT_EQ(walk.run(at, true, whole, hits), 0);
     return hits;
   }
 
@@ -249,14 +269,6 @@ TEST_F(SearchWalkTest, RawTextPrefilterKeepsTheFullTestsAnswers) {
             key.containsName(kelvinKey) ? std::vector<uint64_t>{10} : std::vector<uint64_t>{});
 }
 
-// The same keyword criteria with the volume pass turned off: every folder is listed and every
-// entry tested, the answer the narrowed walk must give.
-class WholeWalkCriteria : public KeywordCriteria {
-public:
-  using KeywordCriteria::KeywordCriteria;
-  std::string_view entryPrefilter() const override { return {}; }
-};
-
 // A volume written by hand with what a whole-file pass could get wrong: section names in another
 // letter case, a header after blanks, a later section of a known name, two folders sharing one
 // section, a folder nobody names, a second run of a folder, "[" and bytes beyond ASCII in names,
@@ -309,12 +321,7 @@ TEST_F(SearchWalkTest, NarrowedWalkFindsWhatTheWholeWalkFinds) {
     for (const char* start : starts)
       for (const KeywordFields& fields : {KeywordFields{}, withComments}) {
         SCOPED_TRACE(std::string(keyword) + " at " + start);
-        WholeWalkCriteria whole(doc);
-        whole.setKeyword(keyword);
-        whole.setFields(fields);
-        Hits expected;
-        SearchWalk walk(doc);
-        ASSERT_EQ(walk.run(start, true, whole, expected), 0);
+        Hits expected = wholeWalk(start, keyword, fields);
         Hits narrowed = search(start, keyword, fields);
         EXPECT_EQ(narrowed.paths, expected.paths);
         EXPECT_EQ(narrowed.sizes, expected.sizes);
@@ -387,12 +394,7 @@ TEST_F(SearchWalkTest, NarrowedWalkFindsWhatTheWholeWalkFindsInDamagedTexts) {
     for (const char* keyword : {"key", "a", "ta\\g"})
       for (const char* start : {"\\DB\\Rand", "\\DB\\Rand\\Alpha"}) {
         SCOPED_TRACE(std::to_string(round) + " " + keyword + " at " + start);
-        WholeWalkCriteria whole(doc);
-        whole.setKeyword(keyword);
-        whole.setFields(withComments);
-        Hits expected;
-        SearchWalk walk(doc);
-        ASSERT_EQ(walk.run(start, true, whole, expected), 0);
+        Hits expected = wholeWalk(start, keyword, withComments);
         Hits narrowed = search(start, keyword, withComments);
         ASSERT_EQ(narrowed.paths, expected.paths) << joined;
         hitsSeen += expected.paths.size();
