@@ -97,6 +97,29 @@ bool holdsBreakOrQuote(std::string_view value) {
   return test(word) != 0;
 }
 
+// Copies bytes without a call when they are few, as most field values are.
+inline char* copyBytes(char* out, const char* from, size_t n) {
+  if (n > 16) return static_cast<char*>(std::memcpy(out, from, n)) + n;
+  if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + n - 8, 8);
+    std::memcpy(out, &a, 8);
+    std::memcpy(out + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + n - 4, 4);
+    std::memcpy(out, &a, 4);
+    std::memcpy(out + n - 4, &b, 4);
+  } else if (n > 0) {
+    out[0] = from[0];
+    out[n / 2] = from[n / 2];
+    out[n - 1] = from[n - 1];
+  }
+  return out + n;
+}
+
 }  // namespace
 
 bool isPlainFieldValue(std::string_view value) { return !holdsBreakOrQuote(value); }
@@ -130,8 +153,8 @@ char* writeField(char* out, std::string_view value, int32_t width, bool rightAli
       *out++ = c;
       if (c == '"') *out++ = '"';
     }
-  } else if (!value.empty()) {
-    out = static_cast<char*>(std::memcpy(out, value.data(), value.size())) + value.size();
+  } else {
+    out = copyBytes(out, value.data(), value.size());
   }
   if (!rightAligned && pad) out = static_cast<char*>(std::memset(out, ' ', pad)) + pad;
   if (style.quote) *out++ = '"';
@@ -165,7 +188,7 @@ void LineComposer::setup(const OutputOptions& options, const FieldStyle& style) 
   for (int f = 0; f < kFieldCount; ++f) {
     int32_t width = fieldWidth(options, f);
     if (width < 1) continue;
-    columns_.push_back({f, width, list[static_cast<size_t>(f)].rightAligned});
+    columns_.push_back({f, width, list[static_cast<size_t>(f)].rightAligned, false, {}, {}});
     used_[static_cast<size_t>(f)] = true;
   }
   delimiter_ = options.fieldDelimiter;
@@ -177,7 +200,7 @@ void LineComposer::fix(const FieldValues& values, uint32_t fixed) {
   segments_.clear();
   fixedText_.clear();
   for (size_t i = 0; i < columns_.size(); ++i) {
-    const Column& c = columns_[i];
+    Column& c = columns_[i];
     bool delimited = i > 0 && !delimiter_.empty();
     if (!((fixed >> c.field) & 1)) {
       segments_.push_back({c.field, c.width, c.rightAligned, delimited, 0, 0});
@@ -186,7 +209,15 @@ void LineComposer::fix(const FieldValues& values, uint32_t fixed) {
     if (segments_.empty() || segments_.back().field >= 0)
       segments_.push_back({-1, 0, false, false, fixedText_.size(), 0});
     if (delimited) fixedText_.append(delimiter_);
-    appendField(fixedText_, values[static_cast<size_t>(c.field)], c.width, c.rightAligned, style_);
+    // Most fixed values (the cabinet, the empty fields) are the ones of the folder before.
+    std::string_view value = values[static_cast<size_t>(c.field)];
+    if (!c.formattedValid || value != c.value) {
+      c.value.assign(value);
+      c.formatted.clear();
+      appendField(c.formatted, value, c.width, c.rightAligned, style_);
+      c.formattedValid = true;
+    }
+    fixedText_.append(c.formatted);
     segments_.back().textLength = fixedText_.size() - segments_.back().textStart;
   }
 }
@@ -201,11 +232,18 @@ void LineComposer::compose(TextBlock& out, const FieldValues& values, std::strin
       p = static_cast<char*>(std::memcpy(p, fixedText_.data() + s.textStart, s.textLength)) + s.textLength;
       continue;
     }
-    if (s.delimited) p = static_cast<char*>(std::memcpy(p, delimiter_.data(), delimiter_.size())) + delimiter_.size();
-    p = writeField(p, values[static_cast<size_t>(s.field)], s.width, s.rightAligned, style_, scratch_,
-                   (plain >> s.field) & 1);
+    if (s.delimited) p = copyBytes(p, delimiter_.data(), delimiter_.size());
+    std::string_view value = values[static_cast<size_t>(s.field)];
+    // The common field: plain, as wide as its width or wider, not a lone blank.
+    if ((plain >> s.field) & 1 && value.size() >= static_cast<size_t>(s.width) && value.size() > 1) {
+      if (style_.quote) *p++ = '"';
+      p = copyBytes(p, value.data(), value.size());
+      if (style_.quote) *p++ = '"';
+      continue;
+    }
+    p = writeField(p, value, s.width, s.rightAligned, style_, scratch_, (plain >> s.field) & 1);
   }
-  if (!ending.empty()) p = static_cast<char*>(std::memcpy(p, ending.data(), ending.size())) + ending.size();
+  p = copyBytes(p, ending.data(), ending.size());
   out.setEnd(p);
 }
 

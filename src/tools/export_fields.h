@@ -125,6 +125,8 @@ private:
     int field;
     int32_t width;
     bool rightAligned;
+    bool formattedValid;
+    std::string value, formatted;  // the value fixed last and its formatted text
   };
   // A field to write, or (field -1) a run of fixed fields formatted with their delimiters.
   struct Segment {

@@ -38,12 +38,17 @@ struct NameKey {
 constexpr uint64_t kOnes = 0x0101010101010101ull;
 constexpr uint64_t kTops = kOnes << 7;
 
-// Eight name bytes, the first most significant, ASCII capitals folded to small letters. Bytes from
-// the first non-ASCII one on are left as they are (the key's length ends before them).
-uint64_t foldedWord(const unsigned char* bytes, uint32_t& ascii) {
+// Eight bytes, the first most significant.
+uint64_t loadWord(const char* bytes) {
   uint64_t word;
   std::memcpy(&word, bytes, 8);
   if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return word;
+}
+
+// Eight name bytes, the first most significant, ASCII capitals folded to small letters. Bytes from
+// the first non-ASCII one on are left as they are (the key's length ends before them).
+uint64_t foldedWord(uint64_t word, uint32_t& ascii) {
   uint64_t tops = word & kTops;
   ascii = tops ? static_cast<uint32_t>(__builtin_clzll(tops)) / 8 : 8;
   uint64_t low7 = word & ~kTops;
@@ -53,15 +58,22 @@ uint64_t foldedWord(const unsigned char* bytes, uint32_t& ascii) {
 }
 
 NameKey nameKey(std::string_view name) {
-  unsigned char bytes[16] = {};
-  size_t n = std::min<size_t>(name.size(), 16);
-  std::memcpy(bytes, name.data(), n);
+  const size_t n = std::min<size_t>(name.size(), 16);
+  const char* p = name.data();
+  // Whole loads inside the name; the bytes past its end are zero.
+  uint64_t high = 0, low = 0;
+  if (n >= 8) {
+    high = loadWord(p);
+    if (n > 8) low = loadWord(p + n - 8) << (8 * (16 - n));
+  } else {
+    for (size_t i = 0; i < n; ++i) high |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (56 - 8 * i);
+  }
   NameKey key;
   uint32_t ascii = 0;
-  key.high = foldedWord(bytes, ascii);
+  key.high = foldedWord(high, ascii);
   key.length = ascii;
   if (ascii == 8) {
-    key.low = foldedWord(bytes + 8, ascii);
+    key.low = foldedWord(low, ascii);
     key.length += ascii;
   }
   key.length = std::min(key.length, static_cast<uint32_t>(n));
@@ -103,13 +115,20 @@ struct ExportWalk::Collected {
   bool onDisk = false;
   bool escaped = false;  // the stored name holds an escape: compared and written in its real form
   bool plain = false;    // the name holds no line break and no double quote
-  NameKey key;           // of a name without an escape
+};
+
+// What the folder sort compares, kept apart from the records so that the sort reads little.
+struct ExportWalk::SortItem {
+  NameKey key;         // of a name without an escape
+  uint32_t index = 0;  // into the level's items
+  bool folder = false;
+  bool escaped = false;
 };
 
 struct ExportWalk::Level {
   std::vector<Collected> items;
   size_t count = 0;
-  std::vector<uint32_t> order;
+  std::vector<SortItem> order;
   // The cabinet and folder fields shared by the folder's lines (real form), and which of them
   // are plain field values (bits of the fields).
   std::string cabinet, folder;
@@ -168,7 +187,6 @@ void ExportWalk::collectDisk(Level& level) {
     c.onDisk = onDisk;
     c.escaped = hasEscape(entry.name);
     c.plain = !c.escaped && isPlainFieldValue(entry.name);
-    if (!c.escaped) c.key = nameKey(entry.name);
     return 0;
   });
 }
@@ -182,27 +200,31 @@ void ExportWalk::collectVolume(Level& level) {
     c.onDisk = false;
     c.escaped = hasEscape(entry.name);
     c.plain = !c.escaped && isPlainFieldValue(entry.name);
-    if (!c.escaped) c.key = nameKey(entry.name);
     return 0;
   });
 }
 
 void ExportWalk::sortLevel(Level& level) {
   level.order.resize(level.count);
-  for (uint32_t i = 0; i < level.count; ++i) level.order[i] = i;
+  for (uint32_t i = 0; i < level.count; ++i) {
+    const Collected& c = level.items[i];
+    SortItem& item = level.order[i];
+    item.key = c.escaped ? NameKey{} : nameKey(c.record.name);
+    item.index = i;
+    item.folder = c.record.isFolder();
+    item.escaped = c.escaped;
+  }
   // Names that compare equal keep their order in the list.
-  std::sort(level.order.begin(), level.order.end(), [&](uint32_t a, uint32_t b) {
-    const Collected& x = level.items[a];
-    const Collected& y = level.items[b];
-    if (x.record.isFolder() != y.record.isFolder()) return !x.record.isFolder();
+  std::sort(level.order.begin(), level.order.end(), [&](const SortItem& x, const SortItem& y) {
+    if (x.folder != y.folder) return !x.folder;
     int order = 2;
-    if (!x.escaped && !y.escaped) {
-      order = compareKeys(x.key, y.key);
-      if (order == 2) order = compareNoCase(x.record.name, y.record.name);
-    } else {
-      order = compareNoCase(toRealName(x.record.name), toRealName(y.record.name));
+    if (!x.escaped && !y.escaped) order = compareKeys(x.key, y.key);
+    if (order == 2) {
+      const std::string& a = level.items[x.index].record.name;
+      const std::string& b = level.items[y.index].record.name;
+      order = !x.escaped && !y.escaped ? compareNoCase(a, b) : compareNoCase(toRealName(a), toRealName(b));
     }
-    return order != 0 ? order < 0 : a < b;
+    return order != 0 ? order < 0 : x.index < y.index;
   });
 }
 
@@ -218,8 +240,8 @@ bool ExportWalk::folderPass() {
   if (!stopped) {
     sortLevel(level);
     levelFields(level);
-    for (uint32_t index : level.order)
-      if ((stopped = entryPass(level, index))) break;
+    for (const SortItem& item : level.order)
+      if ((stopped = entryPass(level, item.index))) break;
   }
   --depth_;
   return stopped;

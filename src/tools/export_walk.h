@@ -73,6 +73,7 @@ public:
 
 private:
   struct Collected;
+  struct SortItem;
   struct Level;
 
   bool folderPass();
