@@ -33,7 +33,7 @@ TerminalProgress::~TerminalProgress() {
 
 void TerminalProgress::drain() {
   if (!shown_) return;
-  line_ = "\r";
+  line_.assign(1, '\r');
   line_ += step_;
   std::string percent = position_ >= 0 ? percentText(position_) : std::string();
   if (!percent.empty()) line_ += " " + percent;
