@@ -1,7 +1,7 @@
-// The volume reader: a block cache over the file, lines cut as the section engine cuts them, a
-// lazily built index of sections (first occurrence wins, names ASCII case-insensitive), and the
-// folder listing of the volume format (keys 1, 2, 3 ... in runs "dir:<folder>:<first key>" of
-// 100; an empty value ends the folder).
+// The volume reader: a block cache over the file, lines cut as the section engine cuts them, an
+// index of sections (first occurrence wins, names ASCII case-insensitive) built lazily by the
+// listings or whole by one pass for a keyword, and the folder listing of the volume format (keys
+// 1, 2, 3 ... in runs "dir:<folder>:<first key>" of 100; an empty value ends the folder).
 #include "tools/volume_reader.h"
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "store/section_lines.h"
 #include "store/volume_doc.h"
 #include "tools/keyword_scan.h"
+#include "tools/section_index.h"
 
 namespace velmor {
 
@@ -40,114 +41,6 @@ struct Line {
   uint64_t next = 0;
   std::string_view content;  // valid until the next read
   bool endOfText = false;
-};
-
-struct SectionInfo {
-  uint64_t header = 0;  // where its header line starts: the name is read from there, not kept
-  uint64_t body = 0;
-  uint64_t lastFound = 0;
-  bool hasLast = false;
-};
-
-// A hash of a section name with ASCII letter case ignored, eight bytes at a time.
-uint64_t hashSectionName(std::string_view name) {
-  constexpr uint64_t kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
-  auto lowered = [](uint64_t w) {
-    uint64_t low7 = w & ~kHigh;
-    uint64_t atLeastA = low7 + kOnes * (0x80 - 'A');
-    uint64_t aboveZ = low7 + kOnes * (0x80 - 'Z' - 1);
-    uint64_t upper = atLeastA & ~aboveZ & ~w & kHigh;
-    return w | (upper >> 2);
-  };
-  auto mix = [](uint64_t h, uint64_t w) {
-    h ^= w;
-    h *= 0x9E3779B97F4A7C15ull;
-    return h ^ (h >> 29);
-  };
-  uint64_t h = name.size() * 0xC2B2AE3D27D4EB4Full;
-  size_t i = 0;
-  for (; i + 8 <= name.size(); i += 8) {
-    uint64_t w;
-    std::memcpy(&w, name.data() + i, 8);
-    h = mix(h, lowered(w));
-  }
-  if (i < name.size()) {
-    uint64_t w = 0;
-    std::memcpy(&w, name.data() + i, name.size() - i);
-    h = mix(h, lowered(w));
-  }
-  return h;
-}
-
-// The sections met so far: open addressing over the hashes of their names. Names are not kept:
-// where two hashes are equal, the caller reads the header lines to tell the names apart. The infos
-// live in chunks, so a listing may keep a pointer to its section while nested listings add others.
-class SectionIndex {
-public:
-  // Keeps the memory of the last file: the next volume of a walk is usually of a similar size,
-  // and fresh pages cost a fault each.
-  void clear() {
-    if (slots_.empty()) slots_.resize(kInitialSlots);
-    else std::fill(slots_.begin(), slots_.end(), Slot{});
-    infoCount_ = 0;
-  }
-  // sameName(info) tells whether a section of an equal hash has the name looked for.
-  template <class SameName>
-  SectionInfo* find(uint64_t hash, SameName&& sameName) {
-    if (slots_.empty()) return nullptr;
-    for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-      const Slot& slot = slots_[i];
-      if (slot.info == kEmpty) return nullptr;
-      if (slot.hash == hash && sameName(info(slot.info))) return &info(slot.info);
-    }
-  }
-  // The first section of a name wins: a later one of the same name is not added.
-  template <class SameName>
-  SectionInfo* insert(uint64_t hash, uint64_t header, uint64_t body, SameName&& sameName, bool& added) {
-    if (slots_.empty()) clear();
-    if ((infoCount_ + 1) * 4 > slots_.size() * 3) grow();
-    size_t i = hash & (slots_.size() - 1);
-    for (;; i = (i + 1) & (slots_.size() - 1)) {
-      Slot& slot = slots_[i];
-      if (slot.info == kEmpty) break;
-      if (slot.hash == hash && sameName(info(slot.info))) {
-        added = false;
-        return &info(slot.info);
-      }
-    }
-    if (infoCount_ / kChunkInfos == chunks_.size()) chunks_.push_back(std::make_unique<SectionInfo[]>(kChunkInfos));
-    const uint32_t at = static_cast<uint32_t>(infoCount_++);
-    slots_[i] = Slot{hash, at};
-    info(at) = SectionInfo{header, body};
-    added = true;
-    return &info(at);
-  }
-
-private:
-  static constexpr uint32_t kEmpty = UINT32_MAX;
-  static constexpr size_t kInitialSlots = 1024;
-  struct Slot {
-    uint64_t hash = 0;
-    uint32_t info = kEmpty;
-  };
-  void grow() {
-    spare_.assign(slots_.size() * 2, Slot{});
-    spare_.swap(slots_);
-    for (const Slot& slot : spare_) {
-      if (slot.info == kEmpty) continue;
-      size_t i = slot.hash & (slots_.size() - 1);
-      while (slots_[i].info != kEmpty) i = (i + 1) & (slots_.size() - 1);
-      slots_[i] = slot;
-    }
-  }
-
-  SectionInfo& info(uint32_t at) { return chunks_[at / kChunkInfos][at % kChunkInfos]; }
-
-  std::vector<Slot> slots_, spare_;
-  // Chunks that never move, kept from file to file.
-  static constexpr size_t kChunkInfos = 4096;
-  std::vector<std::unique_ptr<SectionInfo[]>> chunks_;
-  size_t infoCount_ = 0;
 };
 
 // Decides from an entry's text alone whether its name or comment could hold a keyword: a byte
@@ -386,17 +279,17 @@ struct VolumeReader::Impl {
   }
 
   // Whether the header line of a known section names `name` (ASCII case ignored).
-  bool headerNames(const SectionInfo& info, std::string_view name) {
+  bool headerNames(const IndexedSection& info, std::string_view name) {
     Line line;
     std::string_view header;
     return readLine(info.header, line) && sectionName(line.content, header) &&
            equalsAsciiNoCase(header, name);
   }
 
-  SectionInfo* findSection(std::string_view name) {
+  IndexedSection* findSection(std::string_view name) {
     const uint64_t hash = hashSectionName(name);
-    auto named = [this, name](const SectionInfo& info) { return headerNames(info, name); };
-    if (SectionInfo* known = index.find(hash, named)) return known;
+    auto named = [this, name](const IndexedSection& info) { return headerNames(info, name); };
+    if (IndexedSection* known = index.find(hash, named)) return known;
     if (scanDone) return nullptr;
     Line line;
     uint64_t pos = scanEnd;
@@ -413,12 +306,12 @@ struct VolumeReader::Impl {
       const bool wanted = headerHash == hash && equalsAsciiNoCase(header, name);
       // Telling two names of one hash apart reads other lines, so the header is copied first.
       bool copied = false;
-      auto sameAsHeader = [&](const SectionInfo& info) {
+      auto sameAsHeader = [&](const IndexedSection& info) {
         if (!copied) scratch.assign(header), copied = true;
         return headerNames(info, scratch);
       };
       bool added = false;
-      SectionInfo* info = index.insert(headerHash, line.start, pos, sameAsHeader, added);
+      IndexedSection* info = index.insert(headerHash, line.start, pos, sameAsHeader, added);
       if (added && wanted) return info;
     }
     scanDone = true;
@@ -439,7 +332,7 @@ struct VolumeReader::Impl {
 
   // The key's value in the section, searched from after the last key found there and then from
   // the section's start, as the engine continues sequential reads.
-  bool findKey(SectionInfo& info, std::string_view key, std::string_view& value) {
+  bool findKey(IndexedSection& info, std::string_view key, std::string_view& value) {
     Line line;
     bool found = info.hasLast ? (searchKey(key, info.lastFound, UINT64_MAX, line, value) ||
                                  searchKey(key, info.body, info.lastFound, line, value))
@@ -531,7 +424,7 @@ VolumeReader::IndexResult VolumeReader::indexWhole(std::string_view keyword, boo
       std::string_view header;
       if (sectionName(line, header)) {
         section.assign(header);
-        auto sameAsHeader = [&m, header](const SectionInfo& info) { return m.headerNames(info, header); };
+        auto sameAsHeader = [&m, header](const IndexedSection& info) { return m.headerNames(info, header); };
         bool added = false;
         m.index.insert(hashSectionName(header), chunkStart + lineStart, chunkStart + lineEnd, sameAsHeader,
                        added);
@@ -578,7 +471,7 @@ int VolumeReader::listFolderImpl(std::string_view folderPath, Thunk thunk, void*
   std::string& section = here.section;
   here.folder.assign(folderPath);
 
-  SectionInfo* info = nullptr;
+  IndexedSection* info = nullptr;
   char key[16];
   for (uint32_t number = 1; number != 0; ++number) {
     auto [keyEnd, ec] = std::to_chars(key, key + sizeof key, number);
