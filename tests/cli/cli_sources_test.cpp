@@ -9,15 +9,13 @@
 #include "register/floppy_image.h"
 #include "register/ftp_test_server.h"
 #include "store/volume_file.h"
+#include "cli/cli_run.h"
 #include "support/test_support.h"
 
 namespace velmor::test {
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
+using Result = CliResult;
 
 class CliSources : public ::testing::Test {
 protected:
@@ -28,15 +26,9 @@ protected:
   }
 
   Result run(const std::vector<std::string>& args, const std::string& input = "") {
-    std::string command = "cd " + shellQuote(tmp.path()) + " && TZ=UTC XDG_CONFIG_HOME=" + shellQuote(tmp / "config") +
-                          " " + shellQuote(VELMOR_CLI) + " --db " + shellQuote(home);
-    for (const std::string& arg : args) command += " " + shellQuote(arg);
-    writeFile(tmp / "stdin", input);
-    command += " <" + shellQuote(tmp / "stdin") + " 2>" + shellQuote(tmp / "stderr");
-    Result r;
-    r.out = captureShell(command, &r.status);
-    r.err = readFile(tmp / "stderr");
-    return r;
+    std::vector<std::string> all = {"--db", home};
+    all.insert(all.end(), args.begin(), args.end());
+    return runCli(tmp, "TZ=UTC", all, &input);
   }
 
   std::string image(const std::string& name, int kilobytes, bool withFiles) {

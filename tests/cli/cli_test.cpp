@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/volume_fixture.h"
+#include "cli/cli_run.h"
 #include "support/test_support.h"
 
 namespace {
@@ -18,10 +19,7 @@ using velmor::test::TempDir;
 using velmor::test::VolumeFixture;
 using velmor::test::writeFile;
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
+using Result = velmor::test::CliResult;
 
 class CliTest : public ::testing::Test {
 protected:
@@ -42,16 +40,10 @@ protected:
   // Runs velmor-cli in the temporary folder with TZ=UTC and a private profile; standard input
   // is the given text (never a terminal).
   Result run(const std::vector<std::string>& args, bool withDb = true, const std::string& input = "") {
-    std::string command = "cd " + shellQuote(tmp.path()) + " && TZ=UTC XDG_CONFIG_HOME=" + shellQuote(tmp / "config") +
-                          " " + shellQuote(VELMOR_CLI);
-    if (withDb) command += " --db " + shellQuote(home);
-    for (const std::string& arg : args) command += " " + shellQuote(arg);
-    writeFile(tmp / "stdin", input);
-    command += " <" + shellQuote(tmp / "stdin") + " 2>" + shellQuote(tmp / "stderr");
-    Result r;
-    r.out = velmor::test::captureShell(command, &r.status);
-    r.err = readFile(tmp / "stderr");
-    return r;
+    std::vector<std::string> all;
+    if (withDb) all = {"--db", home};
+    all.insert(all.end(), args.begin(), args.end());
+    return velmor::test::runCli(tmp, "TZ=UTC", all, &input);
   }
 
   TempDir tmp;

@@ -9,6 +9,7 @@
 
 #include "register/digest.h"
 #include "store/volume_fixture.h"
+#include "cli/cli_run.h"
 #include "support/test_support.h"
 
 namespace {
@@ -29,10 +30,7 @@ std::vector<std::string> sortedLines(const std::string& text) {
   return lines;
 }
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
+using Result = velmor::test::CliResult;
 
 class CompareCliTest : public ::testing::Test {
 protected:
@@ -47,14 +45,9 @@ protected:
   }
 
   Result run(const std::vector<std::string>& args, const std::string& prefix = "") {
-    std::string command = "cd " + shellQuote(tmp.path()) + " && XDG_CONFIG_HOME=" + shellQuote(tmp / "config") + " " + prefix +
-                          shellQuote(VELMOR_CLI) + " --db " + shellQuote(tmp / "DB");
-    for (const std::string& arg : args) command += " " + shellQuote(arg);
-    command += " </dev/null 2>" + shellQuote(tmp / "stderr");
-    Result r;
-    r.out = velmor::test::captureShell(command, &r.status);
-    r.err = readFile(tmp / "stderr");
-    return r;
+    std::vector<std::string> all = {"--db", tmp / "DB"};
+    all.insert(all.end(), args.begin(), args.end());
+    return velmor::test::runCli(tmp, prefix, all);
   }
 
   TempDir tmp;

@@ -9,15 +9,13 @@
 
 #include "register/archive_api.h"
 #include "register/curl_api.h"
+#include "cli/cli_run.h"
 #include "support/test_support.h"
 
 namespace velmor::test {
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
+using Result = CliResult;
 
 class LibraryLoadingTest : public ::testing::Test {
 protected:
@@ -37,15 +35,9 @@ protected:
 
   // Runs velmor-cli in the temporary folder; without the libraries when `unloadable` is set.
   Result run(const std::vector<std::string>& args, bool unloadable) {
-    std::string command = "cd " + shellQuote(temp.path()) + " && XDG_CONFIG_HOME=" + shellQuote(temp / "config");
-    if (unloadable) command += " LD_LIBRARY_PATH=" + shellQuote(temp / "lib");
-    command += " " + shellQuote(VELMOR_CLI) + " --db " + shellQuote(home);
-    for (const std::string& arg : args) command += " " + shellQuote(arg);
-    command += " </dev/null 2>" + shellQuote(temp / "stderr");
-    Result r;
-    r.out = captureShell(command, &r.status);
-    r.err = readFile(temp / "stderr");
-    return r;
+    std::vector<std::string> all = {"--db", home};
+    all.insert(all.end(), args.begin(), args.end());
+    return runCli(temp, unloadable ? "LD_LIBRARY_PATH=" + shellQuote(temp / "lib") : std::string(), all);
   }
 
   // The entry line of a.zip in the volume file the registration printed the name of.

@@ -5,15 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_run.h"
 #include "support/test_support.h"
 
 namespace velmor::test {
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
+using Result = CliResult;
 
 class RegisterCliTest : public ::testing::Test {
 protected:
@@ -30,14 +28,9 @@ protected:
   // Runs velmor-cli in the temporary folder with a private profile; `prefix` goes before the
   // program (another user, for example). Standard input is never a terminal.
   Result run(const std::vector<std::string>& args, const std::string& prefix = "") {
-    std::string command = "cd " + shellQuote(temp.path()) + " && XDG_CONFIG_HOME=" + shellQuote(temp / "config") +
-                          " " + prefix + " " + shellQuote(VELMOR_CLI) + " --db " + shellQuote(home);
-    for (const std::string& arg : args) command += " " + shellQuote(arg);
-    command += " </dev/null 2>" + shellQuote(temp / "stderr");
-    Result r;
-    r.out = captureShell(command, &r.status);
-    r.err = readFile(temp / "stderr");
-    return r;
+    std::vector<std::string> all = {"--db", home};
+    all.insert(all.end(), args.begin(), args.end());
+    return runCli(temp, prefix, all);
   }
 
   // The volume files of the cabinet, one name a line.

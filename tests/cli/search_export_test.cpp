@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_run.h"
 #include "support/test_support.h"
 #include "tools/tools_fixture.h"
 
@@ -17,10 +18,7 @@ using test::TempDir;
 using test::VolumeText;
 using test::writeFile;
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
+using Result = test::CliResult;
 
 class SearchExportCli : public ::testing::Test {
 protected:
@@ -35,15 +33,9 @@ protected:
   }
 
   Result run(const std::vector<std::string>& args, const std::string& input = "") {
-    std::string command = "cd " + shellQuote(tmp.path()) + " && TZ=UTC XDG_CONFIG_HOME=" + shellQuote(tmp / "config") + " " +
-                          shellQuote(VELMOR_CLI) + " --db " + shellQuote(tmp / "DB");
-    for (const std::string& arg : args) command += " " + shellQuote(arg);
-    writeFile(tmp / "stdin", input);
-    command += " <" + shellQuote(tmp / "stdin") + " 2>" + shellQuote(tmp / "stderr");
-    Result r;
-    r.out = test::captureShell(command, &r.status);
-    r.err = readFile(tmp / "stderr");
-    return r;
+    std::vector<std::string> all = {"--db", tmp / "DB"};
+    all.insert(all.end(), args.begin(), args.end());
+    return test::runCli(tmp, "TZ=UTC", all, &input);
   }
   void profile(const std::string& text) { writeFile(tmp / "config/lanterfel/Velmor.ini", text); }
 
