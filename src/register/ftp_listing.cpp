@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 
+#include "platform/civil_date.h"
 #include "platform/text.h"
 
 namespace velmor {
@@ -80,13 +81,10 @@ bool parseClock(std::string_view s, int& hour, int& minute) {
 int utcYear(int64_t seconds) {
   int64_t days = seconds / 86400;
   if (seconds % 86400 < 0) --days;
-  const int64_t z = days + 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  return static_cast<int>(yoe + era * 400 + (mp >= 10 ? 1 : 0));
+  int64_t year = 0;
+  unsigned month = 0, day = 0;
+  civilFromDays(days, year, month, day);
+  return static_cast<int>(year);
 }
 
 struct Token {
@@ -215,14 +213,7 @@ bool parseDosListLine(std::string_view line, FtpListedEntry& out) {
 }  // namespace
 
 int64_t secondsFromCivil(int year, int month, int day, int hour, int minute, int second) {
-  // Days from 1970-01-01 of a proleptic Gregorian date (era arithmetic, March-based years).
-  const int64_t y = static_cast<int64_t>(year) - (month <= 2 ? 1 : 0);
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  const int64_t days = era * 146097 + doe - 719468;
-  return days * 86400 + hour * 3600 + minute * 60 + second;
+  return daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
 }
 
 uint32_t catalogueTime(int64_t seconds) {
