@@ -168,12 +168,17 @@ struct VolumeReader::Impl {
   std::vector<std::unique_ptr<Level>> levels;
   size_t depth = 0;
 
+  // The cached blocks are read again on their next use, at the size blockBytes has then.
+  void forgetBlocks(size_t newBlockBytes) {
+    for (Block& b : blocks) b.start = UINT64_MAX, b.length = 0;
+    lastBlock = nullptr;
+    blockBytes = newBlockBytes;
+  }
+
   void reset() {
     file.close();
     open = false;
-    for (Block& b : blocks) b.start = UINT64_MAX, b.length = 0;
-    lastBlock = nullptr;
-    blockBytes = kBlockBytes;
+    forgetBlocks(kBlockBytes);
     index.clear();
     scanEnd = 0;
     scanDone = false;
@@ -449,9 +454,7 @@ VolumeReader::IndexResult VolumeReader::indexWhole(std::string_view keyword, boo
   }
   m.scanDone = true;
   m.scanEnd = chunkStart;
-  for (Block& b : m.blocks) b.start = UINT64_MAX, b.length = 0;
-  m.lastBlock = nullptr;
-  m.blockBytes = kNarrowBlockBytes;
+  m.forgetBlocks(kNarrowBlockBytes);
   return IndexResult::Indexed;
 }
 
