@@ -177,31 +177,24 @@ int ExportWalk::run(const std::string& nodePath, const OutputOptions& options, E
   return stop_ ? kMsgExportStopped : kMsgExportFinished;
 }
 
+int ExportWalk::collect(Level& level, const EntryRecord& entry, bool onDisk) {
+  sink_->step(path_, entry.name);
+  if (stop_) return 1;
+  Collected& c = level.add();
+  c.record = entry;
+  c.onDisk = onDisk;
+  c.escaped = hasEscape(entry.name);
+  c.plain = !c.escaped && isPlainFieldValue(entry.name);
+  return 0;
+}
+
 void ExportWalk::collectDisk(Level& level) {
   const std::string listed = path_;
-  doc_.enumerateChildren(listed, [&](const EntryRecord& entry, bool onDisk) {
-    sink_->step(path_, entry.name);
-    if (stop_) return 1;
-    Collected& c = level.add();
-    c.record = entry;
-    c.onDisk = onDisk;
-    c.escaped = hasEscape(entry.name);
-    c.plain = !c.escaped && isPlainFieldValue(entry.name);
-    return 0;
-  });
+  doc_.enumerateChildren(listed, [&](const EntryRecord& entry, bool onDisk) { return collect(level, entry, onDisk); });
 }
 
 void ExportWalk::collectVolume(Level& level) {
-  reader_.listFolder(folder_, [&](const EntryRecord& entry) {
-    sink_->step(path_, entry.name);
-    if (stop_) return 1;
-    Collected& c = level.add();
-    c.record = entry;
-    c.onDisk = false;
-    c.escaped = hasEscape(entry.name);
-    c.plain = !c.escaped && isPlainFieldValue(entry.name);
-    return 0;
-  });
+  reader_.listFolder(folder_, [&](const EntryRecord& entry) { return collect(level, entry, false); });
 }
 
 void ExportWalk::sortLevel(Level& level) {

@@ -78,6 +78,7 @@ private:
 
   bool folderPass();
   bool entryPass(Level& level, size_t index);
+  int collect(Level& level, const EntryRecord& entry, bool onDisk);
   void collectDisk(Level& level);
   void collectVolume(Level& level);
   void levelFields(Level& level);
