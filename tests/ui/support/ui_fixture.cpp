@@ -13,7 +13,7 @@
 
 namespace velmor::test {
 
-UiSandbox::UiSandbox() {
+UiSandbox::UiSandbox() : dir_(QDir::tempPath() + "/velmor_ui_XXXXXX") {
   oldConfigHome_ = qgetenv("XDG_CONFIG_HOME");
   qputenv("XDG_CONFIG_HOME", (dir_.path() + "/config").toUtf8());
   QDir().mkpath(programFolder());

@@ -32,6 +32,8 @@ public:
   std::unique_ptr<VelmorApp> start(const QStringList& arguments = {}) const;
 
 private:
+  // No "-" in the name: Qt's default "<program>-XXXXXX" holds "-e" whenever the random part starts
+  // with an "e", and a command line holding "-e" anywhere gives the English texts.
   QTemporaryDir dir_;
   QByteArray oldConfigHome_;
 };
