@@ -1,8 +1,9 @@
-// velmor-cli export: the Export dialog's lines for a node, to a file or to standard output, with
-// the dialog's settings (section "ExportDialog"); each option of the pane can be given as
-// --KEY VALUE with the setting's own key.
+// velmor-cli export: a node to a file or to standard output in one of the formats below. The line
+// formats are the Export dialog's lines with its settings (section "ExportDialog"); each option of
+// the pane can be given as --KEY VALUE with the setting's own key.
 #include <cstdio>
 #include <iostream>
+#include <span>
 
 #include "app/settings_sections.h"
 #include "cli/cli.h"
@@ -10,6 +11,7 @@
 #include "platform/terminal.h"
 #include "platform/text.h"
 #include "tools/export_output.h"
+#include "tools/export_records.h"
 #include "tools/export_walk.h"
 
 namespace velmor::cli {
@@ -49,22 +51,95 @@ bool confirmOverwrite() {
   }
 }
 
+// One export run as a format sees it: the node, the pane's options, and where the bytes go. A
+// format that needs a file of its own (SQLite) gets its path; the others write to `output`.
+struct ExportJob {
+  ExportWalk& walk;
+  ExportSink& sink;
+  const std::string& node;
+  const OutputOptions& options;
+  ExportOutput& output;
+  const std::string& path;  // stored form; empty for standard output
+  std::string failure;      // a message to print when the run fails before its end
+};
+
+int writeLines(ExportJob& job) { return job.walk.run(job.node, job.options, job.output, job.sink); }
+
+int writeJsonLines(ExportJob& job) {
+  JsonLinesWriter writer(job.output);
+  int result = job.walk.run(job.node, job.options, writer, job.sink);
+  writer.finish();
+  return result;
+}
+
+int writeSqlite(ExportJob& job) {
+  SqliteWriter writer;
+  if (!writer.create(job.path)) {
+    job.failure = writer.errorText();
+    return kMsgExportPathInvalid;
+  }
+  int result = job.walk.run(job.node, job.options, writer, job.sink);
+  if (!writer.finish()) {
+    job.failure = writer.errorText();
+    return kMsgExportPathInvalid;
+  }
+  return result;
+}
+
+// "text": the lines with one blank between fields and no quotes, unless the command line sets them.
+void textPreset(OutputOptions& options) {
+  options.fieldDelimiter = " ";
+  options.fieldQuote = false;
+}
+
+struct ExportFormat {
+  std::string_view name;
+  bool fileOnly;                          // needs --output FILE
+  void (*preset)(OutputOptions& options);  // before the --KEY VALUE options; may be null
+  int (*write)(ExportJob& job);
+};
+
+constexpr ExportFormat kFormats[] = {
+    {"csv", false, nullptr, writeLines},
+    {"text", false, textPreset, writeLines},
+    {"sqlite", true, nullptr, writeSqlite},
+    {"jsonl", false, nullptr, writeJsonLines},
+};
+
+const ExportFormat* findFormat(std::string_view name) {
+  for (const ExportFormat& f : kFormats)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+std::string formatNames() {
+  std::string names;
+  for (const ExportFormat& f : kFormats) names.append(names.empty() ? "" : "|").append(f.name);
+  return names;
+}
+
 int runExport(Context& context, const std::vector<std::string>& args);
-const Command kExport{"export", "NODE [--output FILE|-] [--KEY VALUE ...] (keys of [ExportDialog]: "
-                                "--subfolder_yes 0, --field_delimiter ';', --file_name_width 10 ...)",
+const Command kExport{"export", "NODE [--format csv|text|sqlite|jsonl] [--output FILE|-] [--KEY VALUE ...] "
+                                "(keys of [ExportDialog]: --subfolder_yes 0, --field_delimiter ';', "
+                                "--file_name_width 10 ...)",
                       210, runExport};
 CommandRegistrar registerExport(kExport);
 
 int runExport(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
-  if (!parseArgs(args, {{"--output", true}}, 1, 1, parsed, error, true)) return usageError(kExport, error);
+  if (!parseArgs(args, {{"--output", true}, {"--format", true}}, 1, 1, parsed, error, true))
+    return usageError(kExport, error);
+  const std::string* formatName = parsed.value("--format");
+  const ExportFormat* format = findFormat(formatName ? *formatName : "csv");
+  if (!format) return usageError(kExport, "--format is one of " + formatNames());
 
   ExportDialogSettings settings;
   settings.load();
   OutputOptions options = settings.options;
+  if (format->preset) format->preset(options);
   for (const auto& [option, value] : parsed.options) {
-    if (option == "--output") continue;
+    if (option == "--output" || option == "--format") continue;
     if (!setSettingFromText(options, OutputOptions::exportRows(), std::string_view(option).substr(2), value))
       return usageError(kExport, "unknown option " + option);
   }
@@ -78,16 +153,18 @@ int runExport(Context& context, const std::vector<std::string>& args) {
   // The output file is checked and confirmed before anything is written.
   const std::string* output = parsed.value("--output");
   bool toFile = output && *output != "-";
+  if (format->fileOnly && !toFile) return usageError(kExport, std::string(format->name) + " needs --output FILE");
   FileExportOutput file;
+  std::string path;
   if (toFile) {
-    std::string path = storedDiskPath(std::string(trimBlanks(*output)));
+    path = storedDiskPath(std::string(trimBlanks(*output)));
     bool exists = false;
     if (checkExportPath(path, exists) != 0) {
       message(kTextExportPathInvalid);
       return kExitFailed;
     }
     if (exists && !confirmOverwrite()) return kExitFailed;
-    if (!file.create(path)) {
+    if (!format->fileOnly && !file.create(path)) {
       message(kTextCannotCreateFile);
       return kExitFailed;
     }
@@ -99,8 +176,13 @@ int runExport(Context& context, const std::vector<std::string>& args) {
   ExportWalk walk(context.doc());
   ToolStatus status;
   StatusSink sink(status, walk);
-  int result = walk.run(node, options, toFile ? static_cast<ExportOutput&>(file) : stream, sink);
-  bool written = toFile ? file.close() : std::fflush(stdout) == 0;
+  ExportJob job{walk, sink, node, options, toFile ? static_cast<ExportOutput&>(file) : stream, path, {}};
+  int result = format->write(job);
+  bool written = toFile ? format->fileOnly || file.close() : std::fflush(stdout) == 0;
+  if (!job.failure.empty()) {
+    message(job.failure);
+    return kExitFailed;
+  }
   if (!written) {
     message(kTextExportPathInvalid);
     return kExitFailed;

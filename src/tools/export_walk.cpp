@@ -147,11 +147,26 @@ ExportWalk::~ExportWalk() = default;
 int ExportWalk::run(const std::string& nodePath, const OutputOptions& options, ExportOutput& output,
                     ExportSink& sink) {
   output_ = &output;
+  records_ = nullptr;
+  blocks_ = output.takesBlocks();
+  return runWalk(nodePath, options, sink);
+}
+
+int ExportWalk::run(const std::string& nodePath, const OutputOptions& options, ExportRecordSink& records,
+                    ExportSink& sink) {
+  output_ = nullptr;
+  records_ = &records;
+  blocks_ = true;
+  int result = runWalk(nodePath, options, sink);
+  records_ = nullptr;
+  return result;
+}
+
+int ExportWalk::runWalk(const std::string& nodePath, const OutputOptions& options, ExportSink& sink) {
   sink_ = &sink;
   options_ = options;
   composer_.setup(options, FieldStyle{options.fieldQuote, true, true});
   fixedSerial_ = 0;
-  blocks_ = output.takesBlocks();
   block_.clear();
   stop_ = false;
   running_ = true;
@@ -166,8 +181,11 @@ int ExportWalk::run(const std::string& nodePath, const OutputOptions& options, E
     folder_ = where.folderPath;
     size_t inside = folder_ == "\\" ? 0 : folder_.size();
     startVolumeLength_ = volumeLength_ = path_.size() >= inside ? path_.size() - inside : 0;
-    if (folder_ == "\\" && isRegularFile(where.diskPath)) bytesTotal_ = loadVolume(where.diskPath)->usedBytes;
-    if (reader_.open(where.diskPath)) folderPass();
+    std::unique_ptr<VolumeDoc> header;
+    if (isRegularFile(where.diskPath)) header = loadVolume(where.diskPath);
+    if (folder_ == "\\" && header) bytesTotal_ = header->usedBytes;
+    bool go = !records_ || recordVolume(path_.substr(0, startVolumeLength_), header.get());
+    if (go && reader_.open(where.diskPath)) folderPass();
   } else if (where.kind == NodeLocation::DiskFolder) {
     folderPass();
   }
@@ -265,7 +283,9 @@ bool ExportWalk::entryPass(Level& level, size_t index) {
       if (isRegularFile(full) && probe.open(full)) header = loadVolume(full);
     }
   }
-  composeEntry(level, c, volumeFile, header.get());
+  if (!records_) composeEntry(level, c, volumeFile, header.get());
+  else if (volumeFile) recordVolume(nodeText_, header.get());
+  else if (!c.onDisk) recordEntry(level, c);
   if (stop_) return true;
 
   bool container = c.onDisk || entry.isFolder() || (entry.flags & kEntryFlagArchiveStepped) != 0;
@@ -384,8 +404,21 @@ void ExportWalk::composeEntry(const Level& level, const Collected& c, bool volum
   if (!blocks_ || block_.size() >= kBlockBytes) flushBlock();
 }
 
+bool ExportWalk::recordVolume(const std::string& nodePath, const VolumeDoc* header) {
+  static const VolumeDoc kNoHeader;
+  std::string real;
+  if (!records_->volume(realView(nodePath, real), header ? *header : kNoHeader)) stop_ = true;
+  return !stop_;
+}
+
+void ExportWalk::recordEntry(const Level& level, const Collected& c) {
+  std::string real;
+  if (!records_->entry(level.folder, c.escaped ? realView(c.record.name, real) : c.record.name, c.record))
+    stop_ = true;
+}
+
 void ExportWalk::flushBlock() {
-  if (block_.size() == 0) return;
+  if (block_.size() == 0 || !output_) return;
   if (!output_->writeLine(block_.view())) stop_ = true;
   block_.clear();
 }

@@ -56,6 +56,19 @@ private:
   std::string path_;
 };
 
+// Receives an export as records for other tools (SQLite, JSON lines) in place of lines: each
+// volume once, before its entries, and each entry inside a volume with its folder. The walk is
+// the lines' walk (same order, same options for subfolders and folders only); cabinets give no
+// record. Texts are real names, not stored forms. A false answer stops the run.
+class ExportRecordSink {
+public:
+  virtual ~ExportRecordSink() = default;
+  // nodePath: the volume's node path; header: its header (empty fields when it cannot be read).
+  virtual bool volume(std::string_view nodePath, const VolumeDoc& header) = 0;
+  // folder: the entry's folder inside its volume, "\" for the root.
+  virtual bool entry(std::string_view folder, std::string_view name, const EntryRecord& entry) = 0;
+};
+
 class ExportWalk {
 public:
   // The document must outlive the walk.
@@ -66,6 +79,8 @@ public:
   // when Stop was pressed or the output refused a line (the clipboard's limit; a failed write,
   // which the caller tells apart by asking its output).
   int run(const std::string& nodePath, const OutputOptions& options, ExportOutput& output, ExportSink& sink);
+  // The same walk into records; the options' widths, delimiter and quoting do not apply.
+  int run(const std::string& nodePath, const OutputOptions& options, ExportRecordSink& records, ExportSink& sink);
 
   // Sets the stop flag (Stop, Escape or Close while running): the run ends at the next entry.
   void requestStop() { stop_ = true; }
@@ -85,10 +100,14 @@ private:
   void composeEntry(const Level& level, const Collected& c, bool volumeFile, const VolumeDoc* header);
   void sortLevel(Level& level);
   void flushBlock();
+  int runWalk(const std::string& nodePath, const OutputOptions& options, ExportSink& sink);
+  bool recordVolume(const std::string& nodePath, const VolumeDoc* header);
+  void recordEntry(const Level& level, const Collected& c);
 
   const MainDoc& doc_;
   VolumeReader reader_;
   ExportOutput* output_ = nullptr;
+  ExportRecordSink* records_ = nullptr;
   ExportSink* sink_ = nullptr;
   OutputOptions options_;
   LineComposer composer_;
