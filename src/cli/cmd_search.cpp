@@ -58,14 +58,15 @@ bool parseFields(const std::string& list, KeywordFields& fields, std::string& er
 
 int runSearch(Context& context, const std::vector<std::string>& args);
 const Command kSearch{"search", "KEYWORD [--in NODE] [--subfolders|--no-subfolders] "
-                                "[--fields name,folder,comment,label,description]",
+                                "[--fields name,folder,comment,label,description] [--no-index]",
                       200, runSearch};
 CommandRegistrar registerSearch(kSearch);
 
 int runSearch(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
-  if (!parseArgs(args, {{"--in", true}, {"--subfolders", false}, {"--no-subfolders", false}, {"--fields", true}},
+  if (!parseArgs(args, {{"--in", true}, {"--subfolders", false}, {"--no-subfolders", false}, {"--fields", true},
+                  {"--no-index", false}},
                  1, 1, parsed, error))
     return usageError(kSearch, error);
 
@@ -90,6 +91,9 @@ int runSearch(Context& context, const std::vector<std::string>& args) {
   criteria.setKeyword(parsed.positional[0]);
   criteria.setFields(fields);
   SearchWalk walk(context.doc());
+  // Volumes whose index is current are answered from it; the others are walked and indexed.
+  SearchIndex index(SearchIndex::folderFor(context.doc().homePath()));
+  if (!parsed.has("--no-index")) walk.setIndex(&index);
   ToolStatus status;
   PrintingHits hits(status, walk);
   int answer = walk.run(start, subfolders, criteria, hits);

@@ -47,6 +47,12 @@ public:
   }
   // The ASCII keyword itself, or one character of another keyword that only itself folds to.
   LineNeedle lineNeedle() const override { return entryTests() ? needle_ : LineNeedle{}; }
+  // The folded keyword; with none of the entry fields on no entry inside a volume is a hit.
+  bool indexNeedle(std::string& folded, bool& below) const override {
+    below = entryTests();
+    folded = below ? matcher_.folded() : std::string();
+    return true;
+  }
 
 private:
   bool volumeMatches(const std::string& fullPath);

@@ -4,6 +4,7 @@
 
 #include "platform/fs.h"
 #include "platform/text.h"
+#include "store/volume_doc.h"
 
 namespace velmor {
 
@@ -45,6 +46,10 @@ int SearchWalk::run(const std::string& startPath, bool subfolders, SearchCriteri
 int SearchWalk::walkNode() {
   NodeLocation where = doc_.locate(path_);
   if (where.kind == NodeLocation::InVolume) {
+    // An index answers for a whole volume; a walk that starts inside one lists that folder's
+    // sections itself (a folder no entry names is listed too).
+    int answer = 0;
+    if (index_ && where.folderPath == "\\" && answerFromIndex(where.diskPath, answer)) return answer;
     if (!reader_.open(where.diskPath)) return 0;
     folder_ = where.folderPath;
     if (int answer = narrowVolume()) return answer;
@@ -55,6 +60,72 @@ int SearchWalk::walkNode() {
   return doc_.enumerateChildren(listed, [this](const EntryRecord& entry, bool onDisk) {
     return onEntry(entry, onDisk, false);
   });
+}
+
+bool SearchWalk::answerFromIndex(const std::string& volumePath, int& answer) {
+  std::string folded;
+  bool below = false;
+  if (!criteria_->indexNeedle(folded, below)) return false;
+  auto keepGoing = [this] {
+    sink_->poll();
+    return !stop_;
+  };
+  if (!index_->open(volumePath, volumeIndex_, keepGoing)) {
+    volumeIndex_.close();
+    if (!stop_) return false;
+    answer = 1;
+    return true;
+  }
+  answer = replayIndexed(folded, subfolders_ && below);
+  volumeIndex_.close();
+  return true;
+}
+
+// The entries of the volume in walk order, as the walk would test them: only those of blocks that
+// may hold the needle, and only those of the root folder when the walk stays there.
+int SearchWalk::replayIndexed(const std::string& folded, bool deep) {
+  const VolumeIndex& index = volumeIndex_;
+  const std::vector<bool> blocks = index.candidateBlocks(folded);
+  cachedParent_ = VolumeIndex::kNoParent;
+  cachedFolder_ = path_;
+  const size_t count = index.entryCount();
+  for (size_t block = 0; block < blocks.size(); ++block) {
+    if (!blocks[block]) continue;
+    const size_t end = std::min(count, (block + 1) * VolumeIndex::kBlockEntries);
+    for (size_t i = block * VolumeIndex::kBlockEntries; i < end; ++i) {
+      const uint32_t parent = index.parent(i);
+      if (!deep && parent != VolumeIndex::kNoParent) continue;
+      if (stop_) return 1;
+      parseEntryValue(index.entryText(i), indexed_);
+      const std::string& folder = folderNodePath(parent);
+      if (count_++ % 21 == 0) {
+        progress_.assign(folder).append("\\").append(indexed_.name);
+        sink_->showProgress(progress_);
+        sink_->poll();
+      }
+      bool matched = false;
+      bool descend = subfolders_;
+      if (int answer = criteria_->test(indexed_, false, folder, matched, descend)) return answer;
+      if (!matched) continue;
+      hitPath_.assign(folder).append("\\").append(indexed_.name);
+      sink_->addHit(hitPath_, indexed_, false);
+    }
+  }
+  return 0;
+}
+
+const std::string& SearchWalk::folderNodePath(uint32_t parent) {
+  if (parent == VolumeIndex::kNoParent) return path_;
+  if (parent == cachedParent_) return cachedFolder_;
+  std::vector<uint32_t> chain;
+  for (uint32_t at = parent; at != VolumeIndex::kNoParent; at = volumeIndex_.parent(at)) chain.push_back(at);
+  cachedFolder_ = path_;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    parseEntryText(volumeIndex_.entryText(*it), ancestor_);
+    cachedFolder_.append("\\").append(ancestor_.name);
+  }
+  cachedParent_ = parent;
+  return cachedFolder_;
 }
 
 int SearchWalk::walkDatabaseEntry() {

@@ -13,6 +13,7 @@
 
 #include "store/entry_record.h"
 #include "store/main_doc.h"
+#include "tools/search_index.h"
 #include "tools/volume_reader.h"
 
 namespace velmor {
@@ -49,6 +50,12 @@ public:
   // volume file once for it and leaves out the folders below which no line holds it (their
   // entries are not tested at all). Empty (the default): every folder is listed.
   virtual LineNeedle lineNeedle() const { return {}; }
+  // Whether a volume may be answered from its index: true when an entry read from a volume file
+  // can be a hit only by holding `folded` (case-folded as the keyword test folds; empty: any
+  // entry) in its folded real name or comment, and the walk goes below entries inside volumes
+  // exactly at folders and registered archives (below) or nowhere (!below). The default: false,
+  // every volume is walked.
+  virtual bool indexNeedle(std::string& folded, bool& below) const { return false; }
 };
 
 // Where the hits go: the Find window's result list, or velmor-cli's standard output.
@@ -93,6 +100,9 @@ public:
 
   // Sets the stop flag (the window's Stop, during a drain): the run ends at the next entry.
   void requestStop() { stop_ = true; }
+  // An index that answers for each volume whose index is current, and is brought up to date for
+  // the others (null, the default: every volume is walked). It must outlive the runs.
+  void setIndex(SearchIndex* index) { index_ = index; }
   bool running() const { return running_; }
   uint64_t entriesTested() const { return count_; }
 
@@ -102,6 +112,9 @@ private:
   int walkVolumeFolder();
   int narrowVolume();
   bool mayHoldHits(const std::string& folder);
+  bool answerFromIndex(const std::string& volumePath, int& answer);
+  int replayIndexed(const std::string& folded, bool deep);
+  const std::string& folderNodePath(uint32_t parent);
   int onEntry(const EntryRecord& entry, bool onDisk, bool inVolume);
 
   const MainDoc& doc_;
@@ -120,6 +133,13 @@ private:
   LineNeedle needle_;
   bool narrowed_ = false;
   std::unordered_set<std::string> narrowFolders_;
+  // Answers from the index: the open volume, and the node path of the folder last met (entries of
+  // one folder follow one another).
+  SearchIndex* index_ = nullptr;
+  VolumeIndex volumeIndex_;
+  uint32_t cachedParent_ = VolumeIndex::kNoParent;
+  std::string cachedFolder_, hitPath_;
+  EntryRecord indexed_, ancestor_;
 };
 
 }  // namespace velmor

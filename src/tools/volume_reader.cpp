@@ -153,6 +153,8 @@ struct VolumeReader::Impl {
   std::string joined;  // a line that crosses blocks
 
   EntryPrefilter prefilter;
+  uint64_t entryAt = 0;  // the listed entry's text in the file
+  size_t entryBytes = 0;
 
   SectionIndex index;
   uint64_t scanEnd = 0;
@@ -337,13 +339,17 @@ struct VolumeReader::Impl {
 
   // The key's value in the section, searched from after the last key found there and then from
   // the section's start, as the engine continues sequential reads.
-  bool findKey(IndexedSection& info, std::string_view key, std::string_view& value) {
+  bool findKey(IndexedSection& info, std::string_view key, std::string_view& value, uint64_t& valueAt) {
     Line line;
     bool found = info.hasLast ? (searchKey(key, info.lastFound, UINT64_MAX, line, value) ||
                                  searchKey(key, info.body, info.lastFound, line, value))
                               : searchKey(key, info.body, UINT64_MAX, line, value);
     info.hasLast = found;
-    if (found) info.lastFound = line.next;
+    if (found) {
+      info.lastFound = line.next;
+      // The content is the line's first bytes, wherever they were joined or copied to.
+      valueAt = line.start + static_cast<uint64_t>(value.data() - line.content.data());
+    }
     return found;
   }
 };
@@ -372,6 +378,8 @@ void VolumeReader::close() {
 
 bool VolumeReader::isOpen() const { return impl_->open; }
 const std::string& VolumeReader::path() const { return impl_->path; }
+uint64_t VolumeReader::entryOffset() const { return impl_->entryAt; }
+size_t VolumeReader::entryLength() const { return impl_->entryBytes; }
 
 void VolumeReader::setPrefilter(std::string_view keyword) { impl_->prefilter.set(keyword); }
 
@@ -485,11 +493,14 @@ int VolumeReader::listFolderImpl(std::string_view folderPath, Thunk thunk, void*
     }
     if (!info) return 0;
     std::string_view value;
-    if (!m.findKey(*info, keyText, value)) return 0;
+    uint64_t valueAt = 0;
+    if (!m.findKey(*info, keyText, value, valueAt)) return 0;
     value = value.substr(0, std::min(value.size(), kEntryValueBytes - 1));
     if (const void* zero = std::memchr(value.data(), '\0', value.size()))
       value = value.substr(0, static_cast<size_t>(static_cast<const char*>(zero) - value.data()));
     if (value.empty()) return 0;
+    m.entryAt = valueAt;
+    m.entryBytes = value.size();
     if (m.prefilter.active() && !m.prefilter.mayHold(value)) parseEntryText(value, record);
     else parseEntryValue(value, record);
     if (record.name == "." || record.name == "..") continue;

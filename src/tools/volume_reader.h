@@ -59,6 +59,11 @@ public:
   // and "..". The callback gets each entry in a record owned by the listing (valid during the
   // call) and may list other folders of this reader before it returns. A non-zero answer stops
   // the listing and becomes the result; 0 when the folder ran to its end.
+  // During a listing's callback: where the entry's text (the value parseEntryValue read, cut as the
+  // listing cut it) lies in the file, and its length in bytes.
+  uint64_t entryOffset() const;
+  size_t entryLength() const;
+
   template <class F>
   int listFolder(std::string_view folderPath, F&& onEntry) {
     return listFolderImpl(folderPath, &thunk<std::remove_reference_t<F>>, &onEntry);

@@ -1,0 +1,402 @@
+// The index file: a header (stamp, counts, where each part starts, a checksum of the header), the
+// entry columns (text offset, text length, parent), 65,537 bucket starts and the postings: for
+// each trigram bucket the blocks that hold it, as growing block numbers in variable-length deltas.
+// Every number read from a file is checked against the file before use: a damaged file gives
+// wrong candidates at worst, never a read outside it.
+#include "tools/search_index.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/block_file.h"
+#include "platform/fs.h"
+#include "platform/text.h"
+#include "tools/volume_reader.h"
+
+namespace velmor {
+
+namespace {
+
+constexpr char kMagic[8] = {'V', 'L', 'M', 'R', 'I', 'D', 'X', '\n'};
+constexpr uint32_t kVersion = 1;
+constexpr size_t kBuckets = 65536;
+constexpr size_t kHeaderBytes = 112;
+
+struct Header {
+  uint32_t version = kVersion;
+  uint32_t blockEntries = VolumeIndex::kBlockEntries;
+  uint64_t volumeSize = 0;
+  int64_t writeTimeNs = 0;
+  uint64_t inode = 0;
+  uint64_t device = 0;
+  uint64_t entryCount = 0;
+  uint64_t offsetsAt = 0, lengthsAt = 0, parentsAt = 0, bucketsAt = 0, postingsAt = 0, fileBytes = 0;
+};
+
+uint64_t checksum(const char* data, size_t n) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(data[i])) * 0x100000001b3ull;
+  return h;
+}
+
+template <class T>
+T readAt(const char* data, uint64_t at) {
+  T v;
+  std::memcpy(&v, data + at, sizeof v);
+  return v;
+}
+
+template <class T>
+void put(std::vector<char>& out, size_t at, T v) {
+  std::memcpy(out.data() + at, &v, sizeof v);
+}
+
+void encodeHeader(const Header& h, std::vector<char>& out) {
+  std::memcpy(out.data(), kMagic, 8);
+  put(out, 8, h.version);
+  put(out, 12, h.blockEntries);
+  put(out, 16, h.volumeSize);
+  put(out, 24, h.writeTimeNs);
+  put(out, 32, h.inode);
+  put(out, 40, h.device);
+  put(out, 48, h.entryCount);
+  put(out, 56, h.offsetsAt);
+  put(out, 64, h.lengthsAt);
+  put(out, 72, h.parentsAt);
+  put(out, 80, h.bucketsAt);
+  put(out, 88, h.postingsAt);
+  put(out, 96, h.fileBytes);
+  put(out, 104, checksum(out.data(), 104));
+}
+
+bool decodeHeader(const char* data, size_t size, Header& h) {
+  if (size < kHeaderBytes || std::memcmp(data, kMagic, 8) != 0) return false;
+  if (readAt<uint64_t>(data, 104) != checksum(data, 104)) return false;
+  h.version = readAt<uint32_t>(data, 8);
+  h.blockEntries = readAt<uint32_t>(data, 12);
+  h.volumeSize = readAt<uint64_t>(data, 16);
+  h.writeTimeNs = readAt<int64_t>(data, 24);
+  h.inode = readAt<uint64_t>(data, 32);
+  h.device = readAt<uint64_t>(data, 40);
+  h.entryCount = readAt<uint64_t>(data, 48);
+  h.offsetsAt = readAt<uint64_t>(data, 56);
+  h.lengthsAt = readAt<uint64_t>(data, 64);
+  h.parentsAt = readAt<uint64_t>(data, 72);
+  h.bucketsAt = readAt<uint64_t>(data, 80);
+  h.postingsAt = readAt<uint64_t>(data, 88);
+  h.fileBytes = readAt<uint64_t>(data, 96);
+  if (h.version != kVersion || h.blockEntries != VolumeIndex::kBlockEntries || h.fileBytes != size) return false;
+  // The parts follow one another in this order, each whole inside the file.
+  const uint64_t n = h.entryCount;
+  return n <= size && h.offsetsAt == kHeaderBytes && h.lengthsAt == h.offsetsAt + 4 * n &&
+         h.parentsAt == h.lengthsAt + 2 * n && h.bucketsAt == h.parentsAt + 4 * n &&
+         h.postingsAt == h.bucketsAt + 4 * (kBuckets + 1) && h.postingsAt <= size;
+}
+
+inline uint32_t bucketOf(unsigned char a, unsigned char b, unsigned char c) {
+  uint32_t v = (uint32_t{a} << 16) | (uint32_t{b} << 8) | c;
+  return (v * 2654435761u) >> 16;
+}
+
+// The trigram buckets of a folded text, handed to `add`.
+template <class Add>
+void forEachTrigram(std::string_view folded, Add&& add) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(folded.data());
+  for (size_t i = 0; i + 3 <= folded.size(); ++i) add(bucketOf(p[i], p[i + 1], p[i + 2]));
+}
+
+void appendVarint(std::vector<char>& out, uint32_t v) {
+  while (v >= 0x80) {
+    out.push_back(static_cast<char>((v & 0x7f) | 0x80));
+    v >>= 7;
+  }
+  out.push_back(static_cast<char>(v));
+}
+
+// Gathers the entries of a volume in walk order, and the trigram buckets of each block.
+class Builder {
+public:
+  Builder(VolumeReader& reader, const std::function<bool()>& keepGoing) : reader_(reader), keepGoing_(keepGoing) {}
+
+  bool run() {
+    std::string folder = "\\";
+    if (list(folder, VolumeIndex::kNoParent) != 0) return false;
+    finishBlock();
+    return true;
+  }
+
+  std::vector<uint32_t> offsets, parents;
+  std::vector<uint16_t> lengths;
+  std::vector<uint64_t> pairs;  // bucket << 32 | block, in block order
+  bool tooLarge = false;
+
+private:
+  // The volume reader refuses folders nested deeper than real media go, as it does for the walk.
+  int list(std::string& folder, uint32_t parent) {
+    return reader_.listFolder(folder, [&](const EntryRecord& entry) {
+      const uint64_t at = reader_.entryOffset();
+      if (at > UINT32_MAX) {
+        tooLarge = true;
+        return 1;
+      }
+      const uint32_t self = static_cast<uint32_t>(offsets.size());
+      offsets.push_back(static_cast<uint32_t>(at));
+      lengths.push_back(static_cast<uint16_t>(reader_.entryLength()));
+      parents.push_back(parent);
+      addText(entry.name.find('|') == std::string::npos ? std::string_view(entry.name)
+                                                         : std::string_view(real_ = toRealName(entry.name)));
+      addText(entry.comment);
+      if (offsets.size() % VolumeIndex::kBlockEntries == 0) {
+        finishBlock();
+        if (keepGoing_ && !keepGoing_()) return 1;
+      }
+      // The walk goes below folders and registered archives; an empty name would name its own
+      // folder again.
+      const bool container = entry.isFolder() || (entry.flags & kEntryFlagArchiveStepped) != 0;
+      if (!container || entry.name.empty()) return 0;
+      const size_t mark = folder.size();
+      if (folder.size() != 1) folder.push_back('\\');
+      folder.append(entry.name);
+      int answer = list(folder, self);
+      folder.resize(mark);
+      return answer;
+    });
+  }
+
+  void addText(std::string_view text) {
+    if (text.size() < 3) return;
+    foldCaseInto(text, folded_);
+    forEachTrigram(folded_, [this](uint32_t bucket) {
+      uint64_t& word = seen_[bucket / 64];
+      const uint64_t bit = uint64_t{1} << (bucket % 64);
+      if (word & bit) return;
+      word |= bit;
+      touched_.push_back(bucket);
+    });
+  }
+
+  void finishBlock() {
+    const uint64_t block = (offsets.size() + VolumeIndex::kBlockEntries - 1) / VolumeIndex::kBlockEntries - 1;
+    for (uint32_t bucket : touched_) {
+      pairs.push_back(uint64_t{bucket} << 32 | block);
+      seen_[bucket / 64] = 0;
+    }
+    touched_.clear();
+  }
+
+  VolumeReader& reader_;
+  const std::function<bool()>& keepGoing_;
+  std::string folded_, real_;
+  std::vector<uint64_t> seen_ = std::vector<uint64_t>(kBuckets / 64);
+  std::vector<uint32_t> touched_;
+};
+
+}  // namespace
+
+std::vector<char> buildVolumeIndex(const std::string& volumePath, const MappedFile& volume,
+                                   const std::function<bool()>& keepGoing) {
+  VolumeReader reader;
+  if (volume.size() > UINT32_MAX || !reader.open(volumePath)) return {};
+  Builder builder(reader, keepGoing);
+  if (!builder.run() || builder.tooLarge) return {};
+
+  // The postings, bucket by bucket: a counting sort of the pairs keeps each bucket's blocks in
+  // growing order.
+  const size_t n = builder.offsets.size();
+  std::vector<uint32_t> starts(kBuckets + 1, 0);
+  for (uint64_t pair : builder.pairs) ++starts[(pair >> 32) + 1];
+  for (size_t b = 0; b < kBuckets; ++b) starts[b + 1] += starts[b];
+  std::vector<uint32_t> sorted(builder.pairs.size());
+  {
+    std::vector<uint32_t> fill(starts.begin(), starts.end() - 1);
+    for (uint64_t pair : builder.pairs) sorted[fill[pair >> 32]++] = static_cast<uint32_t>(pair);
+  }
+  std::vector<char> postings;
+  postings.reserve(sorted.size() + sorted.size() / 4);
+  std::vector<uint32_t> bucketStarts(kBuckets + 1, 0);
+  for (size_t b = 0; b < kBuckets; ++b) {
+    bucketStarts[b] = static_cast<uint32_t>(postings.size());
+    uint32_t previous = 0;
+    for (uint32_t i = starts[b]; i < starts[b + 1]; ++i) {
+      appendVarint(postings, sorted[i] - previous);
+      previous = sorted[i];
+    }
+  }
+  bucketStarts[kBuckets] = static_cast<uint32_t>(postings.size());
+
+  Header h;
+  h.volumeSize = volume.stamp().size;
+  h.writeTimeNs = volume.stamp().writeTimeNs;
+  h.inode = volume.stamp().inode;
+  h.device = volume.stamp().device;
+  h.entryCount = n;
+  h.offsetsAt = kHeaderBytes;
+  h.lengthsAt = h.offsetsAt + 4 * n;
+  h.parentsAt = h.lengthsAt + 2 * n;
+  h.bucketsAt = h.parentsAt + 4 * n;
+  h.postingsAt = h.bucketsAt + 4 * (kBuckets + 1);
+  h.fileBytes = h.postingsAt + postings.size();
+  std::vector<char> out(h.fileBytes);
+  encodeHeader(h, out);
+  std::memcpy(out.data() + h.offsetsAt, builder.offsets.data(), 4 * n);
+  std::memcpy(out.data() + h.lengthsAt, builder.lengths.data(), 2 * n);
+  std::memcpy(out.data() + h.parentsAt, builder.parents.data(), 4 * n);
+  std::memcpy(out.data() + h.bucketsAt, bucketStarts.data(), 4 * (kBuckets + 1));
+  if (!postings.empty()) std::memcpy(out.data() + h.postingsAt, postings.data(), postings.size());
+  return out;
+}
+
+// ---- VolumeIndex
+
+uint32_t VolumeIndex::parent(size_t i) const {
+  uint32_t p = readAt<uint32_t>(data_, parentsAt_ + 4 * i);
+  // A parent always comes before its children: anything else is damage, read as the root.
+  return p < i ? p : kNoParent;
+}
+
+std::string_view VolumeIndex::entryText(size_t i) const {
+  uint64_t at = readAt<uint32_t>(data_, offsetsAt_ + 4 * i);
+  uint64_t length = readAt<uint16_t>(data_, lengthsAt_ + 2 * i);
+  if (at + length > volume_.size()) return {};
+  return std::string_view(volume_.data() + at, length);
+}
+
+std::vector<bool> VolumeIndex::candidateBlocks(std::string_view folded) const {
+  const size_t blocks = (count_ + kBlockEntries - 1) / kBlockEntries;
+  std::vector<bool> result(blocks, true);
+  if (folded.size() < 3) return result;
+  std::vector<uint32_t> buckets;
+  forEachTrigram(folded, [&buckets](uint32_t b) { buckets.push_back(b); });
+  std::vector<bool> here(blocks);
+  for (uint32_t b : buckets) {
+    uint64_t from = postingsAt_ + readAt<uint32_t>(data_, bucketsAt_ + 4 * b);
+    uint64_t to = postingsAt_ + readAt<uint32_t>(data_, bucketsAt_ + 4 * (b + 1));
+    if (from > to || to > postingsEnd_) return std::vector<bool>(blocks, true);
+    std::fill(here.begin(), here.end(), false);
+    uint64_t block = 0;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data_);
+    for (uint64_t at = from; at < to;) {
+      uint64_t delta = 0;
+      for (int shift = 0; at < to && shift < 35; shift += 7) {
+        unsigned char c = p[at++];
+        delta |= uint64_t{c & 0x7fu} << shift;
+        if (!(c & 0x80)) break;
+      }
+      block += delta;
+      if (block < blocks) here[block] = true;
+    }
+    for (size_t i = 0; i < blocks; ++i) result[i] = result[i] && here[i];
+  }
+  return result;
+}
+
+bool VolumeIndex::adopt() {
+  Header h;
+  if (!decodeHeader(data_, size_, h)) return false;
+  const FileStamp& s = volume_.stamp();
+  if (h.volumeSize != s.size || h.writeTimeNs != s.writeTimeNs || h.inode != s.inode || h.device != s.device)
+    return false;
+  count_ = h.entryCount;
+  offsetsAt_ = h.offsetsAt;
+  lengthsAt_ = h.lengthsAt;
+  parentsAt_ = h.parentsAt;
+  bucketsAt_ = h.bucketsAt;
+  postingsAt_ = h.postingsAt;
+  postingsEnd_ = size_;
+  return true;
+}
+
+// ---- SearchIndex
+
+std::string SearchIndex::folderFor(const std::string& homePath) {
+  std::string root;
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') {
+    root = toStoredName(xdg);
+  } else if (const char* home = std::getenv("HOME"); home && home[0]) {
+    root = toStoredName(home) + "/.cache";
+  } else {
+    return {};
+  }
+  // Readable at a glance and unique: the database's name and a hash of its absolute path.
+  std::string absolute = absolutePath(homePath);
+  size_t slash = absolute.rfind('/');
+  std::string name = absolute.substr(slash == std::string::npos ? 0 : slash + 1);
+  char hash[24];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(checksum(absolute.data(), absolute.size())));
+  return root + "/lanterfel/index/" + (name.empty() ? "root" : name) + "-" + hash;
+}
+
+std::string SearchIndex::indexPath(const FileStamp& stamp) const {
+  char name[48];
+  std::snprintf(name, sizeof name, "%llx-%llx.idx", static_cast<unsigned long long>(stamp.device),
+                static_cast<unsigned long long>(stamp.inode));
+  return folder_ + "/" + name;
+}
+
+void VolumeIndex::close() {
+  volume_.close();
+  file_.close();
+  std::vector<char>().swap(built_);
+  data_ = nullptr;
+  size_ = count_ = 0;
+}
+
+bool VolumeIndex::attach(const std::string& volumePath) {
+  close();
+  return volume_.open(volumePath);
+}
+
+bool SearchIndex::load(const std::string& volumePath, VolumeIndex& out) {
+  if (folder_.empty() || !out.attach(volumePath)) return false;
+  if (!out.file_.open(indexPath(out.volume_.stamp()))) return false;
+  out.data_ = out.file_.data();
+  out.size_ = out.file_.size();
+  return out.adopt();
+}
+
+bool SearchIndex::build(const std::string& volumePath, VolumeIndex& out, const std::function<bool()>& keepGoing) {
+  if (!out.attach(volumePath)) return false;
+  out.built_ = buildVolumeIndex(volumePath, out.volume_, keepGoing);
+  // The volume reader opened the file by its path: the same version only if the path still has it.
+  FileStamp now;
+  if (out.built_.empty() || !fileStamp(volumePath, now) || !(now == out.volume_.stamp())) return false;
+  out.data_ = out.built_.data();
+  out.size_ = out.built_.size();
+  if (!out.adopt()) return false;
+  write(out.volume_.stamp(), out.built_);
+  return true;
+}
+
+bool SearchIndex::open(const std::string& volumePath, VolumeIndex& out, const std::function<bool()>& keepGoing) {
+  return load(volumePath, out) || build(volumePath, out, keepGoing);
+}
+
+void SearchIndex::forget(const std::string& volumePath) {
+  FileStamp stamp;
+  if (!folder_.empty() && fileStamp(volumePath, stamp)) removeFile(indexPath(stamp));
+}
+
+bool SearchIndex::write(const FileStamp& stamp, const std::vector<char>& bytes) {
+  if (folder_.empty() || unwritable_) return false;
+  // The folders up to the database's own, one level at a time.
+  for (size_t slash = folder_.find('/', 1);; slash = folder_.find('/', slash + 1)) {
+    std::string part = folder_.substr(0, slash);
+    if (!isFolder(part)) createFolder(part);
+    if (slash == std::string::npos) break;
+  }
+  const std::string target = indexPath(stamp);
+  const std::string temp = folder_ + "/" + processUniqueName(".building");
+  BlockWriter writer;
+  bool ok = writer.create(temp) && writer.write(std::string_view(bytes.data(), bytes.size())) && writer.close() &&
+            movePath(temp, target, false);
+  if (!ok) {
+    removeFile(temp);
+    unwritable_ = true;
+    std::fprintf(stderr, "velmor: the search index cannot be written in %s; searching without it\n",
+                 toRealName(folder_).c_str());
+  }
+  return ok;
+}
+
+}  // namespace velmor

@@ -1,0 +1,226 @@
+#include "tools/search_index.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/fs.h"
+#include "platform/text.h"
+#include "tools/keyword_criteria.h"
+#include "tools/odd_volumes.h"
+#include "tools/search_walk.h"
+#include "tools/tools_fixture.h"
+
+namespace velmor {
+namespace {
+
+using test::TempDir;
+using test::VolumeText;
+
+struct Answer {
+  std::vector<std::string> paths;
+  std::vector<uint64_t> sizes;
+  std::vector<uint32_t> times;
+  bool operator==(const Answer&) const = default;
+};
+
+class Collect : public SearchSink {
+public:
+  void addHit(std::string_view nodePath, const EntryRecord& entry, bool) override {
+    answer.paths.emplace_back(nodePath);
+    answer.sizes.push_back(entry.size);
+    answer.times.push_back(entry.timeWrite);
+  }
+  Answer answer;
+};
+
+// Names that reach the folding and escapes: ASCII words in any case, Japanese, an escaped byte,
+// a letter beyond ASCII that folds to ASCII (KELVIN SIGN), brackets.
+std::string randomName(std::mt19937& random) {
+  static const char* const parts[] = {"photo", "Photo", "IMG_", "song", "\xE5\x86\x99\xE7\x9C\x9F", "x|41y",
+                                      "\xE2\x84\xAA" "ey", "[2003]", "Trip", "notes", "beach", "KEY", "a", "zz"};
+  static const char* const extensions[] = {".jpg", ".JPG", ".txt", ".flac", ".mkv", "", ".tar.gz"};
+  std::string name;
+  for (int n = 1 + random() % 3; n > 0; --n) name += parts[random() % std::size(parts)];
+  name += std::to_string(random() % 50);
+  return name + extensions[random() % std::size(extensions)];
+}
+
+// A random volume: folders up to four deep, registered archives with members, comments on some.
+VolumeText randomVolume(std::mt19937& random) {
+  VolumeText v;
+  std::vector<std::string> folders = {""};
+  for (int i = 0; i < 300; ++i) {
+    const std::string parent = folders[random() % folders.size()];
+    const std::string name = randomName(random);
+    const int depth = static_cast<int>(std::count(parent.begin(), parent.end(), '\\'));
+    switch (random() % 6) {
+      case 0:
+        if (depth < 3) {
+          v.folder(parent, name);
+          folders.push_back(parent.empty() ? name : parent + "\\" + name);
+          break;
+        }
+        [[fallthrough]];
+      case 1: {
+        v.file(parent, name + ".zip", random() % 1000, {}, 1);
+        const std::string archive = parent.empty() ? name + ".zip" : parent + "\\" + name + ".zip";
+        v.file(archive, randomName(random), 7);
+        break;
+      }
+      case 2: v.file(parent, name, random() % 100000, random() % 2 ? "note on " + randomName(random) : "\\74rip"); break;
+      default:
+        v.entry(parent, name, random() % (uint64_t{1} << 40), 0x20, 0, {}, test::kTestTime + random() % 100000000);
+        break;
+    }
+  }
+  return v;
+}
+
+class SearchIndexTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    initTextLocale();
+    test::makeDirs(dir / "DB/Cab/Inner");
+    test::makeDirs(dir / "cache");
+    folder = dir / "cache/DB";
+  }
+
+  Answer search(const std::string& at, const std::string& keyword, KeywordFields fields, bool subfolders,
+                SearchIndex* index) {
+    KeywordCriteria criteria(doc);
+    criteria.setKeyword(keyword);
+    criteria.setFields(fields);
+    SearchWalk walk(doc);
+    walk.setIndex(index);
+    Collect hits;
+    EXPECT_EQ(walk.run(at, subfolders, criteria, hits), 0);
+    return hits.answer;
+  }
+
+  // Every query of the table both ways: by the walk and by the index read back from the cache.
+  size_t compareAll(const std::vector<std::string>& starts, const std::vector<std::string>& keywords) {
+    size_t hitsSeen = 0;
+    const KeywordFields withComments{true, true, true, false, false};
+    const KeywordFields filesOnly{true, false, false, false, false};
+    const KeywordFields labelsOnly{false, false, false, true, true};
+    for (const std::string& keyword : keywords)
+      for (const std::string& start : starts)
+        for (const KeywordFields& fields : {KeywordFields{}, withComments, filesOnly, labelsOnly})
+          for (bool subfolders : {true, false}) {
+            SCOPED_TRACE("'" + keyword + "' at " + start + (subfolders ? "" : " without subfolders"));
+            Answer walked = search(start, keyword, fields, subfolders, nullptr);
+            SearchIndex cached(folder);
+            EXPECT_EQ(search(start, keyword, fields, subfolders, &cached), walked);
+            hitsSeen += walked.paths.size();
+          }
+    return hitsSeen;
+  }
+
+  TempDir dir;
+  MainDoc doc;
+  std::string folder;
+};
+
+TEST_F(SearchIndexTest, AnswersAndOrderAreThoseOfTheWalk) {
+  std::mt19937 random(16);
+  for (int round = 0; round < 2; ++round) {
+    randomVolume(random).write(dir / "DB/Cab/Vol1");
+    randomVolume(random).write(dir / "DB/Cab/Inner/Vol2");
+    randomVolume(random).write(dir / "DB/Vol3");
+    std::string beforeEnd;
+    test::writeFile(dir / "DB/Odd", test::oddVolumeText(&beforeEnd));
+    test::writeFile(dir / "DB/Long", beforeEnd + " 99=" + std::string(120000, 'x') + "target\r\n");
+    doc.open(dir / "DB");
+    // The first search builds each index while it answers.
+    SearchIndex build(folder);
+    EXPECT_EQ(search("\\DB", "", {}, true, &build), search("\\DB", "", {}, true, nullptr));
+    const size_t hits = compareAll(
+        {"\\DB", "\\DB\\Cab", "\\DB\\Cab\\Vol1", "\\DB\\Odd", "\\DB\\Odd\\Photos", "\\DB\\Long"},
+        {"", "photo", "PHOTO", "img_", ".jpg", "x", "xay", "key", "a", "\xE5\x86\x99\xE7\x9C\x9F", "\xE7\x9C\x9F",
+         "[2003", "trip", "note on", "target", "shadow", "after", "many_target", "3a", "zz1", "nothing_like_it"});
+    EXPECT_GT(hits, 1000u);
+    for (const std::string& name : {"Vol1", "Vol2", "Vol3", "Odd"}) removeFile(dir / ("DB/" + name));
+  }
+}
+
+// A stale index is never used: a changed volume file is answered as it is now, and its index is
+// brought up to date. A damaged, truncated or foreign index file is built again.
+TEST_F(SearchIndexTest, StaleOrDamagedIndexesAreBuiltAgain) {
+  VolumeText v;
+  v.folder("", "Photos").file("Photos", "beach.jpg", 5).file("", "notes.txt", 6, "beach trip");
+  v.write(dir / "DB/Vol");
+  doc.open(dir / "DB");
+  const KeywordFields withComments{true, true, true, false, false};
+  SearchIndex index(folder);
+  const Answer first = search("\\DB", "beach", withComments, true, &index);
+  EXPECT_EQ(first.paths, (std::vector<std::string>{"\\DB\\Vol\\Photos\\beach.jpg", "\\DB\\Vol\\notes.txt"}));
+  FileStamp stamp;
+  ASSERT_TRUE(fileStamp(dir / "DB/Vol", stamp));
+  const std::string indexFile = index.indexPath(stamp);
+  ASSERT_TRUE(pathExists(indexFile));
+  VolumeIndex loaded;
+  EXPECT_TRUE(index.load(dir / "DB/Vol", loaded));
+
+  // The same size, a new time: the old index says nothing about it.
+  v.file("", "beach2.jpg", 7);
+  v.write(dir / "DB/Vol");
+  const Answer changed = search("\\DB", "beach", withComments, true, &index);
+  EXPECT_EQ(changed, search("\\DB", "beach", withComments, true, nullptr));
+  EXPECT_EQ(changed.paths.size(), 3u);
+  ASSERT_TRUE(fileStamp(dir / "DB/Vol", stamp));
+  EXPECT_TRUE(index.load(dir / "DB/Vol", loaded));
+
+  const std::string good = test::readFile(index.indexPath(stamp));
+  std::string otherVersion = good;
+  otherVersion[8] = 9;
+  std::string flipped = good;
+  flipped[50] ^= 1;  // inside the header: its checksum no longer holds
+  for (const std::string& bad : {good.substr(0, good.size() / 2), good.substr(0, 20), std::string(), otherVersion,
+                                 flipped, good + "x"}) {
+    test::writeFile(index.indexPath(stamp), bad);
+    EXPECT_FALSE(index.load(dir / "DB/Vol", loaded));
+    EXPECT_EQ(search("\\DB", "beach", withComments, true, &index), changed);
+    EXPECT_EQ(test::readFile(index.indexPath(stamp)), good);
+  }
+}
+
+// A cache folder that cannot be written: every answer comes from the walk, and one line says so.
+TEST_F(SearchIndexTest, UnwritableCacheLeavesTheWalk) {
+  VolumeText v;
+  v.file("", "beach.jpg").file("", "dune.jpg");
+  v.write(dir / "DB/Vol");
+  v.write(dir / "DB/Vol2");
+  doc.open(dir / "DB");
+  test::writeFile(dir / "cache/file", "not a folder");
+  SearchIndex index(dir / "cache/file/DB");
+  testing::internal::CaptureStderr();
+  const Answer answer = search("\\DB", ".jpg", {}, true, &index);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(answer, search("\\DB", ".jpg", {}, true, nullptr));
+  EXPECT_EQ(answer.paths.size(), 4u);
+  EXPECT_TRUE(index.unwritable());
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("cache/file/DB"), std::string::npos) << said;
+}
+
+// The index's own narrowing: a rare word leaves most blocks out, and nothing it must find.
+TEST_F(SearchIndexTest, TrigramsLeaveOutBlocksThatCannotHoldTheWord) {
+  VolumeText v;
+  for (int i = 0; i < 2000; ++i) v.file("", i == 1500 ? "Rare_Word.txt" : "common" + std::to_string(i) + ".jpg");
+  v.write(dir / "DB/Vol");
+  SearchIndex index(folder);
+  VolumeIndex volume;
+  ASSERT_TRUE(index.open(dir / "DB/Vol", volume));
+  EXPECT_EQ(volume.entryCount(), 2000u);
+  std::vector<bool> blocks = volume.candidateBlocks("rare_word");
+  EXPECT_EQ(std::count(blocks.begin(), blocks.end(), true), 1);
+  EXPECT_TRUE(blocks[1500 / VolumeIndex::kBlockEntries]);
+  blocks = volume.candidateBlocks("co");  // too short for a trigram: every block
+  EXPECT_EQ(std::count(blocks.begin(), blocks.end(), true), static_cast<long>(blocks.size()));
+}
+
+}  // namespace
+}  // namespace velmor
