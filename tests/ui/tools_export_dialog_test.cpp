@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTranslator>
 #include <QtTest>
 
 #include "platform/text.h"
@@ -38,6 +39,11 @@ T* child(QWidget* window, const char* name) {
 void click(QWidget* window, const char* name) { child<QAbstractButton>(window, name)->click(); }
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+void saveShot(QWidget* widget, const char* name) {
+  const QString shots = qEnvironmentVariable("VELMOR_SCREENSHOT_DIR");
+  if (!shots.isEmpty() && QDir().mkpath(shots)) widget->grab().save(shots + "/" + name);
+}
 
 }  // namespace
 
@@ -154,6 +160,64 @@ private slots:
     QCOMPARE(answer.texts, QStringList{"Successfully finished."});
     QCOMPARE(QGuiApplication::clipboard()->text().toStdString(), readFile(file));
     QVERIFY(sandbox_->readProfile().find("media_file_yes_else_clipboard=0") != std::string::npos);
+  }
+
+  // The format box: the offered file takes each format's suffix; SQLite writes a database (never to
+  // the clipboard) and JSON lines the records velmor-cli writes; Text picks one blank, no quotes.
+  void formatsBesideCsvAndText() {
+    dialog_ = open("\\DB\\C");
+    auto* format = child<QComboBox>(dialog_, "exportFormat");
+    auto* path = child<QComboBox>(dialog_, "filePath_1049");
+    QCOMPARE(format->count(), 4);
+    QVERIFY(path->currentText().endsWith("/C.csv"));
+    QTest::keyClick(format, Qt::Key_Down);  // Text
+    QVERIFY(path->currentText().endsWith("/C.txt"));
+    QVERIFY(child<QRadioButton>(dialog_, "delimiterSpace_1244")->isChecked());
+    QVERIFY(!child<QCheckBox>(dialog_, "quote_1247")->isChecked());
+    QTest::keyClick(format, Qt::Key_Down);  // SQLite
+    QVERIFY(path->currentText().endsWith("/C.sqlite"));
+    QVERIFY(child<QRadioButton>(dialog_, "toFile_1150")->isChecked());
+    QVERIFY(!child<QWidget>(dialog_, "toClipboard_1151")->isEnabled());
+
+    const std::string db = *out_ / "c.sqlite";
+    path->setEditText(QString::fromStdString(db));
+    {
+      MessageBoxAnswerer answer(QMessageBox::Ok);
+      click(dialog_, "export_1");
+      QCOMPARE(answer.texts, QStringList{"Successfully finished."});
+    }
+    QVERIFY(!child<QWidget>(dialog_, "toClipboard_1151")->isEnabled());
+    QCOMPARE(captureShell("python3 -c \"import sqlite3; c = sqlite3.connect('" + db +
+                          "'); print(c.execute('select count(*) from volumes').fetchone()[0], "
+                          "c.execute('select count(*) from entries').fetchone()[0])\""),
+             std::string("2 404\n"));
+
+    QTest::keyClick(format, Qt::Key_Down);  // JSON lines, to the clipboard
+    QVERIFY(child<QWidget>(dialog_, "toClipboard_1151")->isEnabled());
+    click(dialog_, "toClipboard_1151");
+    MessageBoxAnswerer answer(QMessageBox::Ok);
+    click(dialog_, "export_1");
+    QCOMPARE(answer.texts, QStringList{"Successfully finished."});
+    std::string cli = captureShell("XDG_CONFIG_HOME=" + quoted(sandbox_->path().toStdString() + "/config") + " " +
+                                   quoted(VELMOR_CLI) + " --db " + quoted(db_->home()) + " export '\\DB\\C' --format jsonl");
+    QCOMPARE(QGuiApplication::clipboard()->text().toStdString(), cli);
+    QVERIFY(cli.starts_with("{\"type\":\"volume\""));
+  }
+
+  void japaneseFormatTexts() {
+    QTranslator shared, search, formats;
+    QVERIFY(shared.load(":/i18n/velmor_ja.qm"));
+    QVERIFY(search.load(":/i18n/velmor_ja_search.qm"));
+    QVERIFY(formats.load(":/i18n/velmor_ja_formats.qm"));
+    saveShot(open("\\DB\\C"), "export_dialog.png");
+    delete dialog_;
+    for (QTranslator* t : {&shared, &search, &formats}) QCoreApplication::installTranslator(t);
+    dialog_ = open("\\DB\\C");
+    auto* format = child<QComboBox>(dialog_, "exportFormat");
+    QCOMPARE(format->itemText(1), QString::fromUtf8("テキスト"));
+    QCOMPARE(format->itemText(2), QString::fromUtf8("SQLite データベース"));
+    saveShot(dialog_, "export_dialog_japanese.png");
+    for (QTranslator* t : {&formats, &search, &shared}) QCoreApplication::removeTranslator(t);
   }
 
   // Message 20039 before anything is written, focus back on the path, no run.

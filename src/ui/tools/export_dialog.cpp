@@ -2,9 +2,13 @@
 // file or the clipboard, and its messages.
 #include "ui/tools/export_dialog.h"
 
+#include <cstring>
+#include <iterator>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -23,6 +27,7 @@
 #include "platform/text.h"
 #include "store/main_doc.h"
 #include "tools/export_output.h"
+#include "tools/export_records.h"
 #include "ui/common/help_book.h"
 #include "ui/common/history_combo.h"
 #include "ui/common/ui_text.h"
@@ -41,6 +46,19 @@ QPushButton* pushButton(QWidget* parent, const char* objectName, const char* tex
   button->setAutoDefault(false);
   return button;
 }
+
+// The formats of the format box, in its order, with the file suffix each offers.
+enum Format { kCsv, kText, kSqlite, kJsonLines };
+struct FormatInfo {
+  const char* label;
+  const char* suffix;
+};
+constexpr FormatInfo kFormats[] = {
+    {VELMOR_TEXT("CSV"), ".csv"},
+    {VELMOR_TEXT("Text"), ".txt"},
+    {VELMOR_TEXT("SQLite database"), ".sqlite"},
+    {VELMOR_TEXT("JSON lines"), ".jsonl"},
+};
 
 // A folder we can write into, made when missing.
 bool usableFolder(const QString& path) {
@@ -93,9 +111,16 @@ void ExportDialog::buildControls() {
   path_->setObjectName("filePath_1049");
   path_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   path_->setMinimumWidth(360);
+  format_ = new QComboBox(this);
+  format_->setObjectName("exportFormat");
+  for (const FormatInfo& f : kFormats) format_->addItem(uiText(f.label));
+  auto* formatLabel = new QLabel(uiText(VELMOR_TEXT("&Format:")), this);
+  formatLabel->setBuddy(format_);
   target->addWidget(toFile_, 0, 0);
-  target->addWidget(browse_, 0, 2);
-  target->addWidget(path_, 1, 0, 1, 3);
+  target->addWidget(formatLabel, 0, 2, Qt::AlignRight);
+  target->addWidget(format_, 0, 3);
+  target->addWidget(browse_, 0, 4);
+  target->addWidget(path_, 1, 0, 1, 5);
   target->addWidget(toClipboard_, 2, 0);
   target->setColumnStretch(1, 1);
   layout->addLayout(target);
@@ -129,6 +154,7 @@ void ExportDialog::buildControls() {
 
   connect(toFile_, &QRadioButton::toggled, this, [this](bool on) { path_->setEnabled(on); });
   connect(browse_, &QPushButton::clicked, this, &ExportDialog::browse);
+  connect(format_, &QComboBox::activated, this, &ExportDialog::formatChosen);
   connect(export_, &QPushButton::clicked, this, &ExportDialog::startExport);
   connect(stop_, &QPushButton::clicked, this, [this] { walk_.requestStop(); });
   connect(close_, &QPushButton::clicked, this, &ExportDialog::reject);
@@ -146,11 +172,34 @@ void ExportDialog::loadValues() {
   pane_->setValues(settings.options);
 }
 
+void ExportDialog::formatChosen(int format) {
+  if (format < 0 || format >= static_cast<int>(std::size(kFormats))) return;
+  // The offered file takes the format's suffix when it has one of the formats' suffixes.
+  QString path = path_->currentText();
+  for (const FormatInfo& f : kFormats)
+    if (path.endsWith(f.suffix, Qt::CaseInsensitive)) {
+      path.chop(static_cast<int>(std::strlen(f.suffix)));
+      path_->setEditText(path + kFormats[format].suffix);
+      break;
+    }
+  // Text is the lines with one blank between fields and no quotes; CSV the comma and quotes.
+  if (format == kCsv || format == kText) {
+    OutputOptions options = pane_->values();
+    options.fieldDelimiter = format == kText ? " " : ",";
+    options.fieldQuote = format == kCsv;
+    pane_->setValues(options);
+  }
+  // A database is a file: it cannot go to the clipboard.
+  if (format == kSqlite) toFile_->setChecked(true);
+  toClipboard_->setEnabled(format != kSqlite);
+}
+
 void ExportDialog::browse() {
   QString chosen = QFileDialog::getSaveFileName(
       this, QString(), path_->currentText(),
       uiText(VELMOR_TEXT("CSV (*.csv)")) + ";;" + uiText(VELMOR_TEXT("Text (*.txt)")) + ";;" +
-          uiText(VELMOR_TEXT("All (*.*)")) + " (*)",
+          uiText(VELMOR_TEXT("SQLite database (*.sqlite *.db)")) + ";;" +
+          uiText(VELMOR_TEXT("JSON lines (*.jsonl)")) + ";;" + uiText(VELMOR_TEXT("All (*.*)")) + " (*)",
       nullptr, QFileDialog::DontConfirmOverwrite);
   if (!chosen.isEmpty()) path_->setEditText(chosen);
 }
@@ -190,8 +239,9 @@ bool ExportDialog::storeValues(std::string& outputPath) {
 }
 
 void ExportDialog::setRunControlsEnabled(bool enabled) {
-  for (QWidget* w : std::initializer_list<QWidget*>{export_, close_, toFile_, toClipboard_, browse_, pane_})
+  for (QWidget* w : std::initializer_list<QWidget*>{export_, close_, toFile_, toClipboard_, browse_, pane_, format_})
     w->setEnabled(enabled);
+  if (enabled && format_->currentIndex() == kSqlite) toClipboard_->setEnabled(false);
   path_->setEnabled(enabled && toFile_->isChecked());
   stop_->setEnabled(!enabled);
 }
@@ -219,19 +269,38 @@ int ExportDialog::run(const std::string& outputPath) {
   percent_ = -1;
   progress_->setValue(0);
   OutputOptions options = pane_->values();
+  const int format = format_->currentIndex();
+  if (format == kSqlite) {
+    SqliteWriter writer;
+    if (!writer.create(outputPath)) {
+      message(QMessageBox::Critical, kTextCannotCreateFile);
+      return kMsgExportPathInvalid;
+    }
+    int result = walk_.run(nodePath_, options, writer, *this);
+    if (!writer.finish()) return kMsgExportPathInvalid;
+    if (percent_ >= 0) progress_->setValue(percent_);
+    return result;
+  }
+  // Lines, or JSON lines through the same outputs.
+  auto walkInto = [&](ExportOutput& output) {
+    if (format != kJsonLines) return walk_.run(nodePath_, options, output, *this);
+    JsonLinesWriter writer(output);
+    int result = walk_.run(nodePath_, options, writer, *this);
+    return writer.finish() ? result : kMsgExportStopped;
+  };
   if (toFile_->isChecked()) {
     FileExportOutput file;
     if (!file.create(outputPath)) {
       message(QMessageBox::Critical, kTextCannotCreateFile);
       return kMsgExportPathInvalid;
     }
-    int result = walk_.run(nodePath_, options, file, *this);
+    int result = walkInto(file);
     if (!file.close()) return kMsgExportPathInvalid;
     if (percent_ >= 0) progress_->setValue(percent_);
     return result;
   }
   ClipboardExportOutput block;
-  int result = walk_.run(nodePath_, options, block, *this);
+  int result = walkInto(block);
   if (percent_ >= 0) progress_->setValue(percent_);
   if (block.limitReached()) message(QMessageBox::Warning, kTextExportTooBig);
   QString text = QString::fromUtf8(block.text().data(), static_cast<qsizetype>(block.text().size()));

@@ -9,6 +9,7 @@
 
 #include "tools/export_walk.h"
 
+class QComboBox;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -61,6 +62,7 @@ private:
   void browse();
   int run(const std::string& outputPath);
   void message(int icon, const char* text);
+  void formatChosen(int format);
 
   MainDoc& doc_;
   std::string nodePath_;
@@ -71,6 +73,7 @@ private:
   QRadioButton* toClipboard_ = nullptr;
   QPushButton* browse_ = nullptr;
   HistoryCombo* path_ = nullptr;
+  QComboBox* format_ = nullptr;  // the kinds of file below: lines (CSV, text) or records
   QPushButton* export_ = nullptr;
   QPushButton* stop_ = nullptr;
   QPushButton* close_ = nullptr;
