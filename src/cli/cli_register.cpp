@@ -34,13 +34,18 @@ std::string requestPath(const std::string& typed) {
   return storedDiskPath(path);
 }
 
-std::string runRegistration(Context& context, const std::string& cabinet, RegistrationRequest& request,
-                            int& status) {
+RegistrationSetup registrationSetup() {
   RegistrationSetup setup;
   VolumeNewConfig config;
   config.load(SettingsSource::file(executableFolder() + "/" + VolumeNewConfig::kFileName));
   setup.stableMode = config.modeStable;
   attachSourceHooks(setup);
+  return setup;
+}
+
+std::string runRegistration(Context& context, const std::string& cabinet, RegistrationRequest& request,
+                            int& status) {
+  RegistrationSetup setup = registrationSetup();
 
   std::string text;
   std::string name;

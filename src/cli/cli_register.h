@@ -32,6 +32,10 @@ private:
 // empty path, which the check refuses.
 std::string requestPath(const std::string& typed);
 
+// The setup of a registration from the command line: config.ini's stable mode, the FTP source and
+// the floppy image step.
+RegistrationSetup registrationSetup();
+
 // Runs the registration into the cabinet (a node path that is a folder on disk) with a progress
 // line on the terminal, prints the run's message when it failed, and returns the final name.
 std::string runRegistration(Context& context, const std::string& cabinet, RegistrationRequest& request,

@@ -6,8 +6,7 @@
 #include <string>
 
 #include "cli/cli.h"
-#include "platform/interrupt.h"
-#include "platform/terminal.h"
+#include "cli/compare_lines.h"
 #include "platform/text.h"
 #include "tools/compare_engine.h"
 
@@ -18,70 +17,6 @@ namespace {
 constexpr int kExitSame = 0;
 constexpr int kExitDifferent = 1;
 constexpr int kExitInvalid = 2;
-
-// Prints each row as it is placed; shows the folder being compared on a terminal; Ctrl+C stops.
-class PrintingSink : public CompareSink {
-public:
-  PrintingSink() : terminal_(isTerminal(2)) { installInterruptFlag(); }
-  ~PrintingSink() override { clearStatus(); }
-
-  void placeRow(const CompareRow& row) override {
-    if (row.judgement != kJudgeIdentical) different_ = true;
-    line_.assign(judgementText(row.judgement));
-    line_ += '\t';
-    line_ += sizeVerdictText(row.sizeVerdict);
-    line_ += '\t';
-    line_ += timeVerdictText(row.timeVerdict);
-    line_ += '\t';
-    line_ += attributeVerdictText(row.attributeVerdict);
-    line_ += '\t';
-    line_ += CompareResults::pathOf(row);
-    clearStatus();
-    printLine(line_);
-  }
-  void showProgressPath(std::string_view folder, std::string_view name) override {
-    if (!terminal_) return;
-    status_.assign(folder);
-    if (!name.empty()) {
-      if (!status_.empty()) status_ += '\\';
-      status_ += name;
-    }
-  }
-  void showStatus(const char* text) override {
-    clearStatus();
-    if (std::string_view(text) == kTextStopped) message(text);
-  }
-  void showInvalidSide() override { message(kTextInvalidSide); }
-  void setContentRange(uint32_t) override {}
-  void setContentPosition(uint32_t) override {}
-  bool stopRequested() const override { return interruptRequested(); }
-
-  bool different() const { return different_; }
-
-protected:
-  void drain() override {
-    if (!terminal_) return;
-    std::string shown = printableName(status_);
-    if (shown.size() > 78) shown = "..." + shown.substr(shown.size() - 75);
-    std::fprintf(stderr, "\r%-78s", shown.c_str());
-    std::fflush(stderr);
-    drawn_ = true;
-  }
-
-private:
-  void clearStatus() {
-    if (!drawn_) return;
-    std::fprintf(stderr, "\r%78s\r", "");
-    std::fflush(stderr);
-    drawn_ = false;
-  }
-
-  bool terminal_;
-  bool drawn_ = false;
-  bool different_ = false;
-  std::string line_;
-  std::string status_;
-};
 
 // "examine", "ignore" or "ignore-if-equal" into the pair of switches of the Compare Options dialog.
 bool judgementMode(const std::string* text, bool& examine, bool& ignoreIfContentsEqual) {
@@ -143,7 +78,7 @@ int runCompare(Context& context, const std::vector<std::string>& args) {
     }
   }
 
-  PrintingSink sink;
+  CompareLinePrinter sink;
   CompareResults results;
   CompareOutcome outcome =
       velmor::runCompare(sides[0], sides[1], options, needsDatabase ? &context.doc() : nullptr, results, sink);

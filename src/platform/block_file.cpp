@@ -39,6 +39,23 @@ bool isReplacementLeftover(std::string_view name) {
   return name.substr(0, sizeof kReplacementPrefix - 1) == kReplacementPrefix;
 }
 
+bool createReplacementFile(const std::string& targetPath, std::string& tempPath) {
+  const std::string target = toRealName(targetPath);
+  struct stat st;
+  if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::string temp = folderOf(target) + "/" + kReplacementPrefix + "XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+  ::close(fd);
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  tempPath = toStoredName(temp);
+  return true;
+}
+
 // ---- BlockReader
 
 BlockReader::~BlockReader() { close(); }

@@ -58,6 +58,7 @@ void fillRecord(const struct statx& sx, bool hidden, EntryRecord& out, EntryKind
   out.timeCreate = timeField(sx, STATX_BTIME, sx.stx_btime);
   out.timeAccess = timeField(sx, STATX_ATIME, sx.stx_atime);
   out.timeWrite = timeField(sx, STATX_MTIME, sx.stx_mtime);
+  kind.timeChange = timeField(sx, STATX_CTIME, sx.stx_ctime);
   out.size = (type == S_IFDIR || !(sx.stx_mask & STATX_SIZE)) ? 0 : sx.stx_size;
 }
 

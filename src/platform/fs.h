@@ -19,6 +19,9 @@ struct EntryKind {
   bool regular = false;      // a regular file (devices, fifos and sockets are not)
   bool link = false;         // a symbolic link, listed as an entry of its own
   bool otherDevice = false;  // lies on another file system than the reader's device (a mount point)
+  // The status change time Linux keeps (seconds, low 32 bits; kNoTime when unknown). It moves when
+  // a file is rewritten in place, even when its update time is set back afterwards.
+  uint32_t timeChange = kNoTime;
 };
 
 // A device id as statx reports it (major and minor folded into one number); 0 never names one.
@@ -85,6 +88,19 @@ bool copyFile(const std::string& from, const std::string& to, bool noReplace);
 bool commitReplacement(const std::string& tempPath, const std::string& targetPath);
 // fsyncs a file by path (after the writer closed it).
 bool syncFile(const std::string& path);
+
+// What tells one file apart from a file put in its place or written to since: an update checks the
+// volume file it read is still the one it replaces.
+struct FileIdentity {
+  DeviceId device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t modifiedNs = 0;
+  int64_t changedNs = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// Follows links; false when the path cannot be examined.
+bool fileIdentity(const std::string& path, FileIdentity& out);
 
 // errno of the last failed call of this module in this thread (for the "dubug" texts).
 int lastError();

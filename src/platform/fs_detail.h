@@ -13,7 +13,7 @@ namespace velmor::fsdetail {
 
 // The statx fields a listing asks for.
 constexpr unsigned kStatxMask =
-    STATX_TYPE | STATX_MODE | STATX_ATIME | STATX_MTIME | STATX_BTIME | STATX_SIZE;
+    STATX_TYPE | STATX_MODE | STATX_ATIME | STATX_MTIME | STATX_CTIME | STATX_BTIME | STATX_SIZE;
 
 // Records errno (or `err`) as the module's last error and returns false, for `return fail();`.
 bool fail();

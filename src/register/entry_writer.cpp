@@ -30,27 +30,33 @@ void EntryWriter::enterFolder(std::string_view folderPath) {
   }
 }
 
+int EntryWriter::readDigest(ListedEntry& entry) {
+  sink_.setFileRange(static_cast<uint32_t>(entry.size + 1));
+  uint32_t digest = 0;
+  file_.openIn(folder_, entry.name);
+  int stop = fileDigest(digest, file_, &buffer_, progress_);
+  file_.close();
+  if (stop != 0) return 1;
+  entry.digest = digest;
+  return 0;
+}
+
+int EntryWriter::writeLine(const ListedEntry& entry, uint32_t number) {
+  if (!writer_.writeEntry(runFolder_, entry, number)) {
+    writeFailed_ = true;
+    return 4;
+  }
+  return 0;
+}
+
 int EntryWriter::onEntry(ListedEntry& entry, const EntryKind& kind, std::string_view folderPath,
                          uint32_t number) {
   // Numbers restart at 1 in every folder, and a folder is written whole before the next one.
   if (number == 1) enterFolder(folderPath);
 
   entry.digest = 0;
-  if (computeDigests_ && kind.regular) {
-    sink_.setFileRange(static_cast<uint32_t>(entry.size + 1));
-    uint32_t digest = 0;
-    file_.openIn(folder_, entry.name);
-    int stop = fileDigest(digest, file_, &buffer_, progress_);
-    file_.close();
-    if (stop != 0) return 1;
-    entry.digest = digest;
-  }
-
-  if (!writer_.writeEntry(runFolder_, entry, number)) {
-    writeFailed_ = true;
-    return 4;
-  }
-  return 0;
+  if (computeDigests_ && kind.regular && readDigest(entry) != 0) return 1;
+  return writeLine(entry, number);
 }
 
 }  // namespace velmor

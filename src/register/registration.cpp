@@ -60,18 +60,20 @@ std::string timeStamp(int64_t startTime) {
   return text;
 }
 
-std::unique_ptr<VolumeSource> createSource(int kind, const RegistrationSetup& setup) {
-  if (kind == kKindLocal || kind == kKindLocalArchive) return std::make_unique<LocalSource>();
-  return setup.makeFtpSource ? setup.makeFtpSource() : std::make_unique<FtpSource>();
-}
-
 DeviceType deviceTypeOf(int kind) {
   return kind == kKindLocalArchive ? DeviceType::LocalArchive
          : kind == kKindFtp        ? DeviceType::Ftp
                                    : DeviceType::Local;
 }
 
-VolumeHeader headerFor(const VolumeInfo& info, const RegistrationRequest& request) {
+}  // namespace
+
+std::unique_ptr<VolumeSource> createSource(int kind, const RegistrationSetup& setup) {
+  if (kind == kKindLocal || kind == kKindLocalArchive) return std::make_unique<LocalSource>();
+  return setup.makeFtpSource ? setup.makeFtpSource() : std::make_unique<FtpSource>();
+}
+
+VolumeHeader registrationHeader(const VolumeInfo& info, const RegistrationRequest& request) {
   VolumeHeader h;
   h.label = info.label;
   h.serialNumber = info.serialNumber;
@@ -91,8 +93,6 @@ VolumeHeader headerFor(const VolumeInfo& info, const RegistrationRequest& reques
   h.osVersion = osVersionText();
   return h;
 }
-
-}  // namespace
 
 RegistrationRequest requestOfJob(const JobDiskRequest& job, std::string path) {
   RegistrationRequest request;
@@ -141,7 +141,7 @@ int registerVolume(MainDoc& doc, RegistrationRequest& request, const std::string
   bool created = createVolumeFile(file);
   VolumeInfo noInfo;
   const VolumeInfo& info = source ? source->info() : noInfo;
-  VolumeHeader header = headerFor(info, request);
+  VolumeHeader header = registrationHeader(info, request);
   if (created && !writeHeader(file, header)) created = false;
   if (!created) {
     if (status == 0) {

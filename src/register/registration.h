@@ -12,6 +12,7 @@
 
 #include "register/progress_sink.h"
 #include "register/volume_source.h"
+#include "store/volume_file.h"
 
 namespace velmor {
 
@@ -50,6 +51,13 @@ struct RegistrationSetup {
   // plain FtpSource.
   std::function<std::unique_ptr<VolumeSource>()> makeFtpSource;
 };
+
+// The source for a request kind: a LocalSource for local paths and archive files, else the FTP
+// source the setup makes (a plain FtpSource without one).
+std::unique_ptr<VolumeSource> createSource(int kind, const RegistrationSetup& setup);
+
+// The header a registration writes for the medium facts and the request, dated now.
+VolumeHeader registrationHeader(const VolumeInfo& info, const RegistrationRequest& request);
 
 // Runs one registration into the cabinet at cabinetNodePath. nameOut receives the volume's name
 // (chosen even when the location cannot be opened), messageOut the text to show when the status

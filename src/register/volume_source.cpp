@@ -3,6 +3,8 @@
 // through their own ArchiveListing; an archive inside an archive stays a plain entry.
 #include "register/volume_source.h"
 
+#include <algorithm>
+
 #include "register/archive_listing.h"
 
 namespace velmor {
@@ -90,7 +92,7 @@ int VolumeSource::walkFolder(const std::string& folderPath, ArchiveListing* list
     sink_->setPathLine(pathLine_);
     if (!listing) bytesSoFar_ += entry.size;
     if (entries_ && progressTotal_ > 1)
-      sink_->setMainPosition(static_cast<int>(bytesSoFar_ * 100 / progressTotal_));
+      sink_->setMainPosition(static_cast<int>(std::min<uint64_t>(100, bytesSoFar_ * 100 / progressTotal_)));
 
     entry.flags = 0;
     if (stepArchives && kind.regular &&

@@ -78,6 +78,9 @@ public:
   const std::string& rootPath() const { return rootPath_; }
   char separator() const { return separator_; }
   uint64_t progressTotal() const { return progressTotal_; }
+  // The bytes a writing walk measures its bar against when no counting walk ran (an update takes
+  // the old volume's used bytes).
+  void setProgressTotal(uint64_t total) { progressTotal_ = total ? total : 1; }
   ProgressSink& sink() { return sink_ ? *sink_ : silent_; }
 
 protected:

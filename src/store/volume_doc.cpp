@@ -253,11 +253,15 @@ int enumerateFolder(const std::string& volumePath, const std::string& folderPath
   return stopped ? 1 : 0;
 }
 
-int setEntryComment(const std::string& volumePath, const std::string& entryPath,
-                    const std::string& comment) {
-  if (comment.size() > kMaxCommentBytes) return 1;
+namespace {
+
+// The edit that puts `comment` into the entry at entryPath; false when there is no such entry or
+// the line would grow past its limit.
+bool commentEdit(const std::string& volumePath, const std::string& entryPath, const std::string& comment,
+                 KeyEdit& edit) {
+  if (comment.size() > kMaxCommentBytes) return false;
   size_t slash = entryPath.rfind('\\');
-  if (slash == std::string::npos || slash + 1 == entryPath.size()) return 1;
+  if (slash == std::string::npos || slash + 1 == entryPath.size()) return false;
   std::string folder = slash == 0 ? std::string("\\") : entryPath.substr(0, slash);
   std::string_view name = std::string_view(entryPath).substr(slash + 1);
 
@@ -271,11 +275,11 @@ int setEntryComment(const std::string& volumePath, const std::string& entryPath,
     key = k;
     return true;
   });
-  if (!found) return 1;
+  if (!found) return false;
 
   // The whole line, so that nothing past the entry buffer is lost when it is written back.
   std::string value;
-  if (!findValue(section, key, value, volumePath, kWholeLineBytes)) return 1;
+  if (!findValue(section, key, value, volumePath, kWholeLineBytes)) return false;
   size_t at = 0;
   int colons = 0;
   while (colons < kCommentField && at < value.size())
@@ -287,11 +291,30 @@ int setEntryComment(const std::string& volumePath, const std::string& entryPath,
   size_t end = value.find(':', at);
   if (end == std::string::npos) end = value.size();
   value.replace(at, end - at, escapeComment(comment));
-  if (value.size() + 1 > kEntryBytes) return 1;
+  if (value.size() + 1 > kEntryBytes) return false;
+  edit = KeyEdit{std::move(section), std::move(key), std::move(value)};
+  return true;
+}
 
-  bool ok = setValue(section, key, value, volumePath);
+}  // namespace
+
+int setEntryComment(const std::string& volumePath, const std::string& entryPath,
+                    const std::string& comment) {
+  return setEntryComments(volumePath, {{entryPath, comment}}) == 1 ? 0 : 1;
+}
+
+int setEntryComments(const std::string& volumePath,
+                     const std::vector<std::pair<std::string, std::string>>& comments) {
+  std::vector<KeyEdit> edits;
+  edits.reserve(comments.size());
+  for (const auto& [entryPath, comment] : comments) {
+    KeyEdit edit;
+    if (commentEdit(volumePath, entryPath, comment, edit)) edits.push_back(std::move(edit));
+  }
+  if (edits.empty()) return 0;
+  bool ok = setValues(edits, volumePath);
   releaseFile(volumePath);
-  return ok ? 0 : 1;
+  return ok ? static_cast<int>(edits.size()) : -1;
 }
 
 }  // namespace velmor

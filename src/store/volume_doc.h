@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "store/entry_record.h"
 
@@ -61,6 +63,11 @@ int enumerateFolder(const std::string& volumePath, const std::string& folderPath
 // 0 stored; 1 refused (over 500 bytes, no such entry, line would grow past its limit).
 int setEntryComment(const std::string& volumePath, const std::string& entryPath,
                     const std::string& comment);
+// Stores several comments ({entry path, comment}) with one rewrite of the file; an entry that is
+// not found or a comment that does not fit is left out. The number stored, or -1 when the file
+// could not be written (it is then unchanged).
+int setEntryComments(const std::string& volumePath,
+                     const std::vector<std::pair<std::string, std::string>>& comments);
 
 // Parses one entry value (the text after "N=") into a record; never fails.
 void parseEntryValue(std::string_view value, EntryRecord& out);

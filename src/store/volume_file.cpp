@@ -164,6 +164,11 @@ bool VolumeWriter::writeEntry(std::string_view folderPath, const EntryRecord& en
     line_.push_back(':');
     appendHex(line_, field);
   }
+  if (!entry.comment.empty()) {
+    // Fields 8 to 14 are reserved and empty; the comment is field 15.
+    line_.append(8, ':');
+    line_.append(escapeComment(entry.comment));
+  }
   line_.append("\r\n");
   if (!put(line_)) return false;
   if (entry.isFolder()) ++folders_;

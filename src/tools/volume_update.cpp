@@ -1,0 +1,404 @@
+// The update run. The old volume is read twice: once whole before the walk (its commented entries
+// and whether archives were stepped into), and one folder at a time while the walk writes that
+// folder, so that memory holds one folder's old entries and the comments, never the whole volume.
+//
+// A digest is taken over when the file's size and update time are as recorded and its status
+// change time lies before the old registration began. The volume format keeps no change time, and
+// the registration start bounds every digest it read: a file rewritten in place since (even with
+// its update time set back) has a later change time and is read again.
+#include "tools/volume_update.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/block_file.h"
+#include "platform/fs.h"
+#include "platform/text.h"
+#include "register/entry_writer.h"
+#include "register/messages.h"
+#include "register/source_messages.h"
+#include "store/main_doc.h"
+#include "store/section_engine.h"
+#include "store/volume_doc.h"
+#include "store/volume_file.h"
+#include "tools/volume_reader.h"
+
+namespace velmor {
+
+namespace {
+
+// An old entry that carries a comment: kept when its path is written again, else moved to an
+// entry of the same name, size and update time found elsewhere, else dropped.
+struct OldNote {
+  std::string path;  // "\folder\name" inside the volume
+  std::string name;
+  uint64_t size = 0;
+  uint32_t timeWrite = kNoTime;
+  std::string comment;
+  bool kept = false;
+  std::string movedTo;
+};
+
+// What the whole old volume tells before the walk.
+struct OldVolume {
+  uint32_t entries = 0;
+  bool steppedArchives = false;
+  bool steppedPrograms = false;
+  std::vector<OldNote> notes;
+  std::unordered_map<std::string, size_t> noteByPath;
+  std::unordered_multimap<std::string, size_t> noteByName;
+};
+
+bool endsWithExe(std::string_view name) {
+  return name.size() >= 4 && equalsAsciiNoCase(name.substr(name.size() - 4), ".exe");
+}
+
+void readOldVolume(VolumeReader& reader, const std::string& folder, OldVolume& old) {
+  reader.listFolder(folder, [&](const EntryRecord& entry) {
+    ++old.entries;
+    std::string path = folder == "\\" ? folder + entry.name : folder + "\\" + entry.name;
+    if (!entry.comment.empty()) {
+      old.noteByPath.emplace(path, old.notes.size());
+      old.noteByName.emplace(entry.name, old.notes.size());
+      OldNote note;
+      note.path = path;
+      note.name = entry.name;
+      note.size = entry.size;
+      note.timeWrite = entry.timeWrite;
+      note.comment = entry.comment;
+      old.notes.push_back(std::move(note));
+    }
+    const bool stepped = (entry.flags & kEntryFlagArchiveStepped) != 0;
+    if (stepped) {
+      old.steppedArchives = true;
+      if (endsWithExe(entry.name)) old.steppedPrograms = true;
+    }
+    if (entry.isFolder() || stepped) readOldVolume(reader, path, old);
+    return 0;
+  });
+}
+
+// The registration's entry writer, with the old volume's folder at hand: digests are reused where
+// the file did not change, comments are carried over, and every entry is counted as added, changed
+// or unchanged.
+class UpdateEntryWriter : public EntryWriter {
+public:
+  UpdateEntryWriter(VolumeWriter& writer, ProgressSink& sink, const std::string& rootPath, bool digests,
+                    bool reuse, uint32_t registeredTime, VolumeReader& reader, OldVolume& old,
+                    UpdateSummary& summary)
+      : EntryWriter(writer, sink, rootPath, digests), reuse_(reuse), registeredTime_(registeredTime),
+        reader_(reader), old_(old), summary_(summary) {}
+
+  int onEntry(ListedEntry& entry, const EntryKind& kind, std::string_view folderPath,
+              uint32_t number) override {
+    if (number == 1) {
+      enterFolder(folderPath);
+      loadOldFolder();
+    }
+    entry.digest = 0;
+    entry.comment.clear();
+    auto found = folder_.find(entry.name);
+    const Old* before = found == folder_.end() ? nullptr : &found->second;
+
+    const bool digestWanted = computeDigests() && kind.regular;
+    if (digestWanted) {
+      if (before && unchangedSince(*before, entry, kind)) {
+        entry.digest = before->digest;
+        ++summary_.digestsReused;
+      } else {
+        if (readDigest(entry) != 0) return 1;
+        ++summary_.digestsRead;
+      }
+    }
+
+    if (before) {
+      ++matched_;
+      // An old digest of 0 on a file with contents tells nothing: it could not be read then.
+      const bool sameContents = !digestWanted || before->isFolder || (before->digest == 0 && entry.size > 0) ||
+                                entry.digest == before->digest;
+      if (before->isFolder == entry.isFolder() && before->size == entry.size &&
+          before->timeWrite == entry.timeWrite && before->attributes == entry.attributes && sameContents)
+        ++summary_.unchanged;
+      else
+        ++summary_.changed;
+      if (before->note != kNone) {
+        OldNote& note = old_.notes[before->note];
+        entry.comment = note.comment;
+        note.kept = true;
+        ++summary_.commentsKept;
+      }
+    } else {
+      ++summary_.added;
+    }
+    if (entry.comment.empty() && !old_.noteByName.empty()) offerForMovedNote(entry);
+    return writeLine(entry, number);
+  }
+
+  uint32_t matched() const { return matched_; }
+
+private:
+  static constexpr size_t kNone = SIZE_MAX;
+  struct Old {
+    uint64_t size;
+    uint32_t timeWrite;
+    uint32_t attributes;
+    uint32_t digest;
+    bool isFolder;
+    size_t note;  // index into old_.notes, or kNone
+  };
+
+  std::string volumeFolder() const { return "\\" + runFolder(); }
+
+  void loadOldFolder() {
+    folder_.clear();
+    const std::string path = volumeFolder();
+    reader_.listFolder(path, [&](const EntryRecord& e) {
+      size_t note = kNone;
+      if (!e.comment.empty()) {
+        auto it = old_.noteByPath.find(path == "\\" ? path + e.name : path + "\\" + e.name);
+        if (it != old_.noteByPath.end()) note = it->second;
+      }
+      folder_.try_emplace(e.name, Old{e.size, e.timeWrite, e.attributes, e.digest, e.isFolder(), note});
+      return 0;
+    });
+  }
+
+  bool unchangedSince(const Old& before, const ListedEntry& entry, const EntryKind& kind) const {
+    if (!reuse_ || before.isFolder || before.size != entry.size || before.timeWrite != entry.timeWrite)
+      return false;
+    if (entry.timeWrite == kNoTime || kind.timeChange == kNoTime || kind.timeChange >= registeredTime_)
+      return false;
+    // A digest of 0 on a file with contents was a file that could not be read then.
+    return before.digest != 0 || entry.size == 0;
+  }
+
+  void offerForMovedNote(const ListedEntry& entry) {
+    auto [first, last] = old_.noteByName.equal_range(entry.name);
+    for (auto it = first; it != last; ++it) {
+      OldNote& note = old_.notes[it->second];
+      if (!note.movedTo.empty() || note.size != entry.size || note.timeWrite != entry.timeWrite) continue;
+      std::string path = volumeFolder();
+      if (path != "\\") path += '\\';
+      path += entry.name;
+      if (path == note.path) continue;
+      note.movedTo = std::move(path);
+      return;
+    }
+  }
+
+  bool reuse_;
+  uint32_t registeredTime_;
+  VolumeReader& reader_;
+  OldVolume& old_;
+  UpdateSummary& summary_;
+  std::unordered_map<std::string, Old> folder_;  // the old entries of the folder being written
+  uint32_t matched_ = 0;
+};
+
+bool folderIsEmpty(const std::string& path) {
+  FolderReader reader;
+  EntryRecord entry;
+  return reader.open(path) && !reader.next(entry);
+}
+
+// Holds the file beside the volume until it replaces it; removes it otherwise.
+struct NewFile {
+  std::string path;
+  ~NewFile() {
+    if (!path.empty()) {
+      releaseFile(path);
+      removeFile(path);
+    }
+  }
+};
+
+}  // namespace
+
+CompareOptions updateChangeOptions() {
+  CompareOptions options;
+  options.digest = true;
+  options.examineTime = true;
+  options.examineTimeIgnoreIfContentsEqual = false;
+  options.examineAttribute = true;
+  options.examineAttributeIgnoreIfContentsEqual = false;
+  return options;
+}
+
+std::string updateSummaryText(const UpdateSummary& s) {
+  std::string text = formatThousands(s.added) + " added, " + formatThousands(s.removed) + " removed, " +
+                     formatThousands(s.changed) + " changed, " + formatThousands(s.unchanged) + " unchanged";
+  if (s.byDigest)
+    text += "; digests: " + formatThousands(s.digestsRead) + " read, " + formatThousands(s.digestsReused) +
+            " reused";
+  if (s.commentsKept + s.commentsMoved + s.commentsDropped > 0)
+    text += "; comments: " + formatThousands(s.commentsKept) + " kept, " + formatThousands(s.commentsMoved) +
+            " moved, " + formatThousands(s.commentsDropped) + " dropped";
+  return text;
+}
+
+int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, ProgressSink& sink,
+                 const UpdateSetup& setup, UpdateSummary& summary, std::string& message) {
+  summary = UpdateSummary();
+  message.clear();
+  const NodeLocation where = doc.locate(request.volumeNodePath);
+  if (!where.isVolume()) {
+    message = kMsgUpdateNotVolume;
+    return kUpdateRefused;
+  }
+  const std::string volumeFile = where.diskPath;
+  FileIdentity identity;
+  if (!fileIdentity(volumeFile, identity)) {
+    message = kMsgUpdateNotVolume;
+    return kUpdateRefused;
+  }
+  std::unique_ptr<VolumeDoc> before = loadVolume(volumeFile);
+
+  RegistrationRequest reg;
+  reg.path = request.path.empty() ? before->device : request.path;
+  if (isFtpLocation(reg.path)) {
+    reg.kind = kKindFtp;
+    if (!asker.askFtpAccount(reg.user, reg.password)) return kUpdateRefused;
+  } else {
+    if (reg.path.empty() || !pathExists(reg.path)) {
+      message = kMsgDeviceFailed;
+      return kUpdateNotOpenable;
+    }
+    reg.kind = isFolder(reg.path) ? kKindLocal : kKindLocalArchive;
+  }
+
+  VolumeReader reader;
+  OldVolume old;
+  if (reader.open(volumeFile)) readOldVolume(reader, "\\", old);
+  reg.includeSubfolders = before->subFolders != 0;
+  reg.stepIntoArchives = old.steppedArchives;
+  reg.selfExtracting = old.steppedPrograms;
+  reg.digestChecked = reg.computeDigests = before->digestType == 1;
+  summary.byDigest = reg.computeDigests;
+
+  std::unique_ptr<VolumeSource> source = createSource(reg.kind, setup.registration);
+  source->init(sink);
+  if (runStatus(source->open(reg.path, reg.user, reg.password)) != 0) {
+    message = source->errorText().empty() ? std::string(kMsgDeviceFailed) : source->errorText();
+    source->close();
+    return kUpdateNotOpenable;
+  }
+  request.path = reg.path;
+  // An unmounted medium leaves its mount point: an empty folder of another file system.
+  const VolumeInfo& info = source->info();
+  if (reg.kind == kKindLocal && old.entries > 0 && !before->fileSystem.empty() &&
+      info.fileSystemName != before->fileSystem && folderIsEmpty(reg.path)) {
+    message = kMsgDeviceFailed;
+    source->close();
+    return kUpdateNotOpenable;
+  }
+  const DeviceId device = reg.kind == kKindFtp ? 0 : deviceOf(reg.path);
+
+  // The floppy image is taken again when the medium still is a floppy: an old image would not
+  // match the new listing.
+  const bool hadImage = before->archiveType != 0;
+  const bool floppy = reg.kind != kKindFtp && isRemovableRoot(reg.path);
+  reg.archiveImage = hadImage && floppy;
+  summary.imageDropped = hadImage && !floppy;
+
+  NewFile fresh;
+  VolumeHeader header = registrationHeader(info, reg);
+  header.label = before->label;
+  if (!createReplacementFile(volumeFile, fresh.path) || !createVolumeFile(fresh.path) ||
+      !writeHeader(fresh.path, header)) {
+    source->close();
+    message = kMsgDatabaseWrite;
+    return kUpdateNotWritable;
+  }
+
+  int status = 0;
+  VolumeWriter writer;
+  uint32_t files = 0, folders = 0;
+  uint64_t bytes = 0;
+  if (!writer.open(fresh.path, setup.registration.stableMode)) {
+    status = kUpdateNotWritable;
+  } else {
+    UpdateEntryWriter entries(writer, sink, reg.path, reg.computeDigests, !request.rehash,
+                              before->registeredTime, reader, old, summary);
+    source->setProgressTotal(before->usedBytes);
+    if (reg.computeDigests) sink.showFileBar(true);
+    status = runStatus(source->scan(&entries, reg.includeSubfolders, reg.stepIntoArchives, reg.selfExtracting));
+    sink.showFileBar(false);
+    const bool closed = writer.close();
+    if (entries.writeFailed() || !closed) status = kUpdateNotWritable;
+    summary.removed = old.entries > entries.matched() ? old.entries - entries.matched() : 0;
+    files = writer.fileCount();
+    folders = writer.folderCount();
+    bytes = writer.byteCount();
+  }
+  source->close();
+  // A medium pulled out mid-walk reads as folders that list nothing: the walk must end where it began.
+  if (status == 0 && reg.kind != kKindFtp && (!pathExists(reg.path) || deviceOf(reg.path) != device))
+    status = kUpdateWalkFailed;
+
+  if (status == 0 && info.capacityTotal == 0) {
+    header.capacityFree = ~bytes + 1;
+    if (!writeHeader(fresh.path, header)) status = kUpdateNotWritable;
+  }
+  if (status == 0 && !writeTotals(fresh.path, files, folders, bytes, nowSeconds(), reg.archiveImage ? -1 : 0))
+    status = kUpdateNotWritable;
+  std::string imageMessage;
+  if (status == 0 && reg.archiveImage) {
+    if (!setup.registration.archiveImage) {
+      status = kUpdateNotOpenable;
+      imageMessage = kMsgMediaAccess;
+    } else {
+      status = setup.registration.archiveImage(fresh.path, reg.path, sink, imageMessage);
+      if (status == 0 && !writeError(fresh.path, 0)) status = kUpdateNotWritable;
+    }
+  }
+  if (status == 0 && !writeDescription(fresh.path, before->storageLocation, before->description))
+    status = kUpdateNotWritable;
+
+  if (status == 0) {
+    std::vector<std::pair<std::string, std::string>> moved;
+    for (const OldNote& note : old.notes) {
+      if (note.kept) continue;
+      if (note.movedTo.empty()) ++summary.commentsDropped;
+      else moved.emplace_back(note.movedTo, note.comment);
+    }
+    int stored = moved.empty() ? 0 : setEntryComments(fresh.path, moved);
+    if (stored < 0) status = kUpdateNotWritable;
+    else summary.commentsMoved = static_cast<uint32_t>(stored);
+    summary.commentsDropped += static_cast<uint32_t>(moved.size()) - summary.commentsMoved;
+  }
+  reader.close();
+
+  FileIdentity now;
+  if (status == 0 && (!fileIdentity(volumeFile, now) || !(now == identity))) status = kUpdateVolumeChanged;
+  if (status == 0 && setup.beforeReplace) {
+    const std::string cabinet = parentNodePath(request.volumeNodePath);
+    size_t slash = fresh.path.rfind('/');
+    setup.beforeReplace(request.volumeNodePath, cabinet + "\\" + fresh.path.substr(slash + 1));
+    // The comparison only reads; a change of the volume meanwhile still refuses the replacement.
+    if (!fileIdentity(volumeFile, now) || !(now == identity)) status = kUpdateVolumeChanged;
+  }
+  if (status == 0) {
+    releaseAll();
+    if (!commitReplacement(fresh.path, volumeFile)) status = kUpdateNotWritable;
+    else fresh.path.clear();
+  }
+
+  switch (status) {
+    case kUpdateDone: break;
+    case kUpdateCancelled: message = kMsgUpdateCancelled; break;
+    case kUpdateNotWritable: message = kMsgDatabaseWrite; break;
+    case kUpdateVolumeChanged: message = kMsgUpdateVolumeChanged; break;
+    case kUpdateNotOpenable:
+      message = imageMessage.empty() ? std::string(kMsgDeviceFailed) : imageMessage;
+      break;
+    default:
+      message = source->errorText().empty() ? std::string(kMsgUpdateMediumLost) : source->errorText();
+      status = kUpdateWalkFailed;
+      break;
+  }
+  if (status != kUpdateDone && !imageMessage.empty() && status != kUpdateNotOpenable) message = imageMessage;
+  return status;
+}
+
+}  // namespace velmor
