@@ -209,7 +209,8 @@ private slots:
     QVERIFY(shared.load(":/i18n/velmor_ja.qm"));
     QVERIFY(search.load(":/i18n/velmor_ja_search.qm"));
     QVERIFY(formats.load(":/i18n/velmor_ja_formats.qm"));
-    saveShot(open("\\DB\\C"), "export_dialog.png");
+    dialog_ = open("\\DB\\C");
+    saveShot(dialog_, "export_dialog.png");
     delete dialog_;
     for (QTranslator* t : {&shared, &search, &formats}) QCoreApplication::installTranslator(t);
     dialog_ = open("\\DB\\C");
