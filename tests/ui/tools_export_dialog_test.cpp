@@ -13,6 +13,10 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <ctime>
+
 #include "platform/text.h"
 #include "store/main_doc.h"
 #include "store/volume_file.h"
@@ -39,6 +43,11 @@ T* child(QWidget* window, const char* name) {
 void click(QWidget* window, const char* name) { child<QAbstractButton>(window, name)->click(); }
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+bool accessTimeAhead(const std::string& path) {
+  const timespec times[2] = {{std::time(nullptr) + 60, 0}, {0, UTIME_OMIT}};
+  return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
 
 void saveShot(QWidget* widget, const char* name) {
   const QString shots = qEnvironmentVariable("VELMOR_SCREENSHOT_DIR");
@@ -72,10 +81,11 @@ private slots:
     VolumeContents big;
     for (int i = 0; i < 400; ++i) big.folders[""].push_back(fileEntry("f" + std::to_string(i), 1));
     QVERIFY(db_->volume("C/Big", big));
-    // Volume files listed in a cabinet show their access time: read each once now, so that the
-    // first reading by an export does not move it (relatime) and two exports see the same time.
-    readFile(db_->diskPath("C/Vol"));
-    readFile(db_->diskPath("C/Big"));
+    // Volume files listed in a cabinet show their access time: set it a minute ahead, so that no
+    // reading by an export moves it (relatime moves an access time not later than the change time,
+    // which a read in the same clock tick as the write leaves equal) and two exports see one time.
+    QVERIFY(accessTimeAhead(db_->diskPath("C/Vol")));
+    QVERIFY(accessTimeAhead(db_->diskPath("C/Big")));
     doc_.open(db_->home());
   }
 
