@@ -1,0 +1,561 @@
+// The duplicates search in three steps: every file of every volume below the node as a small item
+// (size, digest, a hash of its folded name, where it is), read from the volumes' indexes; the
+// items grouped by a hash of (size, digest) and of (size, name), singles weeded out first by a
+// table of counters; and the groups' members read again for their node paths and checked.
+#include "tools/duplicates.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "platform/text.h"
+#include "store/volume_doc.h"
+#include "tools/export_fields.h"
+
+namespace velmor {
+
+namespace {
+
+constexpr uint64_t kFnvBasis = 0xcbf29ce484222325ull;
+constexpr uint64_t kFnvPrime = 0x100000001b3ull;
+
+uint64_t mix(uint64_t a, uint64_t b) {
+  uint64_t h = a * 0x9e3779b97f4a7c15ull ^ (b + 0x632be59bd9b4e019ull + (a << 6) + (a >> 2));
+  h ^= h >> 31;
+  h *= 0xbf58476d1ce4e5b9ull;
+  h ^= h >> 29;
+  return h;
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The entry reader's reading of a number field: blanks, an optional 0x, hexadecimal digits up to
+// the first other byte; nothing gives 0.
+uint64_t hexField(const char* p, const char* end) {
+  while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && hexValue(p[2]) >= 0) p += 2;
+  uint64_t v = 0;
+  for (; p < end; ++p) {
+    int d = hexValue(*p);
+    if (d < 0) break;
+    v = (v << 4) | static_cast<uint64_t>(d);
+  }
+  return v;
+}
+
+// The fields of an entry text that the search needs, as parseEntryValue reads them.
+struct EntryFields {
+  std::string_view name;  // stored form, as written (see nameKey for its cap)
+  uint64_t size = 0;
+  uint32_t attributes = 0, digest = 0;
+};
+
+void readFields(std::string_view text, EntryFields& out) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  const char* starts[8];
+  const char* ends[8];
+  int f = 0;
+  const char* start = p;
+  while (f < 8) {
+    const char* colon = static_cast<const char*>(std::memchr(start, ':', static_cast<size_t>(end - start)));
+    starts[f] = start;
+    ends[f] = colon ? colon : end;
+    ++f;
+    if (!colon) break;
+    start = colon + 1;
+  }
+  for (int i = f; i < 8; ++i) starts[i] = ends[i] = end;
+  out.name = std::string_view(starts[0], static_cast<size_t>(ends[0] - starts[0]));
+  out.size = hexField(starts[1], ends[1]);
+  out.attributes = static_cast<uint32_t>(hexField(starts[5], ends[5]));
+  out.digest = static_cast<uint32_t>(hexField(starts[6], ends[6]));
+}
+
+// A hash of the name as search compares it: the real name (capped as the entry reader caps it),
+// case folded.
+class NameKey {
+public:
+  uint64_t of(std::string_view storedName) {
+    bool plain = storedName.size() <= kMaxNameBytes;
+    for (size_t i = 0; plain && i < storedName.size(); ++i) {
+      unsigned char c = static_cast<unsigned char>(storedName[i]);
+      plain = c < 0x80 && c != '|';
+    }
+    if (plain) {
+      uint64_t h = kFnvBasis;
+      for (char ch : storedName) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c >= 'A' && c <= 'Z') c += 32;
+        h = (h ^ c) * kFnvPrime;
+      }
+      return h;
+    }
+    return hash(folded(storedName));
+  }
+  // The folded real name of a stored name, capped as the entry reader caps it.
+  const std::string& folded(std::string_view storedName) {
+    record_.name.clear();
+    parseEntryText(storedName, record_);  // the name field alone: the cap of the entry reader
+    foldCaseInto(toRealName(record_.name), folded_);
+    return folded_;
+  }
+  static uint64_t hash(std::string_view folded) {
+    uint64_t h = kFnvBasis;
+    for (char ch : folded) h = (h ^ static_cast<unsigned char>(ch)) * kFnvPrime;
+    return h;
+  }
+
+private:
+  EntryRecord record_;
+  std::string folded_;
+};
+
+// Which entries of a volume lie below a folder of it: an entry is inside when its chain of parents
+// names the folder's components from the root, compared ignoring case like node paths.
+std::vector<bool> entriesBelow(const VolumeIndex& index, std::string_view folderPath) {
+  std::vector<std::string> parts;
+  for (size_t at = 0; at < folderPath.size();) {
+    size_t next = folderPath.find('\\', at);
+    if (next == std::string_view::npos) next = folderPath.size();
+    if (next > at) parts.emplace_back(folderPath.substr(at, next - at));
+    at = next + 1;
+  }
+  const size_t n = index.entryCount();
+  // matched[i]: how many leading components the entry's chain (itself included) names; -1 off it.
+  std::vector<int> matched(n, -1);
+  std::vector<bool> inside(n, false);
+  EntryRecord record;
+  const int want = static_cast<int>(parts.size());
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t parent = index.parent(i);
+    const int above = parent == VolumeIndex::kNoParent ? 0 : matched[parent];
+    if (above < 0) continue;
+    if (above == want) {
+      matched[i] = want;
+      inside[i] = true;
+      continue;
+    }
+    parseEntryText(index.entryText(i), record);
+    if (equalsNoCase(record.name, parts[static_cast<size_t>(above)])) matched[i] = above + 1;
+  }
+  return inside;
+}
+
+}  // namespace
+
+// One file as the grouping sees it.
+struct DuplicateFinder::Item {
+  uint64_t size;
+  uint64_t name;    // NameKey of the stored name
+  uint32_t digest;  // 0: no digest
+  uint32_t slot;    // the volume
+  uint32_t entry;   // its number in the volume's index
+};
+
+struct DuplicateFinder::VolumeSlot {
+  std::string nodePath;    // the volume's node path
+  std::string diskPath;    // the volume file
+  std::string folderPath;  // where the search starts inside it: "\" for the whole volume
+};
+
+// Items in chunks: millions of them never move once stored.
+class DuplicateFinder::ItemStore {
+public:
+  static constexpr size_t kChunkBits = 18;
+  static constexpr size_t kChunk = size_t{1} << kChunkBits;
+
+  void push(const Item& item) {
+    if (size_ % kChunk == 0) chunks_.push_back(std::make_unique<Item[]>(kChunk));
+    chunks_.back()[size_ % kChunk] = item;
+    ++size_;
+  }
+  const Item& operator[](size_t i) const { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
+  size_t size() const { return size_; }
+
+private:
+  std::vector<std::unique_ptr<Item[]>> chunks_;
+  size_t size_ = 0;
+};
+
+namespace {
+
+struct Keyed {
+  uint64_t key;
+  uint32_t item;
+};
+
+// Runs of items with equal keys, ignoring keys met once (a table of saturating counters says
+// which: a key counted once there is certainly single). `emit` gets each run of two or more, in
+// item order.
+template <class KeyOf, class Emit>
+bool groupByKey(size_t count, KeyOf&& keyOf, Emit&& emit, DuplicateSink& sink) {
+  constexpr unsigned kCounterBits = 24;
+  std::vector<uint8_t> counters(size_t{1} << kCounterBits, 0);
+  uint64_t key = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (!keyOf(i, key)) continue;
+    uint8_t& c = counters[key >> (64 - kCounterBits)];
+    if (c < 2) ++c;
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < count; ++i)
+    if (keyOf(i, key) && counters[key >> (64 - kCounterBits)] > 1) ++kept;
+  std::vector<Keyed> keyed;
+  keyed.reserve(kept);
+  for (size_t i = 0; i < count; ++i)
+    if (keyOf(i, key) && counters[key >> (64 - kCounterBits)] > 1) keyed.push_back({key, static_cast<uint32_t>(i)});
+  std::vector<uint8_t>().swap(counters);
+  if (!sink.keepGoing()) return false;
+
+  // One scatter by the top bits, then a small sort per bucket.
+  constexpr unsigned kBucketBits = 16;
+  std::vector<uint32_t> starts((size_t{1} << kBucketBits) + 1, 0);
+  for (const Keyed& k : keyed) ++starts[(k.key >> (64 - kBucketBits)) + 1];
+  for (size_t b = 0; b + 1 < starts.size(); ++b) starts[b + 1] += starts[b];
+  std::vector<Keyed> sorted(keyed.size());
+  {
+    std::vector<uint32_t> fill(starts.begin(), starts.end() - 1);
+    for (const Keyed& k : keyed) sorted[fill[k.key >> (64 - kBucketBits)]++] = k;
+  }
+  std::vector<Keyed>().swap(keyed);
+  std::vector<uint32_t> run;
+  for (size_t b = 0; b + 1 < starts.size(); ++b) {
+    auto first = sorted.begin() + starts[b], last = sorted.begin() + starts[b + 1];
+    std::sort(first, last, [](const Keyed& x, const Keyed& y) { return x.key != y.key ? x.key < y.key : x.item < y.item; });
+    for (auto it = first; it != last;) {
+      auto end = it;
+      while (end != last && end->key == it->key) ++end;
+      if (end - it > 1) {
+        run.clear();
+        for (auto k = it; k != end; ++k) run.push_back(k->item);
+        emit(run);
+      }
+      it = end;
+    }
+    if ((b & 1023) == 1023 && !sink.keepGoing()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+DuplicateFinder::DuplicateFinder(const MainDoc& doc, SearchIndex* index)
+    : doc_(doc), ownIndex_(SearchIndex::folderFor(doc.homePath())), index_(index ? index : &ownIndex_) {}
+
+void DuplicateFinder::collectVolumes(const std::string& nodePath, std::vector<VolumeSlot>& out) const {
+  NodeLocation where = doc_.locate(nodePath);
+  if (where.kind == NodeLocation::InVolume) {
+    // The volume's node path: the node path less the folder inside it.
+    std::string volumeNode = nodePath;
+    if (where.folderPath != "\\") volumeNode.resize(nodePath.size() - where.folderPath.size());
+    out.push_back({volumeNode, where.diskPath, where.folderPath});
+    return;
+  }
+  if (where.kind != NodeLocation::DiskFolder) return;
+  std::vector<std::string> children;
+  doc_.enumerateChildren(nodePath, [&](const EntryRecord& entry, bool onDisk) {
+    if (onDisk && !entry.name.empty()) children.push_back(nodePath + "\\" + entry.name);
+    return 0;
+  });
+  for (const std::string& child : children) collectVolumes(child, out);
+}
+
+std::vector<DuplicateGroup> DuplicateFinder::find(const std::string& startPath, DuplicateSink& sink,
+                                                  DuplicateSummary& summary) {
+  summary = DuplicateSummary();
+  std::string nodePath = startPath;
+  while (nodePath.size() > 1 && nodePath.back() == '\\') nodePath.pop_back();
+  std::vector<VolumeSlot> slots;
+  if (!nodePath.empty()) collectVolumes(nodePath, slots);
+  std::vector<DuplicateGroup> groups;
+  const size_t total = slots.size();
+  auto stopped = [&] {
+    summary.stopped = true;
+    return std::vector<DuplicateGroup>();
+  };
+
+  // 1. The files of every volume.
+  ItemStore items;
+  std::vector<bool> digests(slots.size(), false);
+  bool anyWithout = false;
+  std::function<bool()> keepGoing = [&sink] { return sink.keepGoing(); };
+  VolumeIndex index;
+  NameKey nameKey;
+  EntryFields fields;
+  for (size_t s = 0; s < slots.size(); ++s) {
+    const VolumeSlot& slot = slots[s];
+    sink.showVolume(slot.nodePath, s, total);
+    if (!sink.keepGoing()) return stopped();
+    VolumeDoc header;
+    header.readHeader(slot.diskPath);
+    const bool withDigests = header.digestType == 1;
+    if (!index_->open(slot.diskPath, index, keepGoing)) {
+      index.close();
+      if (!sink.keepGoing()) return stopped();
+      ++summary.unreadable;
+      continue;
+    }
+    ++summary.volumes;
+    std::vector<bool> inside;
+    if (slot.folderPath != "\\") inside = entriesBelow(index, slot.folderPath);
+    const size_t n = index.entryCount();
+    for (size_t i = 0; i < n; ++i) {
+      if ((i & 4095) == 4095 && !sink.keepGoing()) return stopped();
+      if (!inside.empty() && !inside[i]) continue;
+      readFields(index.entryText(i), fields);
+      if ((fields.attributes & kAttrFolder) || fields.size < minimumSize_) continue;
+      const uint32_t digest = withDigests ? fields.digest : 0;
+      anyWithout = anyWithout || digest == 0;
+      items.push(Item{fields.size, nameKey.of(fields.name), digest, static_cast<uint32_t>(s), static_cast<uint32_t>(i)});
+    }
+    index.close();
+    digests[s] = withDigests;
+  }
+  summary.filesCompared = items.size();
+
+  // 2. Groups of item numbers: equal size and digest; equal size and name where one has no digest.
+  struct Draft {
+    uint64_t size;
+    uint32_t digest;
+    bool probable;
+    std::vector<uint32_t> members;
+  };
+  std::vector<Draft> drafts;
+  const size_t count = items.size();
+  bool ok = groupByKey(
+      count,
+      [&](size_t i, uint64_t& key) {
+        const Item& it = items[i];
+        if (it.digest == 0) return false;
+        key = mix(it.size, it.digest);
+        return true;
+      },
+      [&](const std::vector<uint32_t>& run) {
+        // Equal keys, and nearly always equal size and digest: split the rare collisions.
+        std::vector<uint32_t> rest = run;
+        while (rest.size() > 1) {
+          const Item& head = items[rest[0]];
+          Draft d{head.size, head.digest, false, {}};
+          std::vector<uint32_t> other;
+          for (uint32_t m : rest) {
+            const Item& it = items[m];
+            (it.size == head.size && it.digest == head.digest ? d.members : other).push_back(m);
+          }
+          if (d.members.size() > 1) drafts.push_back(std::move(d));
+          rest.swap(other);
+        }
+      },
+      sink);
+  if (!ok) return stopped();
+  if (anyWithout) {
+    ok = groupByKey(
+        count,
+        [&](size_t i, uint64_t& key) {
+          key = mix(items[i].size, items[i].name);
+          return true;
+        },
+        [&](const std::vector<uint32_t>& run) {
+          std::vector<uint32_t> rest = run;
+          while (rest.size() > 1) {
+            const Item& head = items[rest[0]];
+            Draft d{head.size, 0, true, {}};
+            std::vector<uint32_t> other;
+            bool without = false;
+            for (uint32_t m : rest) {
+              const Item& it = items[m];
+              if (it.size == head.size && it.name == head.name) {
+                d.members.push_back(m);
+                without = without || it.digest == 0;
+              } else {
+                other.push_back(m);
+              }
+            }
+            if (d.members.size() > 1 && without) drafts.push_back(std::move(d));
+            rest.swap(other);
+          }
+        },
+        sink);
+    if (!ok) return stopped();
+  }
+
+  // 3. The members' node paths, volume by volume, each member checked against its volume as it is
+  // now: a volume changed since the first look may hold other entries at these numbers.
+  struct Member {
+    uint32_t item;
+    uint32_t draft;
+  };
+  std::vector<Member> members;
+  for (size_t d = 0; d < drafts.size(); ++d)
+    for (uint32_t m : drafts[d].members) members.push_back({m, static_cast<uint32_t>(d)});
+  std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.item < b.item; });
+  size_t rounds = 0;
+  for (size_t i = 0; i < members.size(); ++i)
+    if (i == 0 || items[members[i].item].slot != items[members[i - 1].item].slot) ++rounds;
+  size_t round = 0;
+  std::vector<std::vector<std::pair<uint32_t, DuplicateFile>>> found(drafts.size());
+  std::vector<std::vector<std::string>> foldedNames(drafts.size());
+  EntryRecord record, ancestor;
+  std::string folder;
+  uint32_t folderOf = VolumeIndex::kNoParent;
+  std::vector<uint32_t> chain;
+  for (size_t at = 0; at < members.size();) {
+    const uint32_t s = items[members[at].item].slot;
+    size_t end = at;
+    while (end < members.size() && items[members[end].item].slot == s) ++end;
+    const VolumeSlot& slot = slots[s];
+    sink.showVolume(slot.nodePath, total + round++, total + rounds);
+    if (!sink.keepGoing()) return stopped();
+    VolumeDoc header;
+    header.readHeader(slot.diskPath);
+    const bool withDigests = header.digestType == 1;
+    if (!index_->open(slot.diskPath, index, keepGoing)) {
+      index.close();
+      if (!sink.keepGoing()) return stopped();
+      at = end;
+      continue;
+    }
+    folderOf = VolumeIndex::kNoParent;
+    folder = slot.nodePath;
+    for (; at < end; ++at) {
+      const Item& item = items[members[at].item];
+      const Draft& draft = drafts[members[at].draft];
+      if (item.entry >= index.entryCount()) continue;
+      parseEntryValue(index.entryText(item.entry), record);
+      const uint32_t digest = withDigests ? record.digest : 0;
+      if (record.isFolder() || record.size != item.size || digest != item.digest) continue;
+      if (draft.probable && NameKey::hash(nameKey.folded(record.name)) != item.name) continue;
+      const uint32_t parent = index.parent(item.entry);
+      if (parent != folderOf) {
+        chain.clear();
+        for (uint32_t p = parent; p != VolumeIndex::kNoParent; p = index.parent(p)) chain.push_back(p);
+        folder = slot.nodePath;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+          parseEntryText(index.entryText(*it), ancestor);
+          folder.append("\\").append(ancestor.name);
+        }
+        folderOf = parent;
+      }
+      DuplicateFile file;
+      file.nodePath.assign(folder).append("\\").append(record.name);
+      file.size = record.size;
+      file.digest = digest;
+      file.timeWrite = record.timeWrite;
+      found[members[at].draft].emplace_back(members[at].item, std::move(file));
+      if (draft.probable) foldedNames[members[at].draft].push_back(nameKey.folded(record.name));
+    }
+    index.close();
+  }
+
+  // 4. The groups that still hold two files or more, by the bytes they waste.
+  for (size_t d = 0; d < drafts.size(); ++d) {
+    auto& files = found[d];
+    if (files.size() < 2) continue;
+    // Files by node path: the disk lists cabinets and volumes in no fixed order.
+    std::vector<size_t> order(files.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      const std::string &x = files[a].second.nodePath, &y = files[b].second.nodePath;
+      return x != y ? x < y : files[a].first < files[b].first;
+    });
+    if (!drafts[d].probable) {
+      DuplicateGroup g{drafts[d].size, drafts[d].digest, false, {}};
+      for (size_t i : order) g.files.push_back(std::move(files[i].second));
+      groups.push_back(std::move(g));
+      continue;
+    }
+    // Names equal by their hash and nearly always by their text: split the rare collisions.
+    std::vector<bool> taken(files.size(), false);
+    for (size_t i = 0; i < order.size(); ++i) {
+      if (taken[order[i]]) continue;
+      DuplicateGroup g{drafts[d].size, 0, true, {}};
+      bool without = false;
+      for (size_t j = i; j < order.size(); ++j) {
+        const size_t k = order[j];
+        if (taken[k] || foldedNames[d][k] != foldedNames[d][order[i]]) continue;
+        taken[k] = true;
+        without = without || files[k].second.digest == 0;
+        g.files.push_back(std::move(files[k].second));
+      }
+      if (g.files.size() > 1 && without) groups.push_back(std::move(g));
+    }
+  }
+  std::sort(groups.begin(), groups.end(), [](const DuplicateGroup& a, const DuplicateGroup& b) {
+    if (a.wastedBytes() != b.wastedBytes()) return a.wastedBytes() > b.wastedBytes();
+    if (a.size != b.size) return a.size > b.size;
+    if (a.probable != b.probable) return !a.probable;
+    return a.files.front().nodePath < b.files.front().nodePath;
+  });
+  return groups;
+}
+
+bool parseByteCount(std::string_view text, uint64_t& bytes) {
+  size_t i = 0;
+  uint64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    const uint64_t digit = static_cast<uint64_t>(text[i] - '0');
+    if (value > (UINT64_MAX - digit) / 10) return false;
+    value = value * 10 + digit;
+  }
+  if (i == 0) return false;
+  std::string_view unit = text.substr(i);
+  int shift = 0;
+  if (!unit.empty()) {
+    switch (unit[0]) {
+      case 'k': case 'K': shift = 10; break;
+      case 'm': case 'M': shift = 20; break;
+      case 'g': case 'G': shift = 30; break;
+      case 't': case 'T': shift = 40; break;
+      case 'b': case 'B': break;
+      default: return false;
+    }
+    std::string_view rest = shift ? unit.substr(1) : unit;
+    if (!(rest.empty() || equalsAsciiNoCase(rest, "b") || (shift && equalsAsciiNoCase(rest, "ib")))) return false;
+  }
+  if (shift && value > (UINT64_MAX >> shift)) return false;
+  bytes = value << shift;
+  return true;
+}
+
+namespace {
+
+void appendCsvField(std::string_view text, std::string& out) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out.append(text);
+    return;
+  }
+  out.push_back('"');
+  for (char c : text) {
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  out.push_back('"');
+}
+
+}  // namespace
+
+std::string duplicatesCsvHeading() { return "group,match,size,crc32,files,wasted,path,updated\r\n"; }
+
+void appendDuplicatesCsv(const DuplicateGroup& group, size_t number, std::string& out) {
+  char crc[16] = "";
+  if (!group.probable) std::snprintf(crc, sizeof crc, "%08x", group.digest);
+  LocalTimeText times;
+  const std::string fixed = std::to_string(number) + (group.probable ? ",probable," : ",crc,") +
+                            std::to_string(group.size) + "," + crc + "," + std::to_string(group.files.size()) + "," +
+                            std::to_string(group.wastedBytes()) + ",";
+  for (const DuplicateFile& file : group.files) {
+    out.append(fixed);
+    appendCsvField(file.nodePath, out);
+    out.push_back(',');
+    out.append(times.format(file.timeWrite));
+    out.append("\r\n");
+  }
+}
+
+}  // namespace velmor

@@ -1,0 +1,221 @@
+// Duplicates over catalogues registered from real folders: equal contents found by size and CRC-32,
+// equal names with other contents kept apart when both sides have digests and grouped as
+// "probable" when one side has none; groups in the order of the bytes they waste; the minimum
+// size; a search that starts inside a volume; Stop; a volume rewritten between the two looks.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "register/check_request.h"
+#include "register/registration.h"
+#include "store/main_doc.h"
+#include "support/test_support.h"
+#include "tools/duplicates.h"
+#include "tools/tools_fixture.h"
+
+namespace velmor {
+namespace {
+
+using test::writeFile;
+
+class Asker : public RequestAsker {
+public:
+  void showRefusal(const std::string&) override {}
+  bool askFtpAccount(std::string&, std::string&) override { return true; }
+};
+
+// Stops at the n-th question, or runs an action when the members' volumes are read again.
+class TestSink : public DuplicateSink {
+public:
+  int stopAt = -1;
+  int asked = 0;
+  std::function<void(std::string_view)> onSecondLook;
+  size_t firstTotal = 0;
+  void showVolume(std::string_view volume, size_t done, size_t total) override {
+    if (done == 0) firstTotal = total;
+    if (done >= firstTotal && onSecondLook) onSecondLook(volume);
+  }
+  bool keepGoing() override { return ++asked != stopAt; }
+};
+
+// One group as text: "crc 0000000b 11 x2: \DB\...; \DB\..." or "probable 4 x3: ...".
+std::string describe(const DuplicateGroup& g) {
+  char head[64];
+  if (g.probable)
+    std::snprintf(head, sizeof head, "probable %llu x%zu:", static_cast<unsigned long long>(g.size), g.files.size());
+  else
+    std::snprintf(head, sizeof head, "crc %llu x%zu:", static_cast<unsigned long long>(g.size), g.files.size());
+  std::string s = head;
+  for (const DuplicateFile& f : g.files) s += " " + f.nodePath;
+  return s;
+}
+
+std::vector<std::string> describe(const std::vector<DuplicateGroup>& groups) {
+  std::vector<std::string> out;
+  for (const DuplicateGroup& g : groups) out.push_back(describe(g));
+  return out;
+}
+
+class DuplicatesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    doc.open(temp / "DB");
+    const std::string hundred(100, 'x');
+    for (const char* folder : {"a/photos/empty", "b/photos/empty", "c"}) test::makeDirs(temp / folder);
+    // A: the originals. B: copies under other names, and a same-named file of other contents.
+    // C, registered without digests: a same-named, same-sized file of other contents, and a copy.
+    writeFile(temp / "a/hello.txt", "hello world");
+    writeFile(temp / "a/photos/b.jpg", hundred);
+    writeFile(temp / "a/report.doc", "aaaa");
+    writeFile(temp / "a/zero", "");
+    writeFile(temp / "a/unique.bin", "only here, nowhere else");
+    writeFile(temp / "b/copy of hello.txt", "hello world");
+    writeFile(temp / "b/x.jpg", hundred);
+    writeFile(temp / "b/REPORT.DOC", "bbbb");
+    writeFile(temp / "b/zero", "");
+    writeFile(temp / "c/Report.doc", "cccc");
+    writeFile(temp / "c/b.JPG", std::string(100, 'y'));
+    a = registerFolder("A", temp / "a", true);
+    b = registerFolder("B", temp / "b", true);
+    c = registerFolder("C", temp / "c", false);
+  }
+
+  // Registers a real folder into a cabinet of its own; returns the volume's node path.
+  std::string registerFolder(const std::string& cabinet, const std::string& path, bool digests) {
+    EXPECT_TRUE(doc.createCabinet("\\DB", cabinet));
+    RegistrationRequest request;
+    request.path = path;
+    request.digestChecked = digests;
+    Asker asker;
+    EXPECT_EQ(checkRequest(request, asker), 0);
+    SilentProgressSink sink;
+    int status = -1;
+    std::string message;
+    std::string name = registerIntoCabinet(doc, "\\DB\\" + cabinet, request, sink, RegistrationSetup(), status, message);
+    EXPECT_EQ(status, 0) << message;
+    return "\\DB\\" + cabinet + "\\" + name;
+  }
+
+  std::vector<DuplicateGroup> find(const std::string& node, uint64_t minimum = 1) {
+    DuplicateFinder finder(doc, &index);
+    finder.setMinimumSize(minimum);
+    TestSink sink;
+    return finder.find(node, sink, summary);
+  }
+
+  test::TempDir temp;
+  MainDoc doc;
+  SearchIndex index{temp / "cache"};
+  DuplicateSummary summary;
+  std::string a, b, c;
+};
+
+TEST_F(DuplicatesTest, GroupsByDigestOrByNameWhereOneSideHasNone) {
+  std::vector<DuplicateGroup> groups = find("\\DB");
+  EXPECT_EQ(describe(groups), (std::vector<std::string>{
+                                  "crc 100 x2: " + a + "\\photos\\b.jpg " + b + "\\x.jpg",
+                                  "probable 100 x2: " + a + "\\photos\\b.jpg " + c + "\\b.JPG",
+                                  "crc 11 x2: " + a + "\\hello.txt " + b + "\\copy of hello.txt",
+                                  "probable 4 x3: " + a + "\\report.doc " + b + "\\REPORT.DOC " + c + "\\Report.doc",
+                              }));
+  ASSERT_EQ(groups.size(), 4u);
+  EXPECT_EQ(groups[0].digest, groups[0].files[1].digest);
+  EXPECT_NE(groups[0].digest, 0u);
+  EXPECT_EQ(groups[3].wastedBytes(), 8u);
+  EXPECT_EQ(groups[3].files[2].digest, 0u);  // registered without digests
+  EXPECT_EQ(summary.volumes, 3u);
+  EXPECT_EQ(summary.filesCompared, 9u);  // the empty files and the folders take no part
+  EXPECT_FALSE(summary.stopped);
+
+  // Every path names the entry it stands for.
+  for (const DuplicateGroup& g : groups)
+    for (const DuplicateFile& f : g.files) {
+      size_t cut = f.nodePath.rfind('\\');
+      EXPECT_TRUE(doc.exists(f.nodePath.substr(0, cut), f.nodePath.substr(cut + 1))) << f.nodePath;
+    }
+}
+
+TEST_F(DuplicatesTest, MinimumSizeAndStartNodesNarrowTheSearch) {
+  EXPECT_EQ(find("\\DB", 12).size(), 2u);
+  EXPECT_EQ(find("\\DB", 101).size(), 0u);
+  // Digests on both sides: equal names of other contents are no group.
+  EXPECT_EQ(describe(find("\\DB\\A")), std::vector<std::string>{});
+  // Inside a volume: only the files below that folder take part.
+  test::makeDirs(temp / "both/one");
+  test::makeDirs(temp / "both/two");
+  writeFile(temp / "both/one/f1", "same bytes");
+  writeFile(temp / "both/one/f2", "same bytes");
+  writeFile(temp / "both/two/f3", "same bytes");
+  std::string both = registerFolder("Both2", temp / "both", true);
+  EXPECT_EQ(describe(find(both + "\\one")), std::vector<std::string>{"crc 10 x2: " + both + "\\one\\f1 " + both + "\\one\\f2"});
+  EXPECT_EQ(describe(find(both + "\\ONE")).size(), 1u);  // node paths ignore letter case
+  EXPECT_EQ(find(both)[0].files.size(), 3u);
+  EXPECT_TRUE(find("\\DB\\Nothing here").empty());
+}
+
+TEST_F(DuplicatesTest, StopLeavesNoGroups) {
+  DuplicateFinder finder(doc, &index);
+  TestSink sink;
+  sink.stopAt = 2;
+  EXPECT_TRUE(finder.find("\\DB", sink, summary).empty());
+  EXPECT_TRUE(summary.stopped);
+}
+
+// A volume rewritten between the first look and the reading of the members' paths: a member whose
+// entry now holds another file is dropped, and a group left with one file goes.
+TEST_F(DuplicatesTest, AVolumeChangedMeanwhileGivesNoStalePaths) {
+  DuplicateFinder finder(doc, &index);
+  TestSink sink;
+  const std::string volumeFile = doc.fullPath(b);
+  sink.onSecondLook = [&](std::string_view volume) {
+    if (volume != b) return;
+    test::VolumeText other;
+    other.file("", "something else", 11).file("", "x.jpg", 999).file("", "REPORT.DOC", 4);
+    other.write(volumeFile);
+  };
+  std::vector<DuplicateGroup> groups = finder.find("\\DB", sink, summary);
+  // B's files now have no digests (the rewritten volume has none) or other sizes.
+  for (const DuplicateGroup& g : groups)
+    for (const DuplicateFile& f : g.files) EXPECT_NE(f.nodePath.rfind(b, 0), 0u) << describe(g);
+  EXPECT_EQ(describe(groups), (std::vector<std::string>{
+                                  "probable 100 x2: " + a + "\\photos\\b.jpg " + c + "\\b.JPG",
+                                  "probable 4 x2: " + a + "\\report.doc " + c + "\\Report.doc",
+                              }));
+}
+
+TEST(DuplicatesText, ByteCountsAndCsv) {
+  struct Case {
+    const char* text;
+    bool ok;
+    uint64_t bytes;
+  };
+  for (const Case& k : {Case{"0", true, 0}, Case{"1500", true, 1500}, Case{"4k", true, 4096}, Case{"1M", true, 1048576},
+                        Case{"2GB", true, 2ull << 30}, Case{"3TiB", true, 3ull << 40}, Case{"1KiB", true, 1024},
+                        Case{"", false, 0}, Case{"M", false, 0}, Case{"1.5M", false, 0}, Case{"-1", false, 0},
+                        Case{"1X", false, 0}, Case{"1 M", false, 0}, Case{"18446744073709551615", true, UINT64_MAX},
+                        Case{"18446744073709551616", false, 0}, Case{"16777216T", false, 0}}) {
+    uint64_t bytes = 7;
+    EXPECT_EQ(parseByteCount(k.text, bytes), k.ok) << k.text;
+    if (k.ok) {
+      EXPECT_EQ(bytes, k.bytes) << k.text;
+    }
+  }
+
+  DuplicateGroup exact{11, 0x0d4a1185, false, {{"\\DB\\A\\V\\a,b.txt", 11, 0x0d4a1185, kNoTime},
+                                                {"\\DB\\B\\V\\say \"hi\"", 11, 0x0d4a1185, kNoTime}}};
+  DuplicateGroup probable{4, 0, true, {{"\\DB\\A\\V\\r", 4, 0, kNoTime}, {"\\DB\\C\\V\\R", 4, 0, kNoTime}}};
+  std::string csv = duplicatesCsvHeading();
+  appendDuplicatesCsv(exact, 1, csv);
+  appendDuplicatesCsv(probable, 2, csv);
+  EXPECT_EQ(csv,
+            "group,match,size,crc32,files,wasted,path,updated\r\n"
+            "1,crc,11,0d4a1185,2,11,\"\\DB\\A\\V\\a,b.txt\",\r\n"
+            "1,crc,11,0d4a1185,2,11,\"\\DB\\B\\V\\say \"\"hi\"\"\",\r\n"
+            "2,probable,4,,2,4,\\DB\\A\\V\\r,\r\n"
+            "2,probable,4,,2,4,\\DB\\C\\V\\R,\r\n");
+}
+
+}  // namespace
+}  // namespace velmor
