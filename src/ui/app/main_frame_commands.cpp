@@ -232,7 +232,7 @@ bool MainFrame::frameCommandState(int id, CommandState& state) {
         state.enabled = tree_->isVolume();
       state.enabled = state.enabled && tools_.contains(id);
       return true;
-    case kCmdFind: case kCmdCompare:
+    case kCmdFind: case kCmdCompare: case kCmdDuplicates:
       state.enabled = tools_.contains(id) && doc_.isUsable() && rows.size() <= 1 &&
                       (treeActive || rows.size() != 1 || list->isContainerRow(rows[0]));
       return true;
@@ -275,7 +275,7 @@ void MainFrame::runFrameCommand(int id) {
     case kCmdNextPane: cyclePane(true); break;
     case kCmdPreviousPane: cyclePane(false); break;
     case kCmdViewOption: viewOptionCommand(); break;
-    case kCmdRestoreFd: case kCmdFind: case kCmdCompare: case kCmdExport: case kCmdImport:
+    case kCmdRestoreFd: case kCmdFind: case kCmdCompare: case kCmdDuplicates: case kCmdExport: case kCmdImport:
     case kCmdPrint: case kCmdPrintPreview: case kCmdPrintLayout: case kCmdArchiverDlls:
       if (ToolHandler tool = tools_.value(id)) tool(id == kCmdImport ? importName() : currentPath());
       break;

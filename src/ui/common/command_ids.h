@@ -26,6 +26,7 @@ enum CommandId : int {
   // Tool menu
   kCmdFind = 32788,
   kCmdCompare = 32789,
+  kCmdDuplicates = 32850,
   // Edit menu
   kCmdCut = 57635,
   kCmdCopy = 57634,

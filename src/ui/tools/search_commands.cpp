@@ -9,6 +9,7 @@
 #include "ui/app/main_frame.h"
 #include "ui/browser/main_view.h"
 #include "ui/common/command_ids.h"
+#include "ui/tools/duplicates_window.h"
 #include "ui/tools/export_dialog.h"
 #include "ui/tools/find_window.h"
 
@@ -27,6 +28,20 @@ void installSearchCommands(MainFrame& frame) {
       frame.activateWindow();
     });
     QObject::connect(window, &FindWindow::busyChanged, &frame, [&frame](int delta) { frame.addBusy(delta); });
+  });
+
+  // One Duplicates window too, opened at the current node; Jump as in the Find window.
+  auto duplicates = std::make_shared<QPointer<DuplicatesWindow>>();
+  frame.setToolHandler(kCmdDuplicates, [&frame, duplicates](const std::string& path) {
+    DuplicatesWindow* before = *duplicates;
+    DuplicatesWindow* window = DuplicatesWindow::openFor(before, frame.document(), &frame, path);
+    if (window == before) return;
+    *duplicates = window;
+    QObject::connect(window, &DuplicatesWindow::nodeJumpRequested, &frame, [&frame](const QString& nodePath) {
+      frame.treeView()->selectByNodePath(nodePath.toStdString());
+      frame.activateWindow();
+    });
+    QObject::connect(window, &DuplicatesWindow::busyChanged, &frame, [&frame](int delta) { frame.addBusy(delta); });
   });
 
   frame.setToolHandler(kCmdExport, [&frame](const std::string& path) {

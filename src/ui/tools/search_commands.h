@@ -1,12 +1,13 @@
-// Find and Export on the main window: the frame's "Find..." (Ctrl+F) and "Export CSV,TEXT" open the
-// Find window and the Export dialog for the frame's current path.
+// Find, Duplicates and Export on the main window: the frame's "Find..." (Ctrl+F), "Duplicates..." and
+// "Export CSV,TEXT" open the Find window, the Duplicates window and the Export dialog for the
+// frame's current path.
 #pragma once
 
 namespace velmor {
 
 class MainFrame;
 
-// Hands the two commands to the frame; frame must outlive what it opens (the windows are its
+// Hands the three commands to the frame; frame must outlive what it opens (the windows are its
 // children).
 void installSearchCommands(MainFrame& frame);
 
