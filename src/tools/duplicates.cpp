@@ -283,7 +283,6 @@ std::vector<DuplicateGroup> DuplicateFinder::find(const std::string& startPath, 
 
   // 1. The files of every volume.
   ItemStore items;
-  std::vector<bool> digests(slots.size(), false);
   bool anyWithout = false;
   std::function<bool()> keepGoing = [&sink] { return sink.keepGoing(); };
   VolumeIndex index;
@@ -316,7 +315,6 @@ std::vector<DuplicateGroup> DuplicateFinder::find(const std::string& startPath, 
       items.push(Item{fields.size, nameKey.of(fields.name), digest, static_cast<uint32_t>(s), static_cast<uint32_t>(i)});
     }
     index.close();
-    digests[s] = withDigests;
   }
   summary.filesCompared = items.size();
 
