@@ -28,12 +28,19 @@ uint64_t mix(uint64_t a, uint64_t b) {
   return h;
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// 0-15 for a hexadecimal digit, -1 for any other byte.
+struct HexTable {
+  int8_t value[256];
+  constexpr HexTable() : value() {
+    for (int c = 0; c < 256; ++c) value[c] = -1;
+    for (int c = '0'; c <= '9'; ++c) value[c] = static_cast<int8_t>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) value[c] = static_cast<int8_t>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c) value[c] = static_cast<int8_t>(c - 'A' + 10);
+  }
+};
+constexpr HexTable kHex;
+
+inline int hexValue(char c) { return kHex.value[static_cast<unsigned char>(c)]; }
 
 // The entry reader's reading of a number field: blanks, an optional 0x, hexadecimal digits up to
 // the first other byte; nothing gives 0.
@@ -56,23 +63,25 @@ struct EntryFields {
   uint32_t attributes = 0, digest = 0;
 };
 
+// Fields 0 to 6 of an entry text; the number fields are a few bytes each, so a plain loop finds
+// their ends sooner than a library search.
 void readFields(std::string_view text, EntryFields& out) {
   const char* p = text.data();
   const char* end = p + text.size();
-  const char* starts[8];
-  const char* ends[8];
-  int f = 0;
-  const char* start = p;
-  while (f < 8) {
-    const char* colon = static_cast<const char*>(std::memchr(start, ':', static_cast<size_t>(end - start)));
-    starts[f] = start;
-    ends[f] = colon ? colon : end;
-    ++f;
-    if (!colon) break;
-    start = colon + 1;
+  const char* colon = static_cast<const char*>(std::memchr(p, ':', text.size()));
+  if (!colon) colon = end;
+  out.name = std::string_view(p, static_cast<size_t>(colon - p));
+  const char* starts[7];
+  const char* ends[7];
+  starts[0] = p;
+  ends[0] = colon;
+  p = colon;
+  for (int f = 1; f < 7; ++f) {
+    if (p < end) ++p;  // past the colon
+    starts[f] = p;
+    while (p < end && *p != ':') ++p;
+    ends[f] = p;
   }
-  for (int i = f; i < 8; ++i) starts[i] = ends[i] = end;
-  out.name = std::string_view(starts[0], static_cast<size_t>(ends[0] - starts[0]));
   out.size = hexField(starts[1], ends[1]);
   out.attributes = static_cast<uint32_t>(hexField(starts[5], ends[5]));
   out.digest = static_cast<uint32_t>(hexField(starts[6], ends[6]));
@@ -83,19 +92,17 @@ void readFields(std::string_view text, EntryFields& out) {
 class NameKey {
 public:
   uint64_t of(std::string_view storedName) {
-    bool plain = storedName.size() <= kMaxNameBytes;
-    for (size_t i = 0; plain && i < storedName.size(); ++i) {
-      unsigned char c = static_cast<unsigned char>(storedName[i]);
-      plain = c < 0x80 && c != '|';
-    }
-    if (plain) {
+    // ASCII without escapes folds byte by byte, as the search's folding does.
+    if (storedName.size() <= kMaxNameBytes) {
       uint64_t h = kFnvBasis;
+      unsigned char odd = 0;
       for (char ch : storedName) {
         unsigned char c = static_cast<unsigned char>(ch);
+        odd |= static_cast<unsigned char>((c & 0x80) | (c == '|'));
         if (c >= 'A' && c <= 'Z') c += 32;
         h = (h ^ c) * kFnvPrime;
       }
-      return h;
+      if (!odd) return h;
     }
     return hash(folded(storedName));
   }
@@ -191,55 +198,46 @@ struct Keyed {
   uint32_t item;
 };
 
-// Runs of items with equal keys, ignoring keys met once (a table of saturating counters says
-// which: a key counted once there is certainly single). `emit` gets each run of two or more, in
-// item order.
+// The runs of items with equal keys: `emit` gets each run of two or more (first, last), in item
+// order. The keys are spread by their top byte over the whole list, then by their second byte
+// inside each part while it sits in the cache, and each small part is sorted: every pass over
+// millions of keys runs through memory in order.
 template <class KeyOf, class Emit>
 bool groupByKey(size_t count, KeyOf&& keyOf, Emit&& emit, DuplicateSink& sink) {
-  constexpr unsigned kCounterBits = 24;
-  std::vector<uint8_t> counters(size_t{1} << kCounterBits, 0);
-  uint64_t key = 0;
-  for (size_t i = 0; i < count; ++i) {
-    if (!keyOf(i, key)) continue;
-    uint8_t& c = counters[key >> (64 - kCounterBits)];
-    if (c < 2) ++c;
-  }
-  size_t kept = 0;
-  for (size_t i = 0; i < count; ++i)
-    if (keyOf(i, key) && counters[key >> (64 - kCounterBits)] > 1) ++kept;
   std::vector<Keyed> keyed;
-  keyed.reserve(kept);
+  keyed.reserve(count);
+  uint64_t key = 0;
   for (size_t i = 0; i < count; ++i)
-    if (keyOf(i, key) && counters[key >> (64 - kCounterBits)] > 1) keyed.push_back({key, static_cast<uint32_t>(i)});
-  std::vector<uint8_t>().swap(counters);
+    if (keyOf(i, key)) keyed.push_back({key, static_cast<uint32_t>(i)});
   if (!sink.keepGoing()) return false;
 
-  // One scatter by the top bits, then a small sort per bucket.
-  constexpr unsigned kBucketBits = 16;
-  std::vector<uint32_t> starts((size_t{1} << kBucketBits) + 1, 0);
-  for (const Keyed& k : keyed) ++starts[(k.key >> (64 - kBucketBits)) + 1];
-  for (size_t b = 0; b + 1 < starts.size(); ++b) starts[b + 1] += starts[b];
-  std::vector<Keyed> sorted(keyed.size());
-  {
-    std::vector<uint32_t> fill(starts.begin(), starts.end() - 1);
-    for (const Keyed& k : keyed) sorted[fill[k.key >> (64 - kBucketBits)]++] = k;
-  }
-  std::vector<Keyed>().swap(keyed);
-  std::vector<uint32_t> run;
-  for (size_t b = 0; b + 1 < starts.size(); ++b) {
-    auto first = sorted.begin() + starts[b], last = sorted.begin() + starts[b + 1];
-    std::sort(first, last, [](const Keyed& x, const Keyed& y) { return x.key != y.key ? x.key < y.key : x.item < y.item; });
-    for (auto it = first; it != last;) {
-      auto end = it;
-      while (end != last && end->key == it->key) ++end;
-      if (end - it > 1) {
-        run.clear();
-        for (auto k = it; k != end; ++k) run.push_back(k->item);
-        emit(run);
+  auto spread = [](const Keyed* from, size_t n, Keyed* to, unsigned shift, size_t (&starts)[257]) {
+    std::fill(std::begin(starts), std::end(starts), 0);
+    for (size_t i = 0; i < n; ++i) ++starts[((from[i].key >> shift) & 255) + 1];
+    for (size_t b = 0; b < 256; ++b) starts[b + 1] += starts[b];
+    size_t fill[256];
+    std::copy(starts, starts + 256, fill);
+    for (size_t i = 0; i < n; ++i) to[fill[(from[i].key >> shift) & 255]++] = from[i];
+  };
+  std::vector<Keyed> spreadOut(keyed.size());
+  size_t outer[257], inner[257];
+  spread(keyed.data(), keyed.size(), spreadOut.data(), 56, outer);
+  for (size_t b = 0; b < 256; ++b) {
+    Keyed* part = spreadOut.data() + outer[b];
+    Keyed* back = keyed.data() + outer[b];
+    spread(part, outer[b + 1] - outer[b], back, 48, inner);
+    for (size_t c = 0; c < 256; ++c) {
+      Keyed* first = back + inner[c];
+      Keyed* last = back + inner[c + 1];
+      std::sort(first, last, [](const Keyed& x, const Keyed& y) { return x.key != y.key ? x.key < y.key : x.item < y.item; });
+      for (Keyed* it = first; it != last;) {
+        Keyed* run = it;
+        while (run != last && run->key == it->key) ++run;
+        if (run - it > 1) emit(static_cast<const Keyed*>(it), static_cast<const Keyed*>(run));
+        it = run;
       }
-      it = end;
     }
-    if ((b & 1023) == 1023 && !sink.keepGoing()) return false;
+    if (!sink.keepGoing()) return false;
   }
   return true;
 }
@@ -335,16 +333,25 @@ std::vector<DuplicateGroup> DuplicateFinder::find(const std::string& startPath, 
         key = mix(it.size, it.digest);
         return true;
       },
-      [&](const std::vector<uint32_t>& run) {
-        // Equal keys, and nearly always equal size and digest: split the rare collisions.
-        std::vector<uint32_t> rest = run;
+      [&](const Keyed* first, const Keyed* last) {
+        // Equal keys, and nearly always equal size and digest: the rare collisions are split.
+        const Item& head = items[first->item];
+        bool same = true;
+        for (const Keyed* k = first; k != last && same; ++k)
+          same = items[k->item].size == head.size && items[k->item].digest == head.digest;
+        std::vector<uint32_t> rest;
+        for (const Keyed* k = first; k != last; ++k) rest.push_back(k->item);
+        if (same) {
+          drafts.push_back(Draft{head.size, head.digest, false, std::move(rest)});
+          return;
+        }
         while (rest.size() > 1) {
-          const Item& head = items[rest[0]];
-          Draft d{head.size, head.digest, false, {}};
+          const Item& lead = items[rest[0]];
+          Draft d{lead.size, lead.digest, false, {}};
           std::vector<uint32_t> other;
           for (uint32_t m : rest) {
             const Item& it = items[m];
-            (it.size == head.size && it.digest == head.digest ? d.members : other).push_back(m);
+            (it.size == lead.size && it.digest == lead.digest ? d.members : other).push_back(m);
           }
           if (d.members.size() > 1) drafts.push_back(std::move(d));
           rest.swap(other);
@@ -359,8 +366,9 @@ std::vector<DuplicateGroup> DuplicateFinder::find(const std::string& startPath, 
           key = mix(items[i].size, items[i].name);
           return true;
         },
-        [&](const std::vector<uint32_t>& run) {
-          std::vector<uint32_t> rest = run;
+        [&](const Keyed* first, const Keyed* last) {
+          std::vector<uint32_t> rest;
+          for (const Keyed* k = first; k != last; ++k) rest.push_back(k->item);
           while (rest.size() > 1) {
             const Item& head = items[rest[0]];
             Draft d{head.size, 0, true, {}};
