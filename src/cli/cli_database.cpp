@@ -3,6 +3,7 @@
 #include "cli/cli.h"
 #include "platform/fs.h"
 #include "platform/text.h"
+#include "store/volume_doc.h"
 
 namespace velmor::cli {
 
@@ -73,7 +74,8 @@ bool existingNode(Context& context, const std::string& typed, std::string& node,
 
 bool existingVolume(Context& context, const std::string& typed, std::string& node, NodeLocation& where) {
   if (!existingNode(context, typed, node, where)) return false;
-  if (where.isVolume()) return true;
+  // Only a regular file is a volume: a fifo or a link to a device is never opened as one.
+  if (where.isVolume() && isVolumePath(where.diskPath)) return true;
   message("This is not a volume.");
   return false;
 }

@@ -4,10 +4,13 @@
 
 #include "cli/cli.h"
 #include "store/volume_doc.h"
+#include "store/write_outcome.h"
 
 namespace velmor::cli {
 
 namespace {
+
+constexpr const char kNotVolumeMark[] = "(not a volume)";
 
 // name, size, update time, attributes, digest, comment: one child a line, tab-separated.
 std::string listingLine(const EntryRecord& entry) {
@@ -19,6 +22,8 @@ std::string listingLine(const EntryRecord& entry) {
   std::snprintf(numbers, sizeof numbers, "\t%x\t%08x\t", entry.attributes, entry.digest);
   line += numbers;
   line += printableText(entry.comment);
+  // A file in a cabinet that is no volume (a fifo, a link to a device): listed, never opened.
+  if (entry.flags & kEntryFlagNotVolume) line += kNotVolumeMark;
   return line;
 }
 
@@ -37,6 +42,10 @@ int runLs(Context& context, const std::vector<std::string>& args) {
   std::string node;
   NodeLocation where;
   if (!existingNode(context, parsed.positional[0], node, where)) return kExitFailed;
+  if (where.isVolume() && !isVolumePath(where.diskPath)) {
+    message("This is not a volume.");
+    return kExitFailed;
+  }
   context.doc().enumerateChildren(node, [](const EntryRecord& entry, bool) {
     printLine(listingLine(entry));
     return 0;

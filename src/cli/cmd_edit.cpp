@@ -1,7 +1,10 @@
 // velmor-cli mkcab, rm, rename, comment and describe: the structural and note edits of one node.
 #include "cli/cli.h"
 #include "platform/text.h"
+#include "platform/write_lock.h"
+#include "store/section_engine.h"
 #include "store/volume_doc.h"
+#include "store/write_outcome.h"
 
 namespace velmor::cli {
 
@@ -77,6 +80,10 @@ int runRm(Context& context, const std::vector<std::string>& args) {
     message("This is not a cabinet or a volume.");
     return kExitFailed;
   }
+  if (!gone && lastWriteBusy()) {
+    message(kTextVolumeBusy);
+    return kExitFailed;
+  }
   if (!gone) {
     message("Cannot delete everything: what could not be removed stays.");
     return kExitFailed;
@@ -108,7 +115,7 @@ int runRename(Context& context, const std::vector<std::string>& args) {
     return kExitFailed;
   }
   if (!doc.rename(folder, oldName, newName)) {
-    message("Cannot rename.");
+    message(writeFailureText("Cannot rename."));
     return kExitFailed;
   }
   return kExitDone;
@@ -125,9 +132,10 @@ int runComment(Context& context, const std::vector<std::string>& args) {
     message("Only a file or folder inside a volume takes a comment.");
     return kExitFailed;
   }
-  if (context.doc().setComment(node, parsed.positional[1]) != 0) {
-    message(kTextCommentTooLong);
-    return kExitFailed;
+  switch (context.doc().setComment(node, parsed.positional[1])) {
+    case 0: return kExitDone;
+    case 1: message(kTextCommentTooLong); return kExitFailed;
+    default: message(writeFailureText(kTextCannotStore)); return kExitFailed;
   }
   return kExitDone;
 }
@@ -163,11 +171,19 @@ int runDescribe(Context& context, const std::vector<std::string>& args) {
   std::string node;
   NodeLocation where;
   if (!existingVolume(context, parsed.positional[0], node, where)) return kExitFailed;
+  // Held from the read of the notes to their write, so that the part not given is written back as
+  // it is now, not as another program's edit found it.
+  WriteLock lock;
+  if (lock.lockFile(where.diskPath) != LockResult::Held) {
+    message(writeFailureText(kTextCannotStore));
+    return kExitFailed;
+  }
+  releaseFile(where.diskPath);
   std::unique_ptr<VolumeDoc> volume = loadVolume(where.diskPath);
   if (storage) volume->storageLocation = *storage;
   if (description) volume->description = descriptionLines(*description);
   if (!volume->writeDescription()) {
-    message(kTextCannotStore);
+    message(writeFailureText(kTextCannotStore));
     return kExitFailed;
   }
   return kExitDone;

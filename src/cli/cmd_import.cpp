@@ -2,6 +2,7 @@
 #include "cli/cli.h"
 #include "platform/text.h"
 #include "store/import.h"
+#include "store/write_outcome.h"
 
 namespace velmor::cli {
 
@@ -16,7 +17,7 @@ public:
   void imported(const std::string&, const std::string& name) override { printLine(printableName(name)); }
   void copyFailed(const std::string& sourcePath, const std::string& name) override {
     failed_ = true;
-    message("Cannot copy the file.\n\n" + toRealName(sourcePath));
+    message(writeFailureText("Cannot copy the file.") + "\n\n" + toRealName(sourcePath));
   }
   bool failed() const { return failed_; }
 

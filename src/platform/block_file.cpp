@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/fs_detail.h"
 #include "platform/text.h"
 
 namespace velmor {
@@ -16,6 +17,7 @@ namespace velmor {
 namespace {
 
 constexpr char kReplacementPrefix[] = ".velmor-save-";
+constexpr char kCopyPrefix[] = ".velmor-copy-";  // fs_ops.cpp's copies in progress
 
 std::string folderOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -36,7 +38,8 @@ bool syncFolder(const std::string& realFolder) {
 }  // namespace
 
 bool isReplacementLeftover(std::string_view name) {
-  return name.substr(0, sizeof kReplacementPrefix - 1) == kReplacementPrefix;
+  return name.substr(0, sizeof kReplacementPrefix - 1) == kReplacementPrefix ||
+         name.substr(0, sizeof kCopyPrefix - 1) == kCopyPrefix;
 }
 
 bool createReplacementFile(const std::string& targetPath, std::string& tempPath) {
@@ -45,7 +48,7 @@ bool createReplacementFile(const std::string& targetPath, std::string& tempPath)
   if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   std::string temp = folderOf(target) + "/" + kReplacementPrefix + "XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return fsdetail::fail();
   bool ok = ::fchmod(fd, st.st_mode & 07777) == 0;
   ::close(fd);
   if (!ok) {
@@ -62,12 +65,17 @@ BlockReader::~BlockReader() { close(); }
 
 bool BlockReader::open(const std::string& path) {
   close();
-  int fd = ::open(toRealName(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  // Only a regular file is opened (a device may act on being opened), and non-blocking, so that a
+  // fifo put in its place meanwhile is refused, not waited on.
+  struct stat named;
+  if (::stat(toRealName(path).c_str(), &named) != 0) return fsdetail::fail();
+  if (!S_ISREG(named.st_mode)) return fsdetail::fail(EINVAL);
+  int fd = ::open(toRealName(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return fsdetail::fail();
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return false;
+    return fsdetail::fail(EINVAL);
   }
   fd_ = fd;
   return true;
@@ -110,7 +118,7 @@ BlockWriter::~BlockWriter() {
 
 bool BlockWriter::fail(int err) {
   if (error_ == 0) error_ = err ? err : EIO;
-  return false;
+  return fsdetail::fail(error_);  // lastError() tells the caller's message why
 }
 
 bool BlockWriter::create(const std::string& path) {
@@ -143,9 +151,14 @@ bool BlockWriter::createReplacement(const std::string& targetPath) {
   // The file is edited only when we may write it, as an in-place edit would require.
   if (::access(target.c_str(), W_OK) != 0) return fail(errno);
 
-  std::string temp = folderOf(target) + "/" + kReplacementPrefix + "XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return fail(errno);
+  std::string temp;
+  int fd = -1;
+  do {
+    if (fd >= 0) ::close(fd);  // a cleaner took it before it was locked
+    temp = folderOf(target) + "/" + kReplacementPrefix + "XXXXXX";
+    fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return fail(errno);
+  } while (!fsdetail::lockNewFile(fd));
   if (::fchmod(fd, st.st_mode & 07777) != 0) {
     int err = errno;
     ::close(fd);
@@ -215,10 +228,14 @@ bool BlockWriter::syncData() {
 bool BlockWriter::commit() {
   if (tempPath_.empty() || fd_ < 0) return fail(EBADF);
   bool ok = flush() && (::fsync(fd_) == 0 || fail(errno));
-  int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0 && ok) ok = fail(errno);
+  struct stat old;
+  const bool known = ::stat(targetPath_.c_str(), &old) == 0;
+  // The file stays open (and locked) until it has its name, so no cleaner can take it.
   if (ok && ::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) ok = fail(errno);
+  if (ok && known) fsdetail::takeLockAlong(old.st_dev, old.st_ino, fd_);
+  const int fd = fd_;
+  fd_ = -1;
+  ::close(fd);  // the data is on the disk already (fsync above)
   if (!ok) {
     ::unlink(tempPath_.c_str());
     tempPath_.clear();
@@ -247,7 +264,8 @@ bool BlockWriter::close() {
   if (::close(fd_) != 0 && ok) ok = fail(errno);
   fd_ = -1;
   used_ = 0;
-  return ok && error_ == 0;
+  if (error_ != 0) return fail(error_);  // lastError() tells the first failure again
+  return ok;
 }
 
 }  // namespace velmor

@@ -32,6 +32,17 @@ bool fatAttributes(int dirFd, const char* name, uint32_t& attributes);
 // Whether the file system holding the open descriptor keeps DOS attribute bits.
 bool onFatFileSystem(int fd);
 
+// Locks a temporary file just made (a replacement or copy being written), so that a cleaner of
+// leftovers tells it from a dead writer's; false when a cleaner removed it first.
+bool lockNewFile(int fd);
+// Whether this process holds the lock of the file (write_lock.h).
+bool isHeld(dev_t device, ino_t inode);
+// A duplicate descriptor of a file this process holds (it carries the lock), or -1.
+int heldDescriptor(dev_t device, ino_t inode);
+// After the file open as newFd was renamed over a file this process held (device, inode from before
+// the rename), the held lock moves to the new file.
+void takeLockAlong(dev_t device, ino_t inode, int newFd);
+
 // Sets out.name to the stored form of a real name, reusing its buffer when nothing needs escaping.
 void setStoredName(std::string_view realName, std::string& out);
 

@@ -112,6 +112,17 @@ bool syncFolderOf(const std::string& realPath) {
   return true;
 }
 
+// Renames a finished file into place; with noReplace an existing destination is refused.
+bool renameInto(const std::string& from, const std::string& to, bool noReplace) {
+  if (!noReplace) return ::rename(from.c_str(), to.c_str()) == 0 || fail();
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL) return fail();
+  // The file system cannot refuse atomically (some network mounts): check, then rename.
+  struct stat st;
+  if (fstatat(AT_FDCWD, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return fail(EEXIST);
+  return ::rename(from.c_str(), to.c_str()) == 0 || fail();
+}
+
 bool copyRealFile(const std::string& from, const std::string& to, bool noReplace) {
   // Non-blocking so that a fifo given as the source is refused instead of waiting for a writer.
   Fd in(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
@@ -119,38 +130,34 @@ bool copyRealFile(const std::string& from, const std::string& to, bool noReplace
   struct stat st;
   if (fstat(in.fd, &st) != 0) return fail();
   if (!S_ISREG(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-
   if (noReplace) {
-    Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (out.fd < 0) return fail();
-    bool ok = copyContents(in.fd, st, out.fd);
-    int err = errno;
-    const int fd = out.fd;
-    out.fd = -1;
-    if (::close(fd) != 0 && ok) ok = false, err = errno;
-    if (ok) return true;
-    ::unlink(to.c_str());  // ours alone: created by O_EXCL above
-    return fail(err);
+    struct stat existing;
+    if (fstatat(AT_FDCWD, to.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) return fail(EEXIST);
   }
 
-  // Written beside the destination and renamed over it: the old file stays whole until the new
-  // one is complete.
-  std::string temp = parentOf(to) + "/.velmor-copy-XXXXXX";
-  Fd out(mkostemp(temp.data(), O_CLOEXEC));
-  if (out.fd < 0) return fail();
-  bool ok = copyContents(in.fd, st, out.fd);
-  int err = errno;
-  if (ok) {
-    ok = ::close(out.fd) == 0;
-    out.fd = -1;
-    if (ok) ok = ::rename(temp.c_str(), to.c_str()) == 0;
-    err = errno;
-  }
+  // Written beside the destination, synced, and renamed into place: a killed copy or a power loss
+  // never leaves a half-written or empty volume under the destination's name. The copy is locked
+  // while it is written, so that a cleaner of leftovers knows it is alive.
+  std::string temp;
+  int fd = -1;
+  do {
+    if (fd >= 0) ::close(fd);
+    temp = parentOf(to) + "/.velmor-copy-XXXXXX";
+    fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return fail();
+  } while (!fsdetail::lockNewFile(fd));
+  Fd out(fd);
+  bool ok = copyContents(in.fd, st, out.fd) && (fsync(out.fd) == 0 || fail());
+  ok = ok && renameInto(temp, to, noReplace);
+  int err = lastError();
   if (!ok) {
     ::unlink(temp.c_str());
     return fail(err);
   }
-  return true;
+  // The data was synced: a failing close loses nothing.
+  ::close(out.fd);
+  out.fd = -1;
+  return syncFolderOf(to);
 }
 
 bool statxPath(const std::string& real, int flags, unsigned mask, struct statx& sx) {
@@ -283,12 +290,18 @@ bool copyFile(const std::string& from, const std::string& to, bool noReplace) {
 
 bool commitReplacement(const std::string& tempPath, const std::string& targetPath) {
   const std::string realTemp = toRealName(tempPath), realTarget = toRealName(targetPath);
-  {
-    Fd temp(::open(realTemp.c_str(), O_RDONLY | O_CLOEXEC));
-    if (temp.fd < 0) return fail();
-    if (fsync(temp.fd) != 0) return fail();
-  }
+  struct stat temp, old;
+  if (::stat(realTemp.c_str(), &temp) != 0) return fail();
+  const bool replacesHeld = ::stat(realTarget.c_str(), &old) == 0 && fsdetail::isHeld(old.st_dev, old.st_ino);
+  // A held target stays locked across the rename: the new file is locked first, with the
+  // descriptor that holds it already when this process does.
+  int held = replacesHeld ? fsdetail::heldDescriptor(temp.st_dev, temp.st_ino) : -1;
+  Fd file(held >= 0 ? held : ::open(realTemp.c_str(), (replacesHeld ? O_RDWR : O_RDONLY) | O_CLOEXEC));
+  if (file.fd < 0) return fail();
+  if (replacesHeld && held < 0 && !fsdetail::lockNewFile(file.fd)) return fail(ENOENT);
+  if (fsync(file.fd) != 0) return fail();
   if (::rename(realTemp.c_str(), realTarget.c_str()) != 0) return fail();
+  if (replacesHeld) fsdetail::takeLockAlong(old.st_dev, old.st_ino, file.fd);
   return syncFolderOf(realTarget);
 }
 

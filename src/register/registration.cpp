@@ -12,6 +12,7 @@
 #include "platform/fs.h"
 #include "platform/volume_facts.h"
 #include "platform/text.h"
+#include "platform/write_lock.h"
 #include "register/check_request.h"
 #include "register/entry_writer.h"
 #include "register/ftp_source.h"
@@ -58,6 +59,13 @@ std::string timeStamp(int64_t startTime) {
   char text[32];
   std::strftime(text, sizeof text, "%Y%m%d_%H%M%S", &local);
   return text;
+}
+
+// The database message with the system's reason of the failed write below it (none when the
+// reason is not known).
+std::string databaseMessage(int err) {
+  if (err == 0) return kMsgDatabaseWrite;
+  return std::string(kMsgDatabaseWrite) + "\n(" + systemErrorText(err) + ")";
 }
 
 DeviceType deviceTypeOf(int kind) {
@@ -139,6 +147,9 @@ int registerVolume(MainDoc& doc, RegistrationRequest& request, const std::string
   uint32_t files = 0, folders = 0;
   uint64_t bytes = 0;
   bool created = createVolumeFile(file);
+  // Held for the whole write: an edit of the new volume waits for the totals.
+  WriteLock lock;
+  if (created && lock.lockFile(file) != LockResult::Held) created = false;
   VolumeInfo noInfo;
   const VolumeInfo& info = source ? source->info() : noInfo;
   VolumeHeader header = registrationHeader(info, request);
@@ -146,7 +157,7 @@ int registerVolume(MainDoc& doc, RegistrationRequest& request, const std::string
   if (!created) {
     if (status == 0) {
       status = 4;
-      message = kMsgDatabaseWrite;
+      message = databaseMessage(lastError());
     }
   } else if (status == 0) {
     if (request.computeDigests && request.kind != kKindFtp)
@@ -156,7 +167,7 @@ int registerVolume(MainDoc& doc, RegistrationRequest& request, const std::string
       VolumeWriter writer;
       if (!writer.open(file, setup.stableMode)) {
         status = 4;
-        message = kMsgDatabaseWrite;
+        message = databaseMessage(lastError());
       } else {
         EntryWriter entries(writer, sink, request.path, request.computeDigests);
         if (request.computeDigests) sink.showFileBar(true);
@@ -166,7 +177,7 @@ int registerVolume(MainDoc& doc, RegistrationRequest& request, const std::string
         bool closed = writer.close();
         if (entries.writeFailed() || !closed) {
           status = 4;
-          message = kMsgDatabaseWrite;
+          message = databaseMessage(lastError());
         }
         files = writer.fileCount();
         folders = writer.folderCount();
@@ -184,7 +195,7 @@ int registerVolume(MainDoc& doc, RegistrationRequest& request, const std::string
       header.dateTime = nowSeconds();
       if (!writeHeader(file, header)) {
         status = 4;
-        message = kMsgDatabaseWrite;
+        message = databaseMessage(lastError());
       }
     }
   }
@@ -195,7 +206,7 @@ int registerVolume(MainDoc& doc, RegistrationRequest& request, const std::string
   if (created && !writeTotals(file, files, folders, bytes, nowSeconds(), imageFollows ? -1 : status) &&
       status == 0) {
     status = 4;
-    message = kMsgDatabaseWrite;
+    message = databaseMessage(lastError());
   }
 
   if (imageFollows && status == 0) {

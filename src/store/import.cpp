@@ -3,6 +3,7 @@
 
 #include "platform/fs.h"
 #include "platform/text.h"
+#include "platform/write_lock.h"
 #include "store/main_doc.h"
 #include "store/section_engine.h"
 #include "store/volume_file.h"
@@ -20,6 +21,10 @@ std::string freeImportName(const MainDoc& doc, const std::string& cabinetNodePat
 
 std::string importVolumeFile(const MainDoc& doc, const std::string& cabinetNodePath,
                              const std::string& sourcePath, bool* copied) {
+  // The copy is written beside its name and renamed into place whole; a rename or move of the
+  // cabinet waits for it.
+  WriteLock cabinet;
+  cabinet.lockFolder(doc.fullPath(cabinetNodePath), /*exclusive=*/false);
   std::string name = freeImportName(doc, cabinetNodePath, sourcePath);
   releaseFile(sourcePath);
   bool ok = copyFile(sourcePath, doc.fullPath(cabinetNodePath) + "/" + name, /*noReplace=*/true);

@@ -7,7 +7,9 @@
 #include "platform/block_file.h"
 #include "platform/fs.h"
 #include "platform/text.h"
+#include "platform/write_lock.h"
 #include "store/section_engine.h"
+#include "store/write_outcome.h"
 
 namespace velmor {
 
@@ -38,7 +40,44 @@ bool removeTree(const std::string& folder) {
   return removeFolder(folder);
 }
 
+// Removes the leftovers of killed copies and edits below a folder whose writers are gone; a
+// living writer holds its leftover's lock, so its file stays.
+void removeLeftovers(const std::string& folder) {
+  std::vector<std::string> folders;
+  {
+    FolderReader reader;
+    if (!reader.open(folder)) return;
+    EntryRecord entry;
+    EntryKind kind;
+    while (reader.next(entry, kind)) {
+      if (entry.isFolder() && !kind.link) folders.push_back(folder + "/" + entry.name);
+      else if (kind.regular && isReplacementLeftover(entry.name)) removeAbandonedFile(folder + "/" + entry.name);
+    }
+  }
+  for (const std::string& sub : folders) removeLeftovers(sub);
+}
+
+// Takes the lock a rename or removal of a volume or cabinet needs: the volume's (shared with other
+// readers of it, so that no writer is cut off mid-write) or the cabinet folder's (exclusive).
+// A file that is no volume (a fifo, a link to a device) needs none; false only when another
+// program kept it past the wait (a lock that cannot be had at all leaves the change to the system).
+bool lockForChange(const std::string& full, WriteLock& lock) {
+  if (isFolder(full)) return lock.lockFolder(full, /*exclusive=*/true) != LockResult::Busy;
+  if (!isRegularFile(full)) return true;
+  return lock.lockFile(full, WriteLock::Mode::Read) != LockResult::Busy;
+}
+
 }  // namespace
+
+bool lastWriteBusy() { return lastError() == kErrorLockBusy; }
+
+std::string lastWriteReason() { return lastError() != 0 ? systemErrorText(lastError()) : std::string(); }
+
+std::string writeFailureText(const std::string& text) {
+  if (lastWriteBusy()) return kTextVolumeBusy;
+  std::string reason = lastWriteReason();
+  return reason.empty() ? text : text + "\n(" + reason + ")";
+}
 
 bool isPlainNodeName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos;
@@ -82,6 +121,7 @@ void MainDoc::open(const std::string& homePath) {
   }
   if (!velmor::pathExists(home)) createFolder(home);
   usable_ = isFolder(home);
+  if (usable_) removeLeftovers(home);
 }
 
 std::string MainDoc::fullPath(const std::string& nodePath) const {
@@ -156,10 +196,16 @@ int MainDoc::enumerateChildren(const std::string& nodePath, const EntryCallback&
   if (where.kind != NodeLocation::DiskFolder) return 0;
   FolderReader reader;
   if (!reader.open(where.diskPath)) return 0;
+  const bool inDatabase = nodePath[0] == '\\';  // a cabinet, not a folder on disk
   EntryRecord entry;
-  while (reader.next(entry)) {
+  EntryKind kind;
+  while (reader.next(entry, kind)) {
     if (isReplacementLeftover(entry.name)) continue;
     if (!matchesPattern(entry.name, pattern)) continue;
+    // Only regular files are volumes; a link counts by what it points to.
+    if (inDatabase && !entry.isFolder() && !kind.regular &&
+        (!kind.link || !isRegularFile(where.diskPath + "/" + entry.name)))
+      entry.flags |= kEntryFlagNotVolume;
     if (int answer = callback(entry, true)) return answer;
   }
   return 0;
@@ -210,6 +256,8 @@ bool MainDoc::createCabinet(const std::string& parentNodePath, const std::string
 bool MainDoc::deleteVolume(const std::string& nodePath) {
   if (!isPlainNodePath(nodePath)) return false;
   std::string full = fullPath(nodePath);
+  WriteLock lock;
+  if (!lockForChange(full, lock)) return false;
   releaseFile(full);
   return removeFile(full);
 }
@@ -221,6 +269,8 @@ bool MainDoc::deleteCabinet(const std::string& nodePath) {
   EntryRecord self;
   if (!statPath(full, self)) return false;
   if (!self.isFolder()) return removeFile(full);  // a link to a folder: remove the link only
+  WriteLock lock;
+  if (!lockForChange(full, lock)) return false;
   removeTree(full);
   return !velmor::pathExists(full);
 }
@@ -243,6 +293,8 @@ bool MainDoc::rename(const std::string& folderNodePath, const std::string& oldNa
   } else if (exists(folderNodePath, newName)) {
     return false;
   }
+  WriteLock lock;
+  if (!lockForChange(from, lock)) return false;
   releaseAll();  // the cached file may be this volume or lie inside this cabinet
   return movePath(from, to, /*noReplace=*/true);
 }

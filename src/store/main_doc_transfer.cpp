@@ -4,8 +4,10 @@
 
 #include "platform/fs.h"
 #include "platform/text.h"
+#include "platform/write_lock.h"
 #include "store/main_doc.h"
 #include "store/section_engine.h"
+#include "store/write_outcome.h"
 
 namespace velmor {
 
@@ -36,6 +38,14 @@ public:
                const std::string& dstName) {
     std::string src = srcFolder + "/" + entry.name;
     std::string dst = dstFolder + "/" + dstName;
+    // Another program's write of the source, the destination or the cabinets ends first; the
+    // locks stay until this item is in place.
+    WriteLock sourceLock, targetLock, folderLock;
+    if (!lockSource(src, sourceLock) || folderLock.lockFolder(dstFolder, false) == LockResult::Busy ||
+        (isRegularFile(dst) && targetLock.lockFile(dst) == LockResult::Busy)) {
+      asker_.showError(kTextVolumeBusy);
+      return false;
+    }
     EntryRecord clash;
     if (findOnDisk(dstFolder, dstName, clash)) {
       EntryRecord srcFacts = entry;
@@ -47,7 +57,7 @@ public:
       if (exact && !dstFacts.isFolder()) {
         releaseAll();
         if (!removeFile(dst))
-          asker_.showDebug("DeleteFile err=" + std::to_string(lastError()) + "\n " + toRealName(dst));
+          asker_.showDebug(fileOperationError("DeleteFile", lastError()) + "\n " + toRealName(dst));
       }
       // An existing destination folder stays; a copy is merged into it.
     }
@@ -56,8 +66,8 @@ public:
     bool ok = move_ ? movePath(src, dst, /*noReplace=*/false) : copyFile(src, dst, /*noReplace=*/false);
     if (!ok) {
       int code = lastError();
-      std::string text = std::string(move_ ? "MoveFile" : "CopyFile") + " err=" + std::to_string(code) +
-                         "\n " + toRealName(src) + "\n " + toRealName(dst);
+      std::string text = fileOperationError(move_ ? "MoveFile" : "CopyFile", code) + "\n " + toRealName(src) + "\n " +
+                         toRealName(dst);
       asker_.showDebug(text);
       return false;
     }
@@ -68,6 +78,14 @@ public:
   int done() const { return done_; }
 
 private:
+  // A moved cabinet is locked whole; a volume is locked as a source (writers wait, other copies
+  // share); a copied cabinet's volumes are locked one by one as they are copied.
+  bool lockSource(const std::string& src, WriteLock& lock) {
+    if (isFolder(src)) return !move_ || lock.lockFolder(src, true) != LockResult::Busy;
+    if (!isRegularFile(src)) return true;
+    return lock.lockFile(src, WriteLock::Mode::Read) != LockResult::Busy;
+  }
+
   // The overwrite decision: ask when the last answer asks again (overwrite or skip this one) or
   // when a folder meets a file; otherwise "all" answers apply without asking.
   bool overwrite(const std::string& src, const EntryRecord& srcFacts, const std::string& dst,
@@ -101,6 +119,10 @@ private:
 };
 
 }  // namespace
+
+std::string fileOperationError(const char* operation, int code) {
+  return std::string(operation) + " err=" + std::to_string(code) + " (" + systemErrorText(code) + ")";
+}
 
 int MainDoc::transfer(const std::string& sourceNodePath, const std::string& targetFolderNodePath,
                       std::string& resultName, bool move, int& decision, TransferAsker& asker) {

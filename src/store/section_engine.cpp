@@ -12,6 +12,7 @@
 
 #include "platform/block_file.h"
 #include "platform/text.h"
+#include "platform/write_lock.h"
 #include "store/section_lines.h"
 
 namespace velmor {
@@ -357,6 +358,9 @@ bool getValue(std::string_view section, std::string_view key, std::string_view d
 }
 
 bool setValues(const std::vector<KeyEdit>& edits, const std::string& path) {
+  // Every write of a volume holds its lock; a caller that read first holds it already.
+  WriteLock lock;
+  if (lock.lockFile(path) != LockResult::Held) return false;
   Engine& eng = engine();
   eng.select(path);
   // An edit always starts from the file as it is now, never from offsets learnt earlier.

@@ -7,6 +7,7 @@
 
 #include "platform/fs.h"
 #include "platform/text.h"
+#include "platform/write_lock.h"
 #include "store/section_engine.h"
 #include "store/volume_file.h"
 
@@ -239,7 +240,7 @@ std::unique_ptr<VolumeDoc> loadVolume(const std::string& volumePath) {
   return doc;
 }
 
-bool isVolumePath(const std::string& path) { return pathExists(path) && !isFolder(path); }
+bool isVolumePath(const std::string& path) { return isRegularFile(path); }
 
 int enumerateFolder(const std::string& volumePath, const std::string& folderPath,
                     const EntryCallback& callback) {
@@ -300,11 +301,17 @@ bool commentEdit(const std::string& volumePath, const std::string& entryPath, co
 
 int setEntryComment(const std::string& volumePath, const std::string& entryPath,
                     const std::string& comment) {
-  return setEntryComments(volumePath, {{entryPath, comment}}) == 1 ? 0 : 1;
+  if (!isVolumePath(volumePath)) return 1;  // no such volume: no such entry
+  const int stored = setEntryComments(volumePath, {{entryPath, comment}});
+  return stored == 1 ? 0 : stored < 0 ? 2 : 1;
 }
 
 int setEntryComments(const std::string& volumePath,
                      const std::vector<std::pair<std::string, std::string>>& comments) {
+  // Held from the read to the rename, so that another writer's edit is never undone.
+  WriteLock lock;
+  if (lock.lockFile(volumePath) != LockResult::Held) return -1;
+  releaseFile(volumePath);  // read the file as the lock found it, not as it was cached before
   std::vector<KeyEdit> edits;
   edits.reserve(comments.size());
   for (const auto& [entryPath, comment] : comments) {

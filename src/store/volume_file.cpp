@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "platform/write_lock.h"
 #include "store/section_engine.h"
 
 namespace velmor {
@@ -219,6 +220,10 @@ bool writeArchive(const std::string& path, int mediumType, uint32_t offset, uint
 
 bool writeDescription(const std::string& path, const std::string& storageLocation,
                       const std::string& description) {
+  // Held from the read of the old lines to the rename.
+  WriteLock lock;
+  if (lock.lockFile(path) != LockResult::Held) return false;
+  releaseFile(path);  // read the file as the lock found it, not as it was cached before
   std::vector<KeyEdit> edits = {{"DESCRIPTION", "storage_location", storageLocation}};
   std::string probe;
   for (uint32_t n = 1; findValue("DESCRIPTION", std::to_string(n), probe, path, 2); ++n)

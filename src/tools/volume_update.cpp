@@ -15,6 +15,7 @@
 #include "platform/block_file.h"
 #include "platform/fs.h"
 #include "platform/text.h"
+#include "platform/write_lock.h"
 #include "register/entry_writer.h"
 #include "register/messages.h"
 #include "register/source_messages.h"
@@ -22,6 +23,7 @@
 #include "store/section_engine.h"
 #include "store/volume_doc.h"
 #include "store/volume_file.h"
+#include "store/write_outcome.h"
 #include "tools/volume_reader.h"
 
 namespace velmor {
@@ -247,6 +249,12 @@ int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Prog
     return kUpdateRefused;
   }
   const std::string volumeFile = where.diskPath;
+  // Held for the whole update: edits of the volume wait for it, and it for theirs.
+  WriteLock lock;
+  if (lock.lockFile(volumeFile) != LockResult::Held) {
+    message = lastWriteBusy() ? kTextVolumeBusy : kMsgDatabaseWrite;
+    return kUpdateNotWritable;
+  }
   FileIdentity identity;
   if (!fileIdentity(volumeFile, identity)) {
     message = kMsgUpdateNotVolume;
@@ -304,7 +312,9 @@ int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Prog
   NewFile fresh;
   VolumeHeader header = registrationHeader(info, reg);
   header.label = before->label;
-  if (!createReplacementFile(volumeFile, fresh.path) || !createVolumeFile(fresh.path) ||
+  WriteLock freshLock;  // a cleaner of leftovers must see the new file's writer alive
+  if (!createReplacementFile(volumeFile, fresh.path) || freshLock.lockFile(fresh.path) != LockResult::Held ||
+      !createVolumeFile(fresh.path) ||
       !writeHeader(fresh.path, header)) {
     source->close();
     message = kMsgDatabaseWrite;

@@ -31,7 +31,7 @@ TEST_F(MountedCabinetTest, ACabinetThatCannotBeWrittenEndsWithStatusFour) {
   writeFile(tree + "/f", "x");
   Outcome r = registerPath(tree);
   EXPECT_EQ(r.status, 4);
-  EXPECT_EQ(r.message, kMsgDatabaseWrite);
+  EXPECT_EQ(r.message, std::string(kMsgDatabaseWrite) + "\n(Read-only file system)");  // the system's reason
   EXPECT_TRUE(r.name.ends_with("_error")) << r.name;
   EXPECT_EQ(captureShell("ls -A '" + cabinetFolder + "'"), "");  // nothing could be left there
 }
@@ -43,7 +43,7 @@ TEST_F(MountedCabinetTest, AFullDiskDuringTheWalkIsNeverReportedComplete) {
     writeFile(tree + "/" + std::string(100, 'n') + std::to_string(i), "");
   Outcome r = registerPath(tree);
   EXPECT_EQ(r.status, 4);
-  EXPECT_EQ(r.message, kMsgDatabaseWrite);
+  EXPECT_EQ(r.message, std::string(kMsgDatabaseWrite) + "\n(No space left on device)");
   ASSERT_TRUE(r.name.ends_with("_error")) << r.name;
   EXPECT_TRUE(pathExists(r.file));
   EXPECT_NE(r.text.value("REGISTER", "error_type"), "none");

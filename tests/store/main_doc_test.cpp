@@ -347,7 +347,7 @@ TEST_F(MainDocTest, MovesAVolumeAndReportsAFailedMove) {
   // The same move again: the source is gone.
   EXPECT_EQ(doc.transfer("\\DB\\Cab\\Disk", "\\DB\\Cab\\Sub", name, true, decision, asker), 1);
   ASSERT_EQ(asker.debug.size(), 1u);
-  EXPECT_EQ(asker.debug[0], "MoveFile err=2\n " + home + "/Cab/Disk\n " + home + "/Cab/Sub/Disk");
+  EXPECT_EQ(asker.debug[0], "MoveFile err=2 (No such file or directory)\n " + home + "/Cab/Disk\n " + home + "/Cab/Sub/Disk");
 }
 
 TEST_F(MainDocTest, CommentsAreStoredOnlyOnEntriesInsideVolumes) {

@@ -4,8 +4,13 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QDir>
 #include <QSplitter>
+#include <QTranslator>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -212,6 +217,44 @@ private slots:
     QVERIFY(!p.tree->selectByNodePath("\\DB\\C\\Vol\\b1000.txt"));
     QCOMPARE(list.selectedRowCount(), 1);
     QCOMPARE(list.rowText(list.firstSelectedRow()), QString("b1000.txt"));
+  }
+
+  void filesThatAreNoVolumesAreMarkedAndNeverOpened() {
+    BrowserDatabase db;
+    buildDatabase(db);
+    QCOMPARE(mkfifo(db.diskPath("C/pipe").c_str(), 0644), 0);
+    QCOMPARE(symlink("/dev/zero", db.diskPath("C/zero").c_str()), 0);
+    Panes p(db.home());
+    QVERIFY(p.tree->selectByNodePath("\\DB\\C"));
+    FolderView& list = *p.volumes;
+    QStringList listed = names(list);
+    listed.sort(Qt::CaseInsensitive);
+    QCOMPARE(listed, QStringList({"Bad", "pipe", "Sub", "Vol", "zero"}));
+    for (const char* name : {"pipe", "zero"}) {
+      const int row = rowOf(list, name);
+      QVERIFY(!list.isVolumeRow(row));
+      QCOMPARE(cell(list, row, kColVolLabel), QString("(not a volume)"));
+      QCOMPARE(cell(list, row, kColVolRegistered), QString());
+    }
+    QCOMPARE(p.status, QString("2 volumes, 1 folders"));
+
+    QTranslator shell, browser, marks;
+    QVERIFY(shell.load(":/i18n/velmor_ja.qm"));
+    QVERIFY(marks.load(":/i18n/velmor_ja_reliability.qm"));
+    QCoreApplication::installTranslator(&shell);
+    QCoreApplication::installTranslator(&marks);
+    QVERIFY(p.tree->selectByNodePath("\\DB\\C"));
+    QCOMPARE(cell(list, rowOf(list, "pipe"), kColVolLabel), QString::fromUtf8("（ボリュームではありません）"));
+    const QByteArray shots = qgetenv("VELMOR_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+      QDir().mkpath(QString::fromLocal8Bit(shots));
+      QVERIFY(p.window->grab().save(QString::fromLocal8Bit(shots) + "/not_a_volume_ja.png"));
+    }
+    QCoreApplication::removeTranslator(&marks);
+    QCoreApplication::removeTranslator(&shell);
+    p.tree->refill();
+    QVERIFY(p.tree->selectByNodePath("\\DB\\C"));
+    if (!shots.isEmpty()) QVERIFY(p.window->grab().save(QString::fromLocal8Bit(shots) + "/not_a_volume_en.png"));
   }
 
   void volumeListHeaderColumns() {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -70,8 +71,66 @@ class BrowserPropertyTest : public QObject {
 
 private slots:
   void initTestCase() {
+    qputenv("VELMOR_LOCK_WAIT_MS", "300");  // another program's lock is waited for this long
     initTextLocale();
     initGuiResources();
+  }
+
+  void notesOfAVolumeAnotherProgramWritesAreRefused() {
+    BrowserDatabase db;
+    buildDatabase(db);
+    MainDoc doc;
+    doc.open(db.home());
+    const std::string before = readFile(db.diskPath("C/Vol"));
+    // The other program: a record lock on the whole file, which conflicts with ours.
+    QProcess other;
+    other.start("python3", {"-c",
+                            "import fcntl, sys, time\n"
+                            "f = open(sys.argv[1], 'r+'); fcntl.lockf(f, fcntl.LOCK_EX)\n"
+                            "print('held', flush=True); time.sleep(120)",
+                            QString::fromStdString(db.diskPath("C/Vol"))});
+    QTRY_VERIFY_WITH_TIMEOUT(other.canReadLine(), 20000);
+    QCOMPARE(other.readLine(), QByteArray("held\n"));
+
+    PropertyView view(doc);
+    view.createPanes(VolumePaneLayout::Tall, true);
+    view.show();
+    QStringList messages;
+    auto answerNextBox = [&messages] {
+      QTimer::singleShot(0, [&messages] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          messages << box->text();
+          box->accept();
+        }
+      });
+    };
+    view.showNode("\\DB\\C\\Vol", true, false);
+    VolumePane* volumePane = view.volumePane();
+    QTest::mouseClick(button(volumePane, "edit_1"), Qt::LeftButton);
+    volumePane->findChild<QPlainTextEdit*>("comment_1020")->setPlainText("typed meanwhile");
+    answerNextBox();
+    QTest::mouseClick(button(volumePane, "save_6"), Qt::LeftButton);
+    QVERIFY(volumePane->inEditMode());
+
+    view.showNode("\\DB\\C\\Vol\\b1000.txt", false, false);
+    FilePane* filePane = view.filePane();
+    QTest::mouseClick(button(filePane, "edit_1"), Qt::LeftButton);
+    filePane->findChild<QPlainTextEdit*>("comment_1298")->setPlainText("note");
+    answerNextBox();
+    QTest::mouseClick(button(filePane, "save_6"), Qt::LeftButton);
+    QVERIFY(filePane->inEditMode());
+    QCOMPARE(messages, QStringList({"The volume is being written by another program.",
+                                    "The volume is being written by another program."}));
+    QCOMPARE(readFile(db.diskPath("C/Vol")), before);
+
+    // Once the other program is done the same Save goes through.
+    other.kill();
+    other.waitForFinished();
+    QTest::mouseClick(button(filePane, "save_6"), Qt::LeftButton);
+    QVERIFY(!filePane->inEditMode());
+    EntryRecord entry;
+    QVERIFY(doc.findEntry("\\DB\\C\\Vol", "b1000.txt", &entry));
+    QCOMPARE(entry.comment, std::string("note"));
   }
 
   void volumePaneShowsTheHeaderAndSavesTheNotes() {

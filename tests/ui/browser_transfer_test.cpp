@@ -229,7 +229,7 @@ private slots:
     p.run(*p.tree, kCmdPaste);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].title, QString("dubug"));
-    QVERIFY(boxes[0].text.startsWith("MoveFile err=2\n " + QString::fromStdString(db.diskPath("A/Vol1"))));
+    QVERIFY(boxes[0].text.startsWith("MoveFile err=2 (No such file or directory)\n " + QString::fromStdString(db.diskPath("A/Vol1"))));
     QVERIFY(velmor::pathExists(db.diskPath("B/Vol1")));
     QCOMPARE(p.children("\\DB\\B"), QStringList({"Vol1"}));
     QCOMPARE(p.rows(), QStringList({"Vol1"}));
@@ -421,7 +421,7 @@ private slots:
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].title, QString("dubug"));
     QCOMPARE(boxes[0].icon, QMessageBox::NoIcon);
-    QVERIFY(boxes[0].text.startsWith("CopyFile err=2\n " + QString::fromStdString(db.diskPath("Src/Broken"))));
+    QVERIFY(boxes[0].text.startsWith("CopyFile err=2 (No such file or directory)\n " + QString::fromStdString(db.diskPath("Src/Broken"))));
     QVERIFY(velmor::isFolder(db.diskPath("Dst/Src")));
     QCOMPARE(p.children("\\DB\\Dst"), QStringList({"Src"}));
   }

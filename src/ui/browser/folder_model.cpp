@@ -8,6 +8,7 @@
 #include "platform/text.h"
 #include "store/entry_record.h"
 #include "store/volume_doc.h"
+#include "store/write_outcome.h"
 #include "ui/browser/list_text.h"
 #include "ui/browser/node_pictures.h"
 
@@ -60,6 +61,8 @@ QVariant FolderListModel::data(const QModelIndex& index, int role) const {
     return QVariant::fromValue(Qt::Alignment((column.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
   if (role == Qt::DecorationRole) {
     if (column.subitem != kColName) return QVariant();
+    // A file row of a cabinet is a file that is no volume.
+    if (cabinetRows_ && row.kind == RowKind::File) return pictureIcon(Picture::Error);
     switch (row.kind) {
       case RowKind::Folder: return pictureIcon(Picture::Folder);
       case RowKind::Archive: return pictureIcon(Picture::Archive);
@@ -86,7 +89,7 @@ QVariant FolderListModel::data(const QModelIndex& index, int role) const {
   }
   if (v == nullptr) return QString();
   switch (column.subitem) {
-    case kColVolLabel: return qs(v->label);
+    case kColVolLabel: return row.kind == RowKind::File ? uiText("(not a volume)") : qs(v->label);
     case kColVolRegistered: return qs(v->registered);
     case kColVolComputer: return qs(v->computer);
     case kColVolDevice: return qs(v->device);
@@ -176,6 +179,10 @@ void FolderListModel::addEntry(const EntryRecord& entry, const std::string& volu
     row.kind = RowKind::Cabinet;
     row.volume->registered = formatEntryTime(entry.timeWrite);
     ++listed_.folders;
+    return;
+  }
+  if (entry.flags & kEntryFlagNotVolume) {  // a fifo or a link to a device is never opened
+    row.kind = RowKind::File;
     return;
   }
   row.kind = RowKind::Volume;

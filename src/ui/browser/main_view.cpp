@@ -16,6 +16,7 @@
 #include "platform/text.h"
 #include "store/main_doc.h"
 #include "store/volume_doc.h"
+#include "store/write_outcome.h"
 #include "ui/browser/busy_helpers.h"
 #include "ui/browser/expand_all_dialog.h"
 #include "ui/common/command_ids.h"
@@ -203,6 +204,10 @@ void MainView::insertEntries(Node* parent, const std::vector<EntryRecord>& entri
       kind = NodeKind::Archive;
     } else {
       if (!parentIsCabinet) continue;  // plain files inside volumes are no nodes
+      if (e.flags & kEntryFlagNotVolume) {  // a fifo or a link to a device: never opened
+        nodes.push_back({e.name, NodeKind::Error});
+        continue;
+      }
       kind = NodeKind::Volume;
       VolumeDoc header;
       header.readHeader(doc_.fullPath(parentPath + "\\" + e.name));

@@ -18,6 +18,7 @@
 
 #include "platform/text.h"
 #include "store/main_doc.h"
+#include "store/write_outcome.h"
 #include "ui/browser/folder_view.h"
 #include "ui/browser/main_view.h"
 #include "ui/browser/name_clash_dialog.h"
@@ -269,8 +270,8 @@ int NodeTransfer::transferOne(const std::string& targetCabinetPath, const std::s
     // words of a failed file operation, rather than asking about a clash with nothing.
     std::string source = doc_.fullPath(sourcePath);
     std::string destination = doc_.fullPath(targetCabinetPath) + "/" + lastNodeName(sourcePath);
-    asker_->showDebug(std::string(move ? "MoveFile" : "CopyFile") + " err=2\n " + toRealName(source) + "\n " +
-                      toRealName(destination));
+    asker_->showDebug(fileOperationError(move ? "MoveFile" : "CopyFile", 2 /* no such file */) + "\n " +
+                      toRealName(source) + "\n " + toRealName(destination));
     removeNodeIfGone(sourcePath);
     return 1;
   }

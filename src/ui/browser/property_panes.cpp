@@ -17,12 +17,23 @@
 
 #include "register/raw_disk.h"
 #include "store/main_doc.h"
+#include "store/write_outcome.h"
 #include "ui/browser/busy_helpers.h"
 #include "ui/browser/list_text.h"
 #include "ui/common/ui_text.h"
 
 namespace velmor {
 namespace {
+
+// The text of a write that failed: another program's lock, or the message with the system's
+// reason ("No space left on device") below it.
+QString writeFailureMessage(const char* english) {
+  if (lastWriteBusy()) return uiText(kTextVolumeBusy);
+  QString text = uiText(english);
+  const std::string reason = lastWriteReason();
+  if (!reason.empty()) text += QStringLiteral("\n(") + QString::fromStdString(reason) + QStringLiteral(")");
+  return text;
+}
 
 QString qs(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -285,7 +296,7 @@ void VolumePane::onSave() {
   if (!doc_.writeDescription()) {
     // Nothing reached the file: say so and keep the typed notes in edit mode.
     setEditMode(true);
-    QMessageBox::critical(this, QString(), uiText("Cannot write to the database file. Cannot store data."));
+    QMessageBox::critical(this, QString(), writeFailureMessage("Cannot write to the database file. Cannot store data."));
     return;
   }
   emit notesSaved();
@@ -340,7 +351,7 @@ void NarrowVolumePane::onSave() {
   doc_->description = descriptionFromEdit(comment_->toPlainText());
   if (!doc_->writeDescription()) {
     setEditMode(true);
-    QMessageBox::critical(this, QString(), uiText("Cannot write to the database file. Cannot store data."));
+    QMessageBox::critical(this, QString(), writeFailureMessage("Cannot write to the database file. Cannot store data."));
     return;
   }
   emit notesSaved();
@@ -443,8 +454,11 @@ void FilePane::onSave() {
   }
   if (refused != 0) {
     setEditMode(true);
+    // 2: the volume could not be written (another program's lock, a full disk).
     QMessageBox box(QMessageBox::Critical, QString(),
-                    uiText("The comment is too long, must be less than around 500 charactors."), QMessageBox::Ok, this);
+                    refused == 2 ? writeFailureMessage("Cannot write to the database file. Cannot store data.")
+                                 : uiText("The comment is too long, must be less than around 500 charactors."),
+                    QMessageBox::Ok, this);
     box.exec();
     return;
   }

@@ -28,8 +28,13 @@ namespace velmor {
 namespace {
 
 // A message of the core in the user's language; a text the translation does not know (a source's
-// error text with a path after it) as it is.
+// error text with a path after it) as it is. The system's reason of a failed write follows the
+// message in brackets on a line of its own and stays as the system gives it.
 QString messageText(const std::string& message) {
+  const size_t reason = message.find("\n(");
+  if (reason != std::string::npos && message.back() == ')')
+    return QCoreApplication::translate("Velmor", message.substr(0, reason).c_str()) +
+           QString::fromStdString(message.substr(reason));
   return QCoreApplication::translate("Velmor", message.c_str());
 }
 
