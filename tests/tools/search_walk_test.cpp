@@ -216,7 +216,8 @@ TEST_F(SearchWalkTest, DamagedVolumesAreSearchedAsFarAsTheyRead) {
   EXPECT_NE(std::find(all.paths.begin(), all.paths.end(), "\\DB\\Fifo"), all.paths.end());
   KeywordFields volumeTexts{false, false, false, true, true};
   EXPECT_EQ(search("\\DB", "summer", volumeTexts).paths, (std::vector<std::string>{"\\DB\\CabA\\Vol1"}));
-  EXPECT_EQ(search("\\DB", "", volumeTexts).paths.size(), 5u);  // every volume file, the fifo too
+  // Every volume file; the fifo is no volume, so it has no volume texts.
+  EXPECT_EQ(search("\\DB", "", volumeTexts).paths.size(), 4u);
 }
 
 // Entries are looked at in their raw text before they are parsed: the answers must be those of
