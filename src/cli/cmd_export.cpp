@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "tools/export_output.h"
 #include "tools/export_records.h"
+#include "tools/export_sfv.h"
 #include "tools/export_walk.h"
 
 namespace velmor::cli {
@@ -86,6 +87,21 @@ int writeSqlite(ExportJob& job) {
   return result;
 }
 
+// "sfv": every file with its CRC-32; files without one are counted on standard error.
+int writeSfv(ExportJob& job) {
+  SfvWriter writer(job.output, toRealName(job.node));
+  int result = job.walk.run(job.node, job.options, writer, job.sink);
+  if (!writer.finish()) result = kMsgExportStopped;
+  if (writer.withoutDigest() > 0)
+    message("velmor-cli: " + std::to_string(writer.withoutDigest()) + " files without a digest left out");
+  return result;
+}
+
+void sfvPreset(OutputOptions& options) {
+  options.subfolders = true;
+  options.filterFolderOnly = false;
+}
+
 // "text": the lines with one blank between fields and no quotes, unless the command line sets them.
 void textPreset(OutputOptions& options) {
   options.fieldDelimiter = " ";
@@ -104,6 +120,7 @@ constexpr ExportFormat kFormats[] = {
     {"text", false, textPreset, writeLines},
     {"sqlite", true, nullptr, writeSqlite},
     {"jsonl", false, nullptr, writeJsonLines},
+    {"sfv", false, sfvPreset, writeSfv},
 };
 
 const ExportFormat* findFormat(std::string_view name) {
@@ -119,7 +136,7 @@ std::string formatNames() {
 }
 
 int runExport(Context& context, const std::vector<std::string>& args);
-const Command kExport{"export", "NODE [--format csv|text|sqlite|jsonl] [--output FILE|-] [--KEY VALUE ...] "
+const Command kExport{"export", "NODE [--format csv|text|sqlite|jsonl|sfv] [--output FILE|-] [--KEY VALUE ...] "
                                 "(keys of [ExportDialog]: --subfolder_yes 0, --field_delimiter ';', "
                                 "--file_name_width 10 ...)",
                       210, runExport};
