@@ -49,6 +49,15 @@ void JobRunner::runStep(JobHost& host, const std::string& command, SettingsSessi
     if (status == kJobRequestRefused) return;
     if (status == 0 && !request.nodeName.empty()) host.renameNewVolume(request.nodeName);
     host.refreshList();
+  } else if (equalsAsciiNoCase(command, "disk_update")) {
+    // "node_path" names the volume; "device_path" and "rehash_yes" are optional.
+    std::string nodePath, devicePath, rehash;
+    session.getText(section_, "node_path", "", 0, nodePath);
+    session.getText(section_, "device_path", "", 0, devicePath);
+    session.getText(section_, "rehash_yes", "false", 0, rehash);
+    host.updateDisk(trimQuotedValue(nodePath), trimQuotedValue(devicePath),
+                    equalsAsciiNoCase(trimQuotedValue(rehash), "true"));
+    host.refreshList();
   } else if (equalsAsciiNoCase(command, "job_stop")) {
     stop_ = true;
   } else if (equalsAsciiNoCase(command, "exit")) {

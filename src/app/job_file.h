@@ -1,6 +1,6 @@
 // Job files: an initialisation file named on the command line with "-job:" whose sections
-// "step:1" .. "step:101" each hold a "command" ("db_node", "disk_new", "job_stop", "exit", letter
-// case ignored) and that command's keys. The runner reads the file afresh for every step and acts
+// "step:1" .. "step:101" each hold a "command" ("db_node", "disk_new", "disk_update", "job_stop",
+// "exit", letter case ignored) and that command's keys. The runner reads the file afresh for every step and acts
 // through a JobHost, which the window and velmor-cli implement. A job file is never written.
 #pragma once
 
@@ -24,6 +24,11 @@ public:
   // new volume into the selected cabinet. Returns the registration status (0 complete, 1 cancelled,
   // 2 to 4 failed) or kJobRequestRefused; the host shows its own messages.
   virtual int registerDisk(const JobDiskRequest& request) = 0;
+  // "disk_update": brings the volume at volumeNodePath up to date with its medium (devicePath, or
+  // the device it was registered from when empty), reading every file again with rehash. Returns
+  // the update's status (0 replaced; else the volume was left as it was); the host shows its own
+  // messages.
+  virtual int updateDisk(const std::string& volumeNodePath, const std::string& devicePath, bool rehash) = 0;
   // Renames the volume that the last registerDisk completed (its node follows in the tree).
   virtual void renameNewVolume(const std::string& name) = 0;
   // Shows the catalogue's present state in the file list after a registration.

@@ -57,4 +57,21 @@ std::string runRegistration(Context& context, const std::string& cabinet, Regist
   return name;
 }
 
+int runVolumeUpdate(Context& context, UpdateRequest& request, RequestAsker& asker, const UpdateSetup& setup) {
+  UpdateSummary summary;
+  std::string text;
+  int status = 0;
+  {
+    TerminalProgress progress;
+    status = updateVolume(context.doc(), request, asker, progress, setup, summary, text);
+  }
+  if (status != kUpdateDone) {
+    if (!text.empty()) message(text);
+    return status;
+  }
+  if (summary.imageDropped) message(kMsgUpdateImageDropped);
+  printLine(updateSummaryText(summary));
+  return status;
+}
+
 }  // namespace velmor::cli

@@ -7,6 +7,7 @@
 #include "cli/cli.h"
 #include "register/check_request.h"
 #include "register/registration.h"
+#include "tools/volume_update.h"
 
 namespace velmor::cli {
 
@@ -40,5 +41,9 @@ RegistrationSetup registrationSetup();
 // line on the terminal, prints the run's message when it failed, and returns the final name.
 std::string runRegistration(Context& context, const std::string& cabinet, RegistrationRequest& request,
                             int& status);
+
+// Runs the update of a volume with a progress line on the terminal; prints why it failed, or the
+// floppy image line and the summary line. Returns the update's status (kUpdateDone: replaced).
+int runVolumeUpdate(Context& context, UpdateRequest& request, RequestAsker& asker, const UpdateSetup& setup);
 
 }  // namespace velmor::cli

@@ -1,7 +1,8 @@
 // velmor-cli job: a job file run without the window. "db_node" selects the cabinet, "disk_new"
 // registers into it and prints the new volume's name (after "node_name" renamed it), "job_stop"
-// ends the job; "exit" has nothing to close here. Exits 0 when every registration completed,
-// 1 when one was refused or did not complete.
+// ends the job; "disk_update" brings a volume up to date and prints its summary line; "exit" has
+// nothing to close here. Exits 0 when every registration and update completed, 1 when one was
+// refused or did not complete.
 #include "app/job_file.h"
 #include "cli/cli_register.h"
 #include "platform/fs.h"
@@ -52,6 +53,29 @@ public:
     newName_ = runRegistration(context_, selected_, request, status);
     if (status != 0) failed_ = true;
     return status;
+  }
+
+  int updateDisk(const std::string& volume, const std::string& device, bool rehash) override {
+    newName_.clear();
+    std::string node;
+    NodeLocation where;
+    UpdateRequest request;
+    if (existingVolume(context_, volume, node, where)) {
+      request.volumeNodePath = node;
+      request.rehash = rehash;
+      request.path = device.empty() ? std::string() : requestPath(device);
+      if (device.empty() || !request.path.empty()) {
+        CliRequestAsker asker(std::string(), false);
+        UpdateSetup setup;
+        setup.registration = registrationSetup();
+        const int status = runVolumeUpdate(context_, request, asker, setup);
+        if (status != kUpdateDone) failed_ = true;
+        return status;
+      }
+      message(kTextPathMissing);
+    }
+    failed_ = true;
+    return kJobRequestRefused;
   }
 
   void renameNewVolume(const std::string& name) override {

@@ -4,7 +4,6 @@
 // Exits 0 when the volume was replaced, 1 when it was left as it was.
 #include "cli/cli_register.h"
 #include "cli/compare_lines.h"
-#include "cli/terminal_progress.h"
 #include "tools/volume_update.h"
 
 namespace velmor::cli {
@@ -49,19 +48,7 @@ int runUpdate(Context& context, const std::vector<std::string>& args) {
   }
   const std::string* user = parsed.value("--user");
   CliRequestAsker asker(user ? *user : std::string(), parsed.has("--password-stdin"));
-  UpdateSummary summary;
-  std::string text;
-  int status = 0;
-  {
-    TerminalProgress progress;
-    status = updateVolume(context.doc(), request, asker, progress, setup, summary, text);
-  }
-  if (status != kUpdateDone) {
-    if (!text.empty()) message(text);
-    return kExitFailed;
-  }
-  if (summary.imageDropped) message(kMsgUpdateImageDropped);
-  printLine(updateSummaryText(summary));
+  if (runVolumeUpdate(context, request, asker, setup) != kUpdateDone) return kExitFailed;
   return kExitDone;
 }
 

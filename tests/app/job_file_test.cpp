@@ -25,6 +25,10 @@ public:
     requests.push_back(request);
     return status;
   }
+  int updateDisk(const std::string& volume, const std::string& device, bool rehash) override {
+    log.push_back("update " + volume + " [" + device + "]" + (rehash ? " rehash" : ""));
+    return status;
+  }
   void renameNewVolume(const std::string& name) override { log.push_back("rename " + name); }
   void refreshList() override { log.push_back("refresh"); }
   void requestExit() override { log.push_back("exit"); }
@@ -59,6 +63,14 @@ TEST_F(JobFile, RunsStepsInOrderSkippingGaps) {
                 "[step:6]\ncommand=DISK_NEW\ndevice_path=/media/cd\n"),
             (Log{"select \\DATABASE\\Cab", "register /media/usb", "refresh", "register /media/cd", "refresh"}));
   EXPECT_EQ(lastStep_, 101);
+}
+
+TEST_F(JobFile, DiskUpdateNamesTheVolumeAndOptionallyItsPathAndRehash) {
+  EXPECT_EQ(run("[step:1]\ncommand=disk_update\nnode_path=\"\\DATABASE\\Cab\\Disk 01\"\n"
+                "[step:2]\ncommand=Disk_Update\nnode_path=\\DB\\V\ndevice_path= \"/media/usb\" \nrehash_yes=true\n"
+                "[step:3]\ncommand=disk_update\nnode_path=\\DB\\W\nrehash_yes=false\n"),
+            (Log{"update \\DATABASE\\Cab\\Disk 01 []", "refresh", "update \\DB\\V [/media/usb] rehash", "refresh",
+                 "update \\DB\\W []", "refresh"}));
 }
 
 TEST_F(JobFile, StepsEndAfter101AndAtJobStop) {
