@@ -62,6 +62,29 @@ private slots:
     for (const char* part : {"list.txt:", "[dir:\\2003:1]", "img.jpg:", "error_type=none", "digest_type=00000001"})
       QVERIFY2(contains(volume, part), part);
   }
+
+  // "disk_update" brings a volume registered earlier up to date, keeping its storage location.
+  void jobUpdatesAVolume() {
+    velmor::test::TempDir dir;
+    QDir().mkpath(QString::fromStdString(dir.path() + "/DB/Cab"));
+    QDir().mkpath(QString::fromStdString(dir.path() + "/config"));
+    QDir().mkpath(QString::fromStdString(dir.path() + "/photos"));
+    velmor::test::writeFile(dir.path() + "/photos/list.txt", "a\n");
+    const std::string cli = velmor::test::shellQuote(VELMOR_CLI) + " --db " + velmor::test::shellQuote(dir.path() + "/DB");
+    QCOMPARE(velmor::test::runShell("set -e; n=$(" + cli + " register '\\DB\\Cab' " +
+                                    velmor::test::shellQuote(dir.path() + "/photos") + " --digest); " + cli +
+                                    " rename '\\DB\\Cab\\'\"$n\" Photos; " + cli +
+                                    " describe '\\DB\\Cab\\Photos' --storage 'shelf 9'"),
+             0);
+    velmor::test::writeFile(dir.path() + "/photos/new.jpg", "jpeg");
+    velmor::test::writeFile(dir.path() + "/job.ini",
+                            "[step:1]\ncommand=disk_update\nnode_path=\"\\DB\\Cab\\Photos\"\n"
+                            "[step:2]\ncommand=exit\n");
+    const QString folder = QString::fromStdString(dir.path());
+    QCOMPARE(runVelmor(folder, {"DB", "-job:job.ini"}, folder + "/config"), 0);
+    const std::string volume = velmor::test::readFile(dir.path() + "/DB/Cab/Photos");
+    for (const char* part : {"list.txt:", "new.jpg:", "digest_type=00000001", "shelf 9"}) QVERIFY2(contains(volume, part), part);
+  }
 };
 
 QTEST_MAIN(RegisterJobTest)

@@ -225,7 +225,7 @@ bool MainFrame::frameCommandState(int id, CommandState& state) {
     case kCmdExport:
       state.enabled = tools_.contains(id) && doc_.isUsable();
       return true;
-    case kCmdRestoreFd:
+    case kCmdRestoreFd: case kCmdUpdateVolume:
       if (!treeActive && !rows.empty())
         state.enabled = rows.size() == 1 && list->isVolumeRow(rows[0]);
       else
@@ -275,7 +275,8 @@ void MainFrame::runFrameCommand(int id) {
     case kCmdNextPane: cyclePane(true); break;
     case kCmdPreviousPane: cyclePane(false); break;
     case kCmdViewOption: viewOptionCommand(); break;
-    case kCmdRestoreFd: case kCmdFind: case kCmdCompare: case kCmdDuplicates: case kCmdExport: case kCmdImport:
+    case kCmdRestoreFd: case kCmdUpdateVolume: case kCmdFind: case kCmdCompare: case kCmdDuplicates: case kCmdExport:
+    case kCmdImport:
     case kCmdPrint: case kCmdPrintPreview: case kCmdPrintLayout: case kCmdArchiverDlls:
       if (ToolHandler tool = tools_.value(id)) tool(id == kCmdImport ? importName() : currentPath());
       break;

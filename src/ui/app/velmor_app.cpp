@@ -42,6 +42,10 @@ public:
     if (!registration().registerDisk) return kJobRequestRefused;
     return registration().registerDisk(request, frame_);
   }
+  int updateDisk(const std::string& volume, const std::string& device, bool rehash) override {
+    if (!registration().updateDisk) return kJobRequestRefused;
+    return registration().updateDisk(volume, device, rehash, frame_);
+  }
   void renameNewVolume(const std::string& name) override {
     if (registration().renameNewVolume) registration().renameNewVolume(name, frame_);
   }

@@ -34,6 +34,7 @@ enum CommandId : int {
   kCmdSelectAll = 57642,
   kCmdUndo = 57643,
   kCmdClipPathName = 32818,
+  kCmdUpdateVolume = 32832,
   // View menu
   kCmdMoveUp = 32817,
   kCmdExpandAll = 32821,

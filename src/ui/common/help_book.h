@@ -24,6 +24,7 @@ inline constexpr const char* kViewOption = "view_option.html";
 inline constexpr const char* kNameClash = "name_clash.html";
 inline constexpr const char* kArchiverDlls = "archiver_dlls.html";
 inline constexpr const char* kVolumeRestore = "volume_restore.html";
+inline constexpr const char* kUpdateVolume = "update_volume.html";
 inline constexpr const char* kFtpAccount = "ftp_account.html";
 inline constexpr const char* kImport = "import.html";
 inline constexpr const char* kSupport = "support.html";

@@ -3,13 +3,16 @@
 
 #include "app/job_file.h"
 #include "app/settings_sections.h"
+#include "store/main_doc.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/velmor_app.h"
 #include "ui/browser/main_view.h"
 #include "ui/common/command_ids.h"
 #include "ui/common/ui_text.h"
 #include "ui/register/archiver_dlls_dialog.h"
+#include "ui/register/new_register_dialog.h"
 #include "ui/register/register_command.h"
+#include "ui/register/update_volume_dialog.h"
 
 namespace velmor {
 
@@ -41,6 +44,18 @@ void installRegisterCommands(MainFrame& frame) {
     if (lastJobVolume().empty()) return;
     const std::string stored = storedNameOf(QString::fromStdString(name));
     if (target.treeView()->renameChild(lastJobVolume(), stored)) lastJobVolume() = stored;
+  };
+  job.updateDisk = [](const std::string& volume, const std::string& device, bool rehash, MainFrame& target) {
+    if (!target.document().locate(volume).isVolume()) {
+      WindowRequestAsker(nullptr).showRefusal(kMsgUpdateNotVolume);
+      return kJobRequestRefused;
+    }
+    UpdateRequest request;
+    request.volumeNodePath = volume;
+    request.path = device.empty() ? std::string() : requestPathOf(QString::fromStdString(device));
+    request.rehash = rehash;
+    UpdateSummary summary;
+    return updateWithProgress(*target.treeView(), request, {}, summary);
   };
   VelmorApp::setJobRegistration(std::move(job));
 }

@@ -1,6 +1,6 @@
 // How the registration windows join the main window: New One Register (the menu command and the
 // tree's and volume list's requests), Import and Archiver DLLs, and the registration of a job
-// file's "disk_new".
+// file's "disk_new" and "disk_update".
 #pragma once
 
 namespace velmor {

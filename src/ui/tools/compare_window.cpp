@@ -29,6 +29,10 @@
 #include "app/settings_store.h"
 #include "platform/fs.h"
 #include "platform/text.h"
+#include "store/main_doc.h"
+#include "store/volume_doc.h"
+#include "tools/volume_update.h"
+#include "tools/volume_verify.h"
 #include "ui/common/help_book.h"
 #include "ui/common/history_combo.h"
 #include "ui/common/ui_text.h"
@@ -130,12 +134,14 @@ void CompareWindow::buildControls() {
   start_->setDefault(true);
   stopButton_ = pushButton(this, "stop_1207", VELMOR_TEXT("S&top"));
   stopButton_->setEnabled(false);
+  verify_ = pushButton(this, "verify", VELMOR_TEXT("&Verify"));
+  verify_->setToolTip(uiText(VELMOR_TEXT("Verify the volume against its medium")));
   close_ = pushButton(this, "close_2", VELMOR_TEXT("&Close"));
   auto* help = pushButton(this, "help_57670", VELMOR_TEXT("&Help"));
   for (QWidget* w : std::initializer_list<QWidget*>{subfolders_, contents_, advanced_})
     options->addWidget(w);
   options->addStretch(1);
-  for (QWidget* w : std::initializer_list<QWidget*>{start_, stopButton_, close_, help}) options->addWidget(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{start_, stopButton_, verify_, close_, help}) options->addWidget(w);
   grid->addLayout(options, 2, 0, 1, 9);
 
   status_ = new QLabel(this);
@@ -173,6 +179,7 @@ void CompareWindow::buildControls() {
 
   connect(start_, &QPushButton::clicked, this, &CompareWindow::start);
   connect(stopButton_, &QPushButton::clicked, this, [this] { stop_ = true; });
+  connect(verify_, &QPushButton::clicked, this, &CompareWindow::verify);
   connect(close_, &QPushButton::clicked, this, &CompareWindow::close);
   connect(help, &QPushButton::clicked, this, [] { openHelpPage(help_page::kCompare); });
   connect(advanced_, &QPushButton::clicked, this, &CompareWindow::advanced);
@@ -380,7 +387,7 @@ void CompareWindow::advanced() {
 void CompareWindow::setRunControlsEnabled(bool enabled) {
   for (QWidget* w : std::initializer_list<QWidget*>{start_, close_, path_[0], path_[1], dbRadio_[0], dbRadio_[1],
                                                     deviceRadio_[0], deviceRadio_[1], subfolders_, contents_,
-                                                    advanced_})
+                                                    advanced_, verify_})
     w->setEnabled(enabled);
   stopButton_->setEnabled(!enabled);
   updateBrowseButtons();
@@ -407,13 +414,86 @@ void CompareWindow::start() {
     sides[side].database = database_[side];
     sides[side].path = sidePath(path_[side]->currentText(), database_[side]);
   }
-  runCompare(sides[kLeftSide], sides[kRightSide], compareOptionsFrom(settings_), &doc_, results_, *this);
+  runSides(sides[kLeftSide], sides[kRightSide], compareOptionsFrom(settings_));
+}
+
+// One comparison into the lists, the controls disabled meanwhile.
+CompareOutcome CompareWindow::runSides(const CompareSide& left, const CompareSide& right, const CompareOptions& options) {
+  running_ = true;
+  stop_ = false;
+  setRunControlsEnabled(false);
+  QPointer<QWidget> focused = QApplication::focusWidget();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  clearResults();
+  QApplication::restoreOverrideCursor();
+  progress_->setValue(0);
+
+  const CompareOutcome outcome = runCompare(left, right, options, &doc_, results_, *this);
   flushLists();
 
   running_ = false;
   setRunControlsEnabled(true);
   if (focused) focused->setFocus();
   if (closePending_) close();
+  return outcome;
+}
+
+void CompareWindow::compareUpdate(const std::string& oldNodePath, const std::string& newNodePath) {
+  if (running_) return;
+  open(oldNodePath, std::string());
+  path_[kRightSide]->setEditText(QString::fromUtf8(newNodePath));
+  database_[kRightSide] = true;
+  showValues();
+  runSides({true, oldNodePath}, {true, newNodePath}, updateChangeOptions());
+}
+
+void CompareWindow::showUpdateOutcome(const std::string& volumeNodePath, const QString& summary) {
+  for (int side = 0; side < 2; ++side) {
+    if (!database_[side]) continue;
+    path_[side]->setEditText(QString::fromUtf8(volumeNodePath));
+  }
+  status_->setText(summary.isEmpty() ? uiText(VELMOR_TEXT("The volume was not replaced.")) : summary);
+}
+
+void CompareWindow::verify() {
+  storeValues();
+  const int side = database_[kLeftSide] ? kLeftSide : kRightSide;
+  std::string node = sidePath(path_[side]->currentText(), true);
+  const NodeLocation where = doc_.locate(node);
+  if (!database_[side] || where.kind != NodeLocation::InVolume) {
+    QMessageBox::critical(this, windowTitle(), uiText(kMsgUpdateNotVolume));
+    return;
+  }
+  // A folder inside a volume verifies its whole volume, against the device it was registered from.
+  const bool inside = !where.isVolume();
+  if (inside && node.size() > where.folderPath.size()) node.erase(node.size() - where.folderPath.size());
+  const int other = 1 - side;
+  std::string device = database_[other] || inside ? std::string() : sidePath(path_[other]->currentText(), false);
+  if (device.empty()) device = deviceSideFor(doc_, node);
+  path_[kLeftSide]->setEditText(QString::fromUtf8(node));
+  path_[kRightSide]->setEditText(shown(device));
+  database_[kLeftSide] = true;
+  database_[kRightSide] = false;
+  showValues();
+
+  VerifyReport report;
+  report.byDigest = verifiesByDigest(doc_, node);
+  const bool subfolders = loadVolume(where.diskPath)->subFolders != 0;
+  // An unreadable medium has had its message; a stopped run reports nothing.
+  if (runSides({true, node}, {false, device}, verifyOptions(report.byDigest, subfolders)) != CompareOutcome::Completed)
+    return;
+  countVerifyRows(results_, report);
+  const QString counts = uiText(VELMOR_TEXT("%1 identical, %2 changed, %3 missing, %4 new"))
+                             .arg(QString::fromStdString(formatThousands(report.identical)),
+                                  QString::fromStdString(formatThousands(report.changed)),
+                                  QString::fromStdString(formatThousands(report.missing)),
+                                  QString::fromStdString(formatThousands(report.added)));
+  status_->setText(counts);
+  QMessageBox box(report.allIdentical() ? QMessageBox::Information : QMessageBox::Warning, windowTitle(),
+                  uiText(report.byDigest ? kTextVerifyByDigest : kTextVerifyBySize) + "\n" + counts,
+                  QMessageBox::Ok, this);
+  box.setObjectName("verifyReport");
+  box.exec();
 }
 
 void CompareWindow::placeRow(const CompareRow& row) {

@@ -50,6 +50,19 @@ public:
   // stores its present values first.
   void open(const std::string& nodePath, const std::string& rightPath);
 
+  // Update Volume, before the new file replaces the old: shows the window comparing the volume as
+  // it was (left) with its new file (right), node paths both, by the update's rules, so that the
+  // rows tell what was added, removed and changed. Does nothing while a comparison runs.
+  void compareUpdate(const std::string& oldNodePath, const std::string& newNodePath);
+  // The update's end: both sides name the volume; the status line shows the summary, or that the
+  // volume was not replaced when summary is empty.
+  void showUpdateOutcome(const std::string& volumeNodePath, const QString& summary);
+  // Verify: the database side's volume (left when both are; a folder stands for its volume)
+  // against its medium (the device side's path, else the device it was registered from), by contents when the volume keeps digests. The
+  // sides are set to the volume (left) and the medium (right); the rows that differ go to the
+  // lists, the report to a message box and its counts to the status line.
+  void verify();
+
   bool isRunning() const { return running_; }
   // The list control shown now (0 to 7).
   int visibleList() const { return visible_; }
@@ -95,6 +108,7 @@ private:
   void clearResults();
 
   void start();
+  CompareOutcome runSides(const CompareSide& left, const CompareSide& right, const CompareOptions& options);
   void advanced();
   void browse(int side);
   void historyChosen(int side, int index);
@@ -119,6 +133,7 @@ private:
   QPushButton* advanced_ = nullptr;
   QPushButton* start_ = nullptr;
   QPushButton* stopButton_ = nullptr;
+  QPushButton* verify_ = nullptr;
   QPushButton* close_ = nullptr;
   QLabel* status_ = nullptr;
   QProgressBar* progress_ = nullptr;
