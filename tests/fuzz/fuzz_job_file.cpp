@@ -29,6 +29,10 @@ public:
     ++calls;
     return request.devicePath.empty() ? velmor::kJobRequestRefused : 0;
   }
+  int updateDisk(const std::string&, const std::string&, bool) override {
+    ++calls;
+    return velmor::kJobRequestRefused;
+  }
   void renameNewVolume(const std::string& name) override {
     if (name.empty()) std::abort();  // only a registration with a name renames
     ++calls;
