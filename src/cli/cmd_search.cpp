@@ -1,11 +1,13 @@
-// velmor-cli search: the keyword search of the Find window, one hit node path a line in walk
-// order. Fields and "Subfolders" default to the Find window's settings.
+// velmor-cli search: the keyword search of the Find window, or a query (--query), one hit node
+// path a line in walk order. Fields and "Subfolders" default to the Find window's settings.
 #include <cstdio>
 
 #include "app/settings_sections.h"
 #include "cli/cli.h"
 #include "cli/tool_status.h"
+#include "platform/text.h"
 #include "tools/keyword_criteria.h"
+#include "tools/query_criteria.h"
 #include "tools/search_walk.h"
 
 namespace velmor::cli {
@@ -56,8 +58,33 @@ bool parseFields(const std::string& list, KeywordFields& fields, std::string& er
   return true;
 }
 
+// Display columns of a text up to a byte offset: two for the wide characters of East Asian
+// scripts, one for any other, so that a caret stands under the place in a terminal.
+size_t columns(std::string_view text) {
+  size_t n = 0;
+  for (size_t i = 0; i < text.size();) {
+    uint32_t cp = nextCodePoint(text, i);
+    bool wide = (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
+                (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
+                (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp < 0x110000);
+    n += wide ? 2 : 1;
+  }
+  return n;
+}
+
+// "velmor-cli: query: at character N, expected ...", the query and a caret under the place.
+int queryError(const std::string& query, const QueryError& error) {
+  std::fprintf(stderr, "velmor-cli: query: at character %zu, %s\n", error.position, error.expectedText().c_str());
+  size_t offset = 0;
+  for (size_t chars = 1; offset < query.size() && chars < error.position; ++chars) nextCodePoint(query, offset);
+  std::string shown = printableText(query);
+  if (shown == query && query.find('\t') == std::string::npos)
+    std::fprintf(stderr, "  %s\n  %s^\n", query.c_str(), std::string(columns(std::string_view(query).substr(0, offset)), ' ').c_str());
+  return kExitUsage;
+}
+
 int runSearch(Context& context, const std::vector<std::string>& args);
-const Command kSearch{"search", "KEYWORD [--in NODE] [--subfolders|--no-subfolders] "
+const Command kSearch{"search", "KEYWORD | --query EXPR [--in NODE] [--subfolders|--no-subfolders] "
                                 "[--fields name,folder,comment,label,description] [--no-index]",
                       200, runSearch};
 CommandRegistrar registerSearch(kSearch);
@@ -66,9 +93,18 @@ int runSearch(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
   if (!parseArgs(args, {{"--in", true}, {"--subfolders", false}, {"--no-subfolders", false}, {"--fields", true},
-                  {"--no-index", false}},
-                 1, 1, parsed, error))
+                  {"--no-index", false}, {"--query", true}},
+                 0, 1, parsed, error))
     return usageError(kSearch, error);
+  const std::string* query = parsed.value("--query");
+  if ((query != nullptr) == (parsed.positional.size() == 1))
+    return usageError(kSearch, query ? "a KEYWORD and --query: give one of them" : "a KEYWORD or --query EXPR is needed");
+  // A query that cannot run is refused before the database is read.
+  ParsedQuery parsedQuery;
+  if (query) {
+    parsedQuery = parseQuery(*query);
+    if (!parsedQuery.ok) return queryError(*query, parsedQuery.error);
+  }
 
   SearchDialogSettings settings;
   settings.load();
@@ -87,16 +123,24 @@ int runSearch(Context& context, const std::vector<std::string>& args) {
 
   static char buffer[1 << 16];
   std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-  KeywordCriteria criteria(context.doc());
-  criteria.setKeyword(parsed.positional[0]);
-  criteria.setFields(fields);
+  KeywordCriteria keywordCriteria(context.doc());
+  QueryCriteria queryCriteria(context.doc());
+  SearchCriteria* criteria = &keywordCriteria;
+  if (query) {
+    queryCriteria.setQuery(parsedQuery.root);
+    queryCriteria.setFields(fields);
+    criteria = &queryCriteria;
+  } else {
+    keywordCriteria.setKeyword(parsed.positional[0]);
+    keywordCriteria.setFields(fields);
+  }
   SearchWalk walk(context.doc());
   // Volumes whose index is current are answered from it; the others are walked and indexed.
   SearchIndex index(SearchIndex::folderFor(context.doc().homePath()));
   if (!parsed.has("--no-index")) walk.setIndex(&index);
   ToolStatus status;
   PrintingHits hits(status, walk);
-  int answer = walk.run(start, subfolders, criteria, hits);
+  int answer = walk.run(start, subfolders, *criteria, hits);
   std::fflush(stdout);
   return answer == 0 ? kExitDone : kExitFailed;
 }

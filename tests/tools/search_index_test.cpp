@@ -10,6 +10,7 @@
 #include "platform/text.h"
 #include "tools/keyword_criteria.h"
 #include "tools/odd_volumes.h"
+#include "tools/query_criteria.h"
 #include "tools/search_walk.h"
 #include "tools/tools_fixture.h"
 
@@ -37,10 +38,12 @@ public:
 };
 
 // Names that reach the folding and escapes: ASCII words in any case, Japanese, an escaped byte,
-// a letter beyond ASCII that folds to ASCII (KELVIN SIGN), brackets.
+// a letter beyond ASCII that folds to ASCII (KELVIN SIGN), one that a regular expression takes for
+// an ASCII letter but the folding keeps (LONG S), brackets.
 std::string randomName(std::mt19937& random) {
   static const char* const parts[] = {"photo", "Photo", "IMG_", "song", "\xE5\x86\x99\xE7\x9C\x9F", "x|41y",
-                                      "\xE2\x84\xAA" "ey", "[2003]", "Trip", "notes", "beach", "KEY", "a", "zz"};
+                                      "\xE2\x84\xAA" "ey", "[2003]", "Trip", "notes", "beach", "KEY", "a", "zz",
+                                      "\xC5\xBFunset"};
   static const char* const extensions[] = {".jpg", ".JPG", ".txt", ".flac", ".mkv", "", ".tar.gz"};
   std::string name;
   for (int n = 1 + random() % 3; n > 0; --n) name += parts[random() % std::size(parts)];
@@ -144,6 +147,66 @@ TEST_F(SearchIndexTest, AnswersAndOrderAreThoseOfTheWalk) {
     EXPECT_GT(hits, 1000u);
     for (const std::string& name : {"Vol1", "Vol2", "Vol3", "Odd"}) removeFile(dir / ("DB/" + name));
   }
+}
+
+// The query criteria with the walk's narrowing turned off: every folder listed, every entry read
+// whole and tested, the answer both narrowed ways must give.
+class WholeQueryCriteria : public QueryCriteria {
+public:
+  using QueryCriteria::QueryCriteria;
+  std::string_view entryPrefilter() const override { return {}; }
+  LineNeedle lineNeedle() const override { return {}; }
+};
+
+// Every query of the table three ways: tested entry by entry, by the narrowed walk, and by the
+// index (built by the first search, read back from the cache by the others).
+TEST_F(SearchIndexTest, QueriesAnswerAsTheWalk) {
+  std::mt19937 random(1616);
+  const std::vector<std::string> queries = {
+      "photo", "\"note on\"", "PHOTO | song", "img_ !jpg", "!photo", "(trip | beach) key", "*.flac", "*.JPG",
+      "IMG_??*", "*\xE5\x86\x99*", "?ey*", "re:^img_\\d", "re:flac$", "re:(?i)KEY\\d", "re:\xE7\x9C\x9F",
+      "re:sunset|beach", "re:ey.txt", "size:>1G", "size:>1G ext:mkv", "size:<1K", "size:10K..500M !type:folder",
+      "ext:jpg,flac", "ext:gz", "type:folder", "type:archive", "type:file trip", "comment:\"note on\"",
+      "comment:photo", "comment:target", "label:disk", "label:nothing | ext:txt", "in:\\DB\\Cab\\Inner",
+      "in:\\DB\\Odd\\Photos target", "date:2003", "date:2003-07-20..2004", "date:>2005", "crc:0",
+      "target", "\"x:a\"", "*target*", "re:target", "many_target | shadow", "after", "*.txt !comment:note", "re:sunset", "re:SUN", "*sunset*",
+  };
+  const KeywordFields withComments{true, true, true, false, false};
+  const KeywordFields labelsOnly{false, false, false, true, true};
+  auto run = [this](SearchCriteria& criteria, const std::string& at, bool subfolders, SearchIndex* index) {
+    SearchWalk walk(doc);
+    walk.setIndex(index);
+    Collect hits;
+    EXPECT_EQ(walk.run(at, subfolders, criteria, hits), 0);
+    return hits.answer;
+  };
+  randomVolume(random).write(dir / "DB/Cab/Vol1");
+  randomVolume(random).write(dir / "DB/Cab/Inner/Vol2");
+  randomVolume(random).write(dir / "DB/Vol3");
+  test::writeFile(dir / "DB/Odd", test::oddVolumeText());
+  doc.open(dir / "DB");
+  size_t hitsSeen = 0;
+  for (const std::string& text : queries) {
+    ParsedQuery parsed = parseQuery(text);
+    ASSERT_TRUE(parsed.ok) << text;
+    for (std::string start : {"\\DB", "\\DB\\Cab\\Vol1", "\\DB\\Odd"})
+      for (const KeywordFields& fields : {KeywordFields{}, withComments, labelsOnly})
+        for (bool subfolders : {true, false}) {
+          SCOPED_TRACE("'" + text + "' at " + start + (subfolders ? "" : " without subfolders"));
+          WholeQueryCriteria whole(doc);
+          QueryCriteria narrowed(doc);
+          for (QueryCriteria* c : {static_cast<QueryCriteria*>(&whole), &narrowed}) {
+            c->setQuery(parsed.root);
+            c->setFields(fields);
+          }
+          const Answer expected = run(whole, start, subfolders, nullptr);
+          EXPECT_EQ(run(narrowed, start, subfolders, nullptr), expected);
+          SearchIndex index(folder);
+          EXPECT_EQ(run(narrowed, start, subfolders, &index), expected);
+          hitsSeen += expected.paths.size();
+        }
+  }
+  EXPECT_GT(hitsSeen, 5000u);
 }
 
 // A stale index is never used: a changed volume file is answered as it is now, and its index is
