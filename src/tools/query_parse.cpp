@@ -59,12 +59,11 @@ private:
 
   // A phrase from its opening quote at pos_: "" inside stands for one quote.
   bool readPhrase(std::string& out) {
-    const size_t open = pos_++;
+    ++pos_;
     out.clear();
     for (;;) {
       if (pos_ >= text_.size()) {
         fail(QueryExpected::CloseQuote, text_.size());
-        (void)open;
         return false;
       }
       char c = text_[pos_++];
@@ -205,7 +204,6 @@ private:
     node.position = position(at_);
     switch (token_) {
       case Token::Open: {
-        const size_t depthInside = depth_;
         next();
         node = parseOr();
         if (failed_) return node;
@@ -213,7 +211,6 @@ private:
           fail(QueryExpected::CloseParen, at_);
           return node;
         }
-        (void)depthInside;
         next();
         return node;
       }
@@ -366,8 +363,8 @@ private:
       if (node.high < node.low) return fail(QueryExpected::Bounds, at + dots + 2);
     } else {
       if (!bound(0, v.size(), lo, hi)) return;
-      node.low = date ? lo : lo;
-      node.high = date ? hi : lo;
+      node.low = lo;
+      node.high = hi;
     }
   }
 

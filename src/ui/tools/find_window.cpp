@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -28,6 +30,7 @@
 #include "ui/common/history_combo.h"
 #include "ui/common/ui_text.h"
 #include "ui/tools/compare_window.h"
+#include "ui/tools/query_pane.h"
 #include "ui/tools/search_criteria_pane.h"
 #include "ui/tools/search_result_model.h"
 
@@ -36,6 +39,8 @@ namespace velmor {
 namespace {
 
 constexpr const char* kSection = SearchDialogSettings::kSection;
+// Whether the Query pane is the one in front.
+constexpr const char* kQueryInFront = "query_yes";
 
 QPushButton* pushButton(QWidget* parent, const char* objectName, const char* text) {
   auto* button = new QPushButton(uiText(text), parent);
@@ -95,10 +100,20 @@ FindWindow::~FindWindow() {
 
 void FindWindow::buildControls() {
   auto* top = new QGridLayout(this);
-  // The upper left corner belongs to the criteria pane.
-  auto* keywordPane = new KeywordPane(doc_, this);
-  pane_ = keywordPane;
-  top->addWidget(pane_, 0, 0, 1, 3);
+  // The upper left corner belongs to the criteria panes: the keyword pane and the Query pane, one
+  // in front; the switches of where words look go along when the other comes to the front.
+  criteriaTabs_ = new QTabWidget(this);
+  criteriaTabs_->setObjectName("criteriaTabs");
+  criteriaTabs_->setDocumentMode(true);
+  pane_ = new KeywordPane(doc_, criteriaTabs_);
+  criteriaTabs_->addTab(pane_, uiText(VELMOR_TEXT("Keyword")));
+  criteriaTabs_->addTab(new QueryPane(doc_, criteriaTabs_), uiText(VELMOR_TEXT("Query")));
+  connect(criteriaTabs_, &QTabWidget::currentChanged, this, [this](int index) {
+    auto* shown = static_cast<SearchCriteriaPane*>(criteriaTabs_->widget(index));
+    shown->setFields(pane_->fields());
+    pane_ = shown;
+  });
+  top->addWidget(criteriaTabs_, 0, 0, 1, 3);
 
   auto* buttons = new QVBoxLayout;
   search_ = pushButton(this, "search_1", VELMOR_TEXT("Search"));
@@ -178,7 +193,9 @@ void FindWindow::loadValues() {
   settings.load();
   subfolders_->setChecked(settings.subfolders);
   searchAt_->loadHistory(kSection, SearchDialogSettings::kFolderHistory);
-  pane_->loadValues();
+  for (int i = 0; i < criteriaTabs_->count(); ++i) static_cast<SearchCriteriaPane*>(criteriaTabs_->widget(i))->loadValues();
+  SettingsSession session(SettingsSource::profile());
+  criteriaTabs_->setCurrentIndex(session.getNumber(kSection, kQueryInFront, 0) != 0 ? 1 : 0);
 }
 
 void FindWindow::restorePlacement() {
@@ -211,17 +228,24 @@ void FindWindow::open(const std::string& nodePath) {
 }
 
 void FindWindow::setRunControlsEnabled(bool enabled) {
-  for (QWidget* w : std::initializer_list<QWidget*>{search_, close_, subfolders_, searchAt_}) w->setEnabled(enabled);
+  for (QWidget* w : std::initializer_list<QWidget*>{search_, close_, subfolders_, searchAt_, criteriaTabs_->tabBar()})
+    w->setEnabled(enabled);
   stop_->setEnabled(!enabled);
 }
 
 void FindWindow::search() {
   if (walk_.running()) return;
+  if (!pane_->checkValues()) return;
   pane_->storeValues();
   SearchDialogSettings settings;
   settings.load();
   settings.subfolders = subfolders_->isChecked();
   settings.save();
+  {
+    SettingsSession session(SettingsSource::profile());
+    session.writeNumber(kSection, kQueryInFront, criteriaTabs_->currentIndex() == 1 ? 1 : 0);
+    session.commit();
+  }
   QString at = searchAt_->currentText();
   if (!at.isEmpty()) searchAt_->saveHistory();
   searchAt_->setEditText(at);

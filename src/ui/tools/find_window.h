@@ -16,6 +16,7 @@ class QCheckBox;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QTabWidget;
 class QTableView;
 
 namespace velmor {
@@ -40,6 +41,7 @@ public:
 
   bool isRunning() const { return walk_.running(); }
   SearchResultModel* results() const { return model_; }
+  // The criteria pane in front: the keyword pane or the Query pane.
   SearchCriteriaPane* pane() const { return pane_; }
   // Starts a run as the "Search" button does; returns when the run has ended.
   void search();
@@ -75,6 +77,7 @@ private:
   MainDoc& doc_;
   SearchWalk walk_;
   SearchCriteriaPane* pane_ = nullptr;
+  QTabWidget* criteriaTabs_ = nullptr;
   HistoryCombo* searchAt_ = nullptr;
   QCheckBox* subfolders_ = nullptr;
   QPushButton* search_ = nullptr;

@@ -44,21 +44,28 @@ KeywordPane::KeywordPane(const MainDoc& doc, QWidget* parent) : SearchCriteriaPa
 
 QWidget* KeywordPane::focusControl() const { return keyword_; }
 
-void KeywordPane::loadValues() {
-  SearchDialogSettings settings;
-  settings.load();
-  KeywordFields fields = KeywordFields::fromSettings(settings);
+KeywordFields KeywordPane::fields() const {
+  return KeywordFields{fileName_->isChecked(), folderName_->isChecked(), fileComment_->isChecked(),
+                       volumeLabel_->isChecked(), description_->isChecked()};
+}
+
+void KeywordPane::setFields(const KeywordFields& fields) {
   fileName_->setChecked(fields.fileName);
   folderName_->setChecked(fields.folderName);
   fileComment_->setChecked(fields.fileComment);
   volumeLabel_->setChecked(fields.volumeLabel);
   description_->setChecked(fields.description);
+}
+
+void KeywordPane::loadValues() {
+  SearchDialogSettings settings;
+  settings.load();
+  setFields(KeywordFields::fromSettings(settings));
   keyword_->loadHistory(SearchDialogSettings::kSection, SearchDialogSettings::kKeywordHistory);
 }
 
 void KeywordPane::storeValues() {
-  KeywordFields fields{fileName_->isChecked(), folderName_->isChecked(), fileComment_->isChecked(),
-                       volumeLabel_->isChecked(), description_->isChecked()};
+  KeywordFields fields = this->fields();
   SearchDialogSettings settings;
   settings.load();
   fields.toSettings(settings);

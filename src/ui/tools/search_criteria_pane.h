@@ -26,6 +26,11 @@ public:
   virtual void loadValues() = 0;
   // At the start of a run: writes the settings and histories and hands the values to the criteria.
   virtual void storeValues() = 0;
+  // Before storeValues: false when the values cannot run (the pane has said why); no run follows.
+  virtual bool checkValues() { return true; }
+  // The switches of where keywords look, carried over when the window shows another pane.
+  virtual KeywordFields fields() const = 0;
+  virtual void setFields(const KeywordFields& fields) = 0;
 };
 
 class KeywordPane : public SearchCriteriaPane {
@@ -39,6 +44,8 @@ public:
   QWidget* focusControl() const override;
   void loadValues() override;
   void storeValues() override;
+  KeywordFields fields() const override;
+  void setFields(const KeywordFields& fields) override;
 
   const KeywordCriteria& keywordCriteria() const { return criteria_; }
   void setControlsEnabled(bool enabled);
