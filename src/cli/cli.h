@@ -13,6 +13,10 @@
 
 #include "store/main_doc.h"
 
+namespace velmor {
+class IndexKeeper;
+}
+
 namespace velmor::cli {
 
 constexpr int kExitDone = 0;
@@ -74,7 +78,9 @@ int usageError(const Command& command, const std::string& reason);
 
 class Context {
 public:
-  explicit Context(std::string databaseOption) : databaseOption_(std::move(databaseOption)) {}
+  explicit Context(std::string databaseOption);
+  // Brings the search index current when the command changed the catalogue.
+  ~Context();
 
   // Resolves and opens the database on first use (--db; velmor.ini path_relative; the first
   // recent database; DATABASE in the current folder). Prints the program's message and returns
@@ -92,6 +98,7 @@ private:
   std::string databaseOption_;
   MainDoc doc_;
   bool opened_ = false;
+  std::unique_ptr<IndexKeeper> keeper_;
 };
 
 // A path typed by the user (real name, any bytes) in stored form, made absolute.

@@ -1,13 +1,31 @@
 // Which database velmor-cli opens, and how typed node arguments become node paths.
 #include "app/startup.h"
 #include "cli/cli.h"
+#include "cli/terminal_progress.h"
 #include "platform/fs.h"
 #include "platform/text.h"
 #include "store/volume_doc.h"
+#include "tools/index_keeper.h"
 
 namespace velmor::cli {
 
 std::string storedDiskPath(const std::string& typed) { return absolutePath(toStoredName(typed)); }
+
+Context::Context(std::string databaseOption) : databaseOption_(std::move(databaseOption)) {}
+
+Context::~Context() {
+  if (!keeper_ || !keeper_->pending()) return;
+  TerminalProgress progress;
+  progress.setStepLabel("Indexing");
+  IndexPassObserver observer;
+  observer.volumeStarted = [&](size_t done, size_t total, const std::string& nodePath) {
+    progress.setMainPosition(static_cast<int>(done * 100 / total));
+    progress.setPathLine(nodePath);
+  };
+  bool cancelled = false;
+  observer.keepGoing = [&] { return !(cancelled = cancelled || progress.cancelPoll()); };
+  keeper_->flush(observer);
+}
 
 bool Context::openDatabase() {
   if (!opened_) {
@@ -15,6 +33,7 @@ bool Context::openDatabase() {
     commandLine.databasePath = databaseOption_;
     doc_.open(resolveDatabasePath(commandLine));
     opened_ = true;
+    keeper_ = std::make_unique<IndexKeeper>(doc_);
   }
   if (!doc_.isUsable()) message(kTextCannotOpenDatabase);
   return doc_.isUsable();

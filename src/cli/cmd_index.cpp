@@ -8,7 +8,7 @@
 #include "cli/terminal_progress.h"
 #include "platform/fs.h"
 #include "store/volume_doc.h"
-#include "tools/search_index.h"
+#include "tools/index_keeper.h"
 
 namespace velmor::cli {
 
@@ -17,22 +17,6 @@ namespace {
 int runIndex(Context& context, const std::vector<std::string>& args);
 const Command kIndex{"index", "[NODE] [--rebuild]", 205, runIndex};
 CommandRegistrar registerIndex(kIndex);
-
-// Every volume file at or below a node, as node paths in the walk's order.
-void collectVolumes(const MainDoc& doc, const std::string& nodePath, std::vector<std::string>& out) {
-  NodeLocation where = doc.locate(nodePath);
-  if (where.kind == NodeLocation::InVolume) {
-    if (where.isVolume()) out.push_back(nodePath);
-    return;
-  }
-  if (where.kind != NodeLocation::DiskFolder) return;
-  std::vector<std::string> children;
-  doc.enumerateChildren(nodePath, [&](const EntryRecord& entry, bool onDisk) {
-    if (onDisk && !entry.name.empty()) children.push_back(nodePath + "\\" + entry.name);
-    return 0;
-  });
-  for (const std::string& child : children) collectVolumes(doc, child, out);
-}
 
 int runIndex(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
@@ -46,34 +30,21 @@ int runIndex(Context& context, const std::vector<std::string>& args) {
     return kExitFailed;
   }
 
-  std::vector<std::string> volumes;
-  collectVolumes(context.doc(), start, volumes);
   SearchIndex index(SearchIndex::folderFor(context.doc().homePath()));
   TerminalProgress progress;
   progress.setStepLabel("Indexing");
+  IndexPassObserver observer;
+  observer.volumeStarted = [&](size_t done, size_t total, const std::string& nodePath) {
+    progress.setMainPosition(static_cast<int>(done * 100 / total));
+    progress.setPathLine(nodePath);
+  };
   bool cancelled = false;
-  std::function<bool()> keepGoing = [&] { return !(cancelled = cancelled || progress.cancelPoll()); };
-  size_t built = 0, current = 0, failed = 0;
-  VolumeIndex volume;
-  for (size_t i = 0; i < volumes.size() && !cancelled; ++i) {
-    progress.setMainPosition(static_cast<int>(i * 100 / volumes.size()));
-    progress.setPathLine(volumes[i]);
-    if (!keepGoing()) break;
-    const std::string path = context.doc().fullPath(volumes[i]);
-    if (!parsed.has("--rebuild") && index.load(path, volume)) {
-      ++current;
-    } else if (index.build(path, volume, keepGoing) && !index.unwritable()) {
-      ++built;
-    } else if (!cancelled) {
-      ++failed;
-    }
-    volume.close();
-    if (index.unwritable()) return kExitFailed;
-  }
+  observer.keepGoing = [&] { return !(cancelled = cancelled || progress.cancelPoll()); };
+  const IndexPassResult result = refreshIndex(context.doc(), index, start, parsed.has("--rebuild"), observer);
+  if (result.stopped || index.unwritable()) return kExitFailed;
   progress.setMainPosition(100);
-  if (cancelled) return kExitFailed;
-  std::printf("%zu volumes indexed, %zu already current%s\n", built, current,
-              failed ? (", " + std::to_string(failed) + " unreadable").c_str() : "");
+  std::printf("%zu volumes indexed, %zu already current%s\n", result.built, result.current,
+              result.failed ? (", " + std::to_string(result.failed) + " unreadable").c_str() : "");
   return kExitDone;
 }
 

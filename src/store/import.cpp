@@ -4,6 +4,7 @@
 #include "platform/fs.h"
 #include "platform/text.h"
 #include "platform/write_lock.h"
+#include "store/catalogue_events.h"
 #include "store/main_doc.h"
 #include "store/section_engine.h"
 #include "store/volume_file.h"
@@ -28,6 +29,7 @@ std::string importVolumeFile(const MainDoc& doc, const std::string& cabinetNodeP
   std::string name = freeImportName(doc, cabinetNodePath, sourcePath);
   releaseFile(sourcePath);
   bool ok = copyFile(sourcePath, doc.fullPath(cabinetNodePath) + "/" + name, /*noReplace=*/true);
+  if (ok) catalogueChanged(doc.fullPath(cabinetNodePath) + "/" + name);
   if (copied) *copied = ok;
   return name;
 }

@@ -8,6 +8,7 @@
 #include "platform/fs.h"
 #include "platform/text.h"
 #include "platform/write_lock.h"
+#include "store/catalogue_events.h"
 #include "store/section_engine.h"
 #include "store/write_outcome.h"
 
@@ -259,7 +260,9 @@ bool MainDoc::deleteVolume(const std::string& nodePath) {
   WriteLock lock;
   if (!lockForChange(full, lock)) return false;
   releaseFile(full);
-  return removeFile(full);
+  bool removed = removeFile(full);
+  catalogueChanged(full);
+  return removed;
 }
 
 bool MainDoc::deleteCabinet(const std::string& nodePath) {
@@ -272,6 +275,7 @@ bool MainDoc::deleteCabinet(const std::string& nodePath) {
   WriteLock lock;
   if (!lockForChange(full, lock)) return false;
   removeTree(full);
+  catalogueChanged(full);
   return !velmor::pathExists(full);
 }
 
@@ -296,7 +300,9 @@ bool MainDoc::rename(const std::string& folderNodePath, const std::string& oldNa
   WriteLock lock;
   if (!lockForChange(from, lock)) return false;
   releaseAll();  // the cached file may be this volume or lie inside this cabinet
-  return movePath(from, to, /*noReplace=*/true);
+  bool moved = movePath(from, to, /*noReplace=*/true);
+  catalogueChanged(to);
+  return moved;
 }
 
 int MainDoc::setComment(const std::string& nodePath, const std::string& comment) {

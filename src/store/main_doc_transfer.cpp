@@ -5,6 +5,7 @@
 #include "platform/fs.h"
 #include "platform/text.h"
 #include "platform/write_lock.h"
+#include "store/catalogue_events.h"
 #include "store/main_doc.h"
 #include "store/section_engine.h"
 #include "store/write_outcome.h"
@@ -71,6 +72,7 @@ public:
       asker_.showDebug(text);
       return false;
     }
+    catalogueChanged(dst);
     ++done_;
     return true;
   }

@@ -13,6 +13,7 @@
 #include "platform/block_file.h"
 #include "platform/text.h"
 #include "platform/write_lock.h"
+#include "store/catalogue_events.h"
 #include "store/section_lines.h"
 
 namespace velmor {
@@ -402,6 +403,7 @@ bool setValues(const std::vector<KeyEdit>& edits, const std::string& path) {
   }
   ok = ok && rewrite(eng, windows);
   eng.reset();
+  if (ok) catalogueChanged(path);
   return ok;
 }
 

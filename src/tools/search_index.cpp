@@ -5,6 +5,7 @@
 // wrong candidates at worst, never a read outside it.
 #include "tools/search_index.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -375,6 +376,23 @@ bool SearchIndex::open(const std::string& volumePath, VolumeIndex& out, const st
 void SearchIndex::forget(const std::string& volumePath) {
   FileStamp stamp;
   if (!folder_.empty() && fileStamp(volumePath, stamp)) removeFile(indexPath(stamp));
+}
+
+void SearchIndex::prune(const std::vector<FileStamp>& kept) {
+  std::vector<std::string> keep;
+  for (const FileStamp& stamp : kept) keep.push_back(indexPath(stamp));
+  std::vector<std::string> stale;
+  FolderReader reader;
+  EntryRecord entry;
+  if (folder_.empty() || !reader.open(folder_)) return;
+  while (reader.next(entry)) {
+    const std::string path = folder_ + "/" + entry.name;
+    if (entry.name.size() > 4 && entry.name.compare(entry.name.size() - 4, 4, ".idx") == 0 &&
+        std::find(keep.begin(), keep.end(), path) == keep.end())
+      stale.push_back(path);
+  }
+  reader.close();
+  for (const std::string& path : stale) removeFile(path);
 }
 
 bool SearchIndex::write(const FileStamp& stamp, const std::vector<char>& bytes) {

@@ -28,6 +28,8 @@ public:
   // Unmaps both files (the next answer maps them again).
   void close();
   size_t entryCount() const { return count_; }
+  // The version of the volume file this answer reads.
+  const FileStamp& stamp() const { return volume_.stamp(); }
   // The entry's parent (an earlier entry), or kNoParent for an entry of the root folder.
   uint32_t parent(size_t i) const;
   // The entry's text in the volume file as the walk read it (parseEntryValue reads it).
@@ -73,6 +75,9 @@ public:
   bool open(const std::string& volumePath, VolumeIndex& out, const std::function<bool()>& keepGoing = {});
   // Removes the index of a volume file about to be deleted or replaced.
   void forget(const std::string& volumePath);
+  // Removes every index file of the folder but those of these volume file versions (a pass over
+  // the whole database calls it; another program's unfinished writes are left alone).
+  void prune(const std::vector<FileStamp>& kept);
   bool unwritable() const { return unwritable_; }
 
   // The index file of a volume file of this stamp.

@@ -19,6 +19,7 @@
 #include "register/entry_writer.h"
 #include "register/messages.h"
 #include "register/source_messages.h"
+#include "store/catalogue_events.h"
 #include "store/main_doc.h"
 #include "store/section_engine.h"
 #include "store/volume_doc.h"
@@ -392,6 +393,7 @@ int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Prog
     releaseAll();
     if (!commitReplacement(fresh.path, volumeFile)) status = kUpdateNotWritable;
     else fresh.path.clear();
+    catalogueChanged(volumeFile);
   }
 
   switch (status) {

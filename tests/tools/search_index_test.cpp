@@ -8,6 +8,7 @@
 
 #include "platform/fs.h"
 #include "platform/text.h"
+#include "tools/index_keeper.h"
 #include "tools/keyword_criteria.h"
 #include "tools/odd_volumes.h"
 #include "tools/query_criteria.h"
@@ -283,6 +284,119 @@ TEST_F(SearchIndexTest, TrigramsLeaveOutBlocksThatCannotHoldTheWord) {
   EXPECT_TRUE(blocks[1500 / VolumeIndex::kBlockEntries]);
   blocks = volume.candidateBlocks("co");  // too short for a trigram: every block
   EXPECT_EQ(std::count(blocks.begin(), blocks.end(), true), static_cast<long>(blocks.size()));
+}
+
+// A sink that replaces the volume file (written beside it and renamed over it, as every edit
+// does) when the first hit arrives.
+class ReplaceOnFirstHit : public Collect {
+public:
+  ReplaceOnFirstHit(std::string volume, std::string text) : volume_(std::move(volume)), text_(std::move(text)) {}
+  void addHit(std::string_view nodePath, const EntryRecord& entry, bool onDisk) override {
+    if (answer.paths.empty()) {
+      test::writeFile(volume_ + ".new", text_);
+      EXPECT_TRUE(movePath(volume_ + ".new", volume_, false));
+    }
+    Collect::addHit(nodePath, entry, onDisk);
+  }
+
+private:
+  std::string volume_, text_;
+};
+
+// A volume file replaced while a search reads it: every hit comes from the version the search
+// started on, with the index current, without it, and while the search builds it.
+TEST_F(SearchIndexTest, AVolumeReplacedDuringASearchAnswersFromOneVersion) {
+  std::mt19937 random(7);
+  VolumeText before, after;
+  for (int i = 0; i < 400; ++i) {
+    const std::string folder = i % 3 ? "" : "F" + std::to_string(i % 7);
+    if (i % 3 == 0 && i < 21) {
+      before.folder("", folder);
+      after.folder("", folder);
+    }
+    before.file(folder, "photo_old_" + std::to_string(i) + ".jpg");
+    after.file(folder, "photo_new_" + std::to_string(i) + ".jpg", 10, "photo");
+  }
+  const std::string volume = dir / "DB/Vol";
+  doc.open(dir / "DB");
+  const KeywordFields withComments{true, true, true, false, false};
+  auto answerOf = [&](const VolumeText& text) {
+    text.write(volume);
+    return search("\\DB", "photo", withComments, true, nullptr);
+  };
+  const Answer oldAnswer = answerOf(before), newAnswer = answerOf(after);
+  ASSERT_EQ(oldAnswer.paths.size(), 400u);
+  for (const std::string mode : {"walk", "index current", "index built meanwhile"}) {
+    SCOPED_TRACE(mode);
+    before.write(volume);
+    SearchIndex index(folder);
+    VolumeIndex current;
+    if (mode == "index current") ASSERT_TRUE(index.open(volume, current));
+    current.close();
+    KeywordCriteria criteria(doc);
+    criteria.setKeyword("photo");
+    criteria.setFields(withComments);
+    SearchWalk walk(doc);
+    if (mode[0] == 'i') walk.setIndex(&index);
+    ReplaceOnFirstHit hits(volume, after.text());
+    EXPECT_EQ(walk.run("\\DB", true, criteria, hits), 0);
+    EXPECT_TRUE(hits.answer == oldAnswer || hits.answer == newAnswer) << hits.answer.paths.front();
+    EXPECT_EQ(test::readFile(volume), after.text());
+  }
+}
+
+// The keeper brings the index of a changed volume up to date when it is flushed, removes the
+// index of a volume that is gone, and leaves a database without an index folder alone.
+TEST_F(SearchIndexTest, KeeperRefreshesTheIndexAfterEdits) {
+  VolumeText v;
+  v.folder("", "Photos").file("Photos", "beach.jpg", 5).file("", "notes.txt", 6);
+  v.write(dir / "DB/Cab/Vol");
+  v.write(dir / "DB/Vol2");
+  doc.open(dir / "DB");
+  setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+  IndexKeeper keeper(doc);
+  int told = 0;
+  keeper.setChangeHandler([&told] { ++told; });
+  SearchIndex index(SearchIndex::folderFor(doc.homePath()));
+  auto indexFiles = [&index] {
+    size_t n = 0;
+    FolderReader reader;
+    EntryRecord entry;
+    if (reader.open(index.folder()))
+      while (reader.next(entry)) n += entry.name.size() > 4 && entry.name.substr(entry.name.size() - 4) == ".idx";
+    return n;
+  };
+
+  // No index folder yet: a change costs nothing and makes none.
+  EXPECT_EQ(doc.setComment("\\DB\\Vol2\\notes.txt", "first"), 0);
+  EXPECT_TRUE(keeper.pending());
+  keeper.flush();
+  EXPECT_FALSE(isFolder(index.folder()));
+
+  EXPECT_EQ(refreshIndex(doc, index, "\\DB", false).built, 2u);
+  VolumeIndex loaded;
+  const std::vector<std::function<void()>> edits = {
+      [&] { EXPECT_EQ(doc.setComment("\\DB\\Cab\\Vol\\Photos\\beach.jpg", "sunny"), 0); },
+      [&] { EXPECT_TRUE(doc.rename("\\DB", "Vol2", "Renamed")); },
+      [&] { EXPECT_TRUE(doc.deleteVolume("\\DB\\Renamed")); },
+  };
+  told = 0;
+  for (size_t i = 0; i < edits.size(); ++i) {
+    SCOPED_TRACE(i);
+    edits[i]();
+    EXPECT_EQ(told, 1);
+    keeper.flush();
+    told = 0;
+    EXPECT_FALSE(keeper.pending());
+    EXPECT_TRUE(index.load(dir / "DB/Cab/Vol", loaded));
+    EXPECT_EQ(indexFiles(), i < 2 ? 2u : 1u);
+  }
+  loaded.close();
+  // Changes outside the database are not its concern.
+  test::writeFile(dir / "elsewhere", "x");
+  catalogueChanged(dir / "elsewhere");
+  EXPECT_FALSE(keeper.pending());
+  unsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace
