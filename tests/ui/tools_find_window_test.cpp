@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -128,6 +129,14 @@ private slots:
     hits.sort();
     QCOMPARE(found, hits);
     QCOMPARE(child<QComboBox>(window_, "searchAt_1170")->currentText(), at);
+    // The first run indexed the volumes it met; the next one answers from their index alike.
+    const QStringList indexFiles = QDir(sandbox_->path() + "/cache/lanterfel/index")
+                                       .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (at.startsWith("\\DB\\C") && fields.left(3) != "000") QCOMPARE(indexFiles.size(), 1);
+    click(window_, "search_1");
+    found = hitsOf(window_);
+    found.sort();
+    QCOMPARE(found, hits);
   }
 
   // The switches, the keyword history and "Search at" are written at the start of a run and read

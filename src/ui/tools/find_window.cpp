@@ -258,7 +258,11 @@ void FindWindow::search() {
     model_->clear();
     jump_->setEnabled(false);
     emit busyChanged(1);
+    // Volumes whose index is current are answered from it; the others are walked and indexed.
+    SearchIndex index(SearchIndex::folderFor(doc_.homePath()));
+    walk_.setIndex(&index);
     walk_.run(start, settings.subfolders, pane_->criteria(), *this);
+    walk_.setIndex(nullptr);
     model_->flush();
     emit busyChanged(-1);
   }
