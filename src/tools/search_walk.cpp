@@ -2,6 +2,10 @@
 // one path buffer extended and cut back in place, so that no entry costs an allocation.
 #include "tools/search_walk.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/fs.h"
 #include "platform/text.h"
 #include "store/volume_doc.h"
@@ -17,6 +21,57 @@ struct PathMark {
   explicit PathMark(std::string& p) : path(p), size(p.size()) {}
   ~PathMark() { path.resize(size); }
 };
+
+// Whether the needle (lower-case ASCII) stands at p in any letter case; the bytes are there.
+inline bool needleAt(const unsigned char* p, std::string_view needle) {
+  for (size_t k = 1; k < needle.size(); ++k) {
+    unsigned char d = p[k];
+    if (d >= 'A' && d <= 'Z') d += 32;
+    if (d != static_cast<unsigned char>(needle[k])) return false;
+  }
+  return true;
+}
+
+// Whether the text of an entry line may hold an ASCII needle (lower case) in the folded real name
+// or comment: it holds the needle in any letter case, or a byte that a plain comparison cannot
+// judge (beyond ASCII, which may fold to an ASCII letter; "|" or "\\", escapes of other bytes).
+// Sixteen bytes at a time: the index hands over millions of lines for a common word.
+bool mayHoldAscii(std::string_view text, std::string_view needle) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size(), m = needle.size();
+  const unsigned char first = static_cast<unsigned char>(needle[0]);
+  const unsigned char other = first >= 'a' && first <= 'z' ? first - 32 : first;
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i wantFirst = _mm_set1_epi8(static_cast<char>(first));
+  const __m128i wantOther = _mm_set1_epi8(static_cast<char>(other));
+  const __m128i pipe = _mm_set1_epi8('|'), backslash = _mm_set1_epi8('\\');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    if (_mm_movemask_epi8(_mm_or_si128(x, _mm_or_si128(_mm_cmpeq_epi8(x, pipe), _mm_cmpeq_epi8(x, backslash)))))
+      return true;
+    unsigned starts = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, wantFirst), _mm_cmpeq_epi8(x, wantOther))));
+    while (starts) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctz(starts));
+      if (at + m <= n && needleAt(p + at, needle)) return true;
+      starts &= starts - 1;
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    const unsigned char c = p[i];
+    if (c >= 0x80 || c == '|' || c == '\\') return true;
+    if ((c == first || c == other) && i + m <= n && needleAt(p + i, needle)) return true;
+  }
+  return false;
+}
+
+bool isAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -70,7 +125,10 @@ bool SearchWalk::answerFromIndex(const std::string& volumePath, int& answer) {
     sink_->poll();
     return !stop_;
   };
-  if (!index_->open(volumePath, volumeIndex_, keepGoing)) {
+  // Once the cache proved unwritable, a volume without a current index is walked: building an
+  // index only to drop it costs more than the walk.
+  if (!index_->load(volumePath, volumeIndex_) &&
+      (index_->unwritable() || !index_->build(volumePath, volumeIndex_, keepGoing))) {
     volumeIndex_.close();
     if (!stop_) return false;
     answer = 1;
@@ -86,6 +144,8 @@ bool SearchWalk::answerFromIndex(const std::string& volumePath, int& answer) {
 int SearchWalk::replayIndexed(const std::string& folded, bool deep) {
   const VolumeIndex& index = volumeIndex_;
   const std::vector<bool> blocks = index.candidateBlocks(folded);
+  // An entry whose line cannot hold an ASCII needle is no hit: it is counted but not read.
+  const bool screen = !folded.empty() && isAscii(folded);
   cachedParent_ = VolumeIndex::kNoParent;
   cachedFolder_ = path_;
   const size_t count = index.entryCount();
@@ -96,7 +156,12 @@ int SearchWalk::replayIndexed(const std::string& folded, bool deep) {
       const uint32_t parent = index.parent(i);
       if (!deep && parent != VolumeIndex::kNoParent) continue;
       if (stop_) return 1;
-      parseEntryValue(index.entryText(i), indexed_);
+      const std::string_view text = index.entryText(i);
+      if (screen && !mayHoldAscii(text, folded)) {
+        if (count_++ % 21 == 0) sink_->poll();
+        continue;
+      }
+      parseEntryValue(text, indexed_);
       const std::string& folder = folderNodePath(parent);
       if (count_++ % 21 == 0) {
         progress_.assign(folder).append("\\").append(indexed_.name);
