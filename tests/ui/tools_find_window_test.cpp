@@ -16,6 +16,7 @@
 #include "store/volume_file.h"
 #include "support/browser_fixture.h"
 #include "support/ui_fixture.h"
+#include "tools/search_index.h"
 #include "ui/app/gui_resources.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/velmor_app.h"
@@ -298,6 +299,16 @@ private slots:
     QCOMPARE(busyDuringRun, 1);
     QCOMPARE(frame->busyCount(), 0);
     QCOMPARE(hitsOf(find), QStringList{"\\DATABASE\\Cabinet A\\Disk 01\\Photos\\img.jpg"});
+    // The search indexed the volume; an edit in the program keeps that index current once the
+    // event loop is free again.
+    const std::string volume = frame->document().fullPath("\\DATABASE\\Cabinet A\\Disk 01");
+    SearchIndex index(SearchIndex::folderFor(frame->document().homePath()));
+    VolumeIndex loaded;
+    QVERIFY(index.load(volume, loaded));
+    QCOMPARE(frame->document().setComment("\\DATABASE\\Cabinet A\\Disk 01\\Photos\\img.jpg", "edited"), 0);
+    QVERIFY(!index.load(volume, loaded));
+    QTRY_VERIFY(index.load(volume, loaded));
+    loaded.close();
     auto* list = child<QTableView>(find, "resultList_1179");
     list->selectRow(0);
     click(find, "jump_1296");
