@@ -168,7 +168,8 @@ private:
       const uint32_t time = 0x38000000u + random_.below(0x2a000000u);
       if (i <= folders) {
         name(n, true);
-        n += "_" + std::to_string(i);  // unique within the folder
+        n += '_';
+        n += std::to_string(i);  // unique within the folder
         line(i, n, 0, time, 0x10, 0, nullptr);
         made.push_back(folder.empty() ? n : folder + "\\" + n);
         continue;
