@@ -131,9 +131,8 @@ private slots:
     QCOMPARE(found, hits);
     QCOMPARE(child<QComboBox>(window_, "searchAt_1170")->currentText(), at);
     // The first run indexed the volumes it met; the next one answers from their index alike.
-    const QStringList indexFiles = QDir(sandbox_->path() + "/cache/lanterfel/index")
-                                       .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    if (at.startsWith("\\DB\\C") && fields.left(3) != "000") QCOMPARE(indexFiles.size(), 1);
+    const QString indexFolder = QString::fromStdString(SearchIndex::folderFor(doc_.homePath()));
+    if (at.startsWith("\\DB\\C") && fields.left(3) != "000") QVERIFY(QDir(indexFolder).exists());
     click(window_, "search_1");
     found = hitsOf(window_);
     found.sort();

@@ -16,16 +16,11 @@ namespace velmor::test {
 UiSandbox::UiSandbox() : dir_(QDir::tempPath() + "/velmor_ui_XXXXXX") {
   oldConfigHome_ = qgetenv("XDG_CONFIG_HOME");
   qputenv("XDG_CONFIG_HOME", (dir_.path() + "/config").toUtf8());
-  oldCacheHome_ = qgetenv("XDG_CACHE_HOME");
-  qputenv("XDG_CACHE_HOME", (dir_.path() + "/cache").toUtf8());
   QDir().mkpath(programFolder());
   QDir().mkpath(dir_.path() + "/config/lanterfel");
 }
 
-UiSandbox::~UiSandbox() {
-  qputenv("XDG_CONFIG_HOME", oldConfigHome_);
-  qputenv("XDG_CACHE_HOME", oldCacheHome_);
-}
+UiSandbox::~UiSandbox() { qputenv("XDG_CONFIG_HOME", oldConfigHome_); }
 
 void UiSandbox::writeProfile(const std::string& text) const {
   QFile file(profileFile());

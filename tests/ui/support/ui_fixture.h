@@ -36,7 +36,6 @@ private:
   // with an "e", and a command line holding "-e" anywhere gives the English texts.
   QTemporaryDir dir_;
   QByteArray oldConfigHome_;
-  QByteArray oldCacheHome_;  // the search index's cache goes into the sandbox too
 };
 
 // DATABASE with "Cabinet A" (holding "Sub") and "Cabinet B" under `parent`; returns the home path.
