@@ -54,6 +54,8 @@ std::string runRegistration(Context& context, const std::string& cabinet, Regist
     name = registerIntoCabinet(context.doc(), cabinet, request, progress, setup, status, text);
   }
   if (!text.empty()) message(text);
+  if (request.encryptedMembers != 0)
+    message(std::to_string(request.encryptedMembers) + " encrypted archive members listed by name.");
   return name;
 }
 

@@ -23,6 +23,11 @@ namespace velmor {
   X(read_support_format_7zip, archive_read_support_format_7zip)              \
   X(read_support_format_tar, archive_read_support_format_tar)                \
   X(read_support_format_raw, archive_read_support_format_raw)                \
+  X(read_support_format_cpio, archive_read_support_format_cpio)              \
+  X(read_support_format_xar, archive_read_support_format_xar)                \
+  X(read_support_format_ar, archive_read_support_format_ar)                  \
+  X(read_support_format_iso9660, archive_read_support_format_iso9660)        \
+  X(read_support_format_warc, archive_read_support_format_warc)              \
   X(read_support_filter_gzip, archive_read_support_filter_gzip)              \
   X(read_support_filter_bzip2, archive_read_support_filter_bzip2)            \
   X(read_support_filter_compress, archive_read_support_filter_compress)      \
@@ -30,6 +35,8 @@ namespace velmor {
   X(read_support_filter_lzma, archive_read_support_filter_lzma)              \
   X(read_support_filter_lzip, archive_read_support_filter_lzip)              \
   X(read_support_filter_zstd, archive_read_support_filter_zstd)              \
+  X(read_support_filter_lz4, archive_read_support_filter_lz4)                \
+  X(read_support_filter_rpm, archive_read_support_filter_rpm)                \
   X(read_set_callback_data, archive_read_set_callback_data)                  \
   X(read_set_read_callback, archive_read_set_read_callback)                  \
   X(read_set_skip_callback, archive_read_set_skip_callback)                  \
@@ -51,7 +58,8 @@ namespace velmor {
   X(entry_atime, archive_entry_atime)                                        \
   X(entry_atime_is_set, archive_entry_atime_is_set)                          \
   X(entry_size, archive_entry_size)                                          \
-  X(entry_size_is_set, archive_entry_size_is_set)
+  X(entry_size_is_set, archive_entry_size_is_set)                            \
+  X(entry_is_encrypted, archive_entry_is_encrypted)
 
 struct ArchiveApi {
 #define VELMOR_ARCHIVE_MEMBER(member, function) decltype(&::function) member = nullptr;

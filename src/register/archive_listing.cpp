@@ -83,6 +83,7 @@ void ArchiveListing::close() {
   index_.clear();
   treeBuilt_ = false;
   damaged_ = false;
+  encryptedMembers_ = 0;
   pending_ = kNone;
   archivePath_.clear();
   errorText_.clear();
@@ -158,6 +159,7 @@ int ArchiveListing::readMembers(const Callback& callback) {
   index_.clear();
   nodes_.emplace_back();  // the top level
   damaged_ = false;
+  encryptedMembers_ = 0;
   int result = 0;
   Utf8CtypeScope utf8Names;
   struct archive* reader = library_->openReader(archivePath_);
@@ -206,6 +208,8 @@ void ArchiveListing::addMember(struct archive_entry* member) {
   uint32_t node = 0;
   for (const std::string& part : parts) node = childFor(node, part);
 
+  // Only the name is needed: an encrypted member is listed and counted, and no password is asked.
+  if (api.entry_is_encrypted(member)) ++encryptedMembers_;
   Node& n = nodes_[node];
   n.name = parts.back();
   const unsigned type = api.entry_filetype(member);
@@ -238,7 +242,8 @@ void ArchiveListing::addLoneFile(struct archive* reader, struct archive_entry* m
   std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
   std::string_view ext = extensionOf(file);
   std::string name(file.substr(0, file.size() - ext.size()));
-  if (equalsAsciiNoCase(ext, ".tgz")) name += ".tar";
+  for (const char* tarAlias : {".tgz", ".txz", ".tbz2", ".tzst"})
+    if (equalsAsciiNoCase(ext, tarAlias)) name += ".tar";
   if (name.empty()) name = "data";
   cutName(name);
 

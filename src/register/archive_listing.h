@@ -21,8 +21,11 @@
 //   member (kNoTime when the archive has none); creation and access times are 0 when the archive
 //   keeps none. Sizes are the uncompressed 64-bit size (0 for folders and when unknown).
 // - Folders list their children in the order in which they first appeared in the archive.
-// - A lone compressed file (x.gz, x.Z holding one file, not a tar) lists one member named after the
-//   archive without its extension (x.tgz: x.tar), size counted by decompressing it.
+// - A lone compressed file (x.gz, x.Z, x.xz holding one file, not a tar) lists one member named
+//   after the archive without its extension (x.tgz, x.txz, x.tbz2, x.tzst: x.tar), size counted by
+//   decompressing it.
+// - Encrypted members are listed by name like any other (nothing is decrypted, no password asked)
+//   and counted.
 // - A damaged, truncated or foreign file lists the members read before the damage (possibly none);
 //   it is never an error: damaged() tells it afterwards. So does a path that is no regular file (a
 //   link is not followed; a fifo or device is never opened, so nothing blocks).
@@ -78,6 +81,8 @@ public:
   const std::string& archivePath() const { return archivePath_; }
   // After the member list was read: true when the archive could not be read to its end.
   bool damaged() const { return damaged_; }
+  // After the member list was read: members whose data or names the archive keeps encrypted.
+  uint64_t encryptedMembers() const { return encryptedMembers_; }
 
 private:
   static constexpr uint32_t kNone = 0xffffffffu;
@@ -106,6 +111,7 @@ private:
   std::string errorText_;
   bool treeBuilt_ = false;
   bool damaged_ = false;
+  uint64_t encryptedMembers_ = 0;
   std::vector<Node> nodes_;  // nodes_[0] is the archive's top level
   // (parent, folded name) -> node: finds a child by name without walking its siblings.
   std::unordered_map<std::string, uint32_t> index_;

@@ -20,8 +20,12 @@ enum : uint32_t {
   kZip = 1u << 0, kLha = 1u << 1, kCab = 1u << 2, kRar = 1u << 3, kRar5 = 1u << 4,
   k7Zip = 1u << 5, kTar = 1u << 6, kRaw = 1u << 7,
   kGzip = 1u << 8, kBzip2 = 1u << 9, kCompress = 1u << 10, kXz = 1u << 11, kLzma = 1u << 12,
-  kLzip = 1u << 13, kZstd = 1u << 14,
-  kTarFilters = kGzip | kBzip2 | kCompress | kXz | kLzma | kLzip | kZstd,
+  kLzip = 1u << 13, kZstd = 1u << 14, kLz4 = 1u << 15, kRpm = 1u << 16,
+  kCpio = 1u << 17, kXar = 1u << 18, kAr = 1u << 19, kIso9660 = 1u << 20, kWarc = 1u << 21,
+  kTarFilters = kGzip | kBzip2 | kCompress | kXz | kLzma | kLzip | kZstd | kLz4,
+  // What a compressed file may hold: a tar most often, a cpio or web archive now and then, and
+  // anything else is one lone file (raw).
+  kStreamReaders = kTar | kCpio | kWarc | kRaw | kTarFilters,
   kSelfExtracting = kZip | kLha | kCab | kRar | kRar5 | k7Zip,
 };
 
@@ -42,15 +46,32 @@ constexpr ReaderSupport kSupport[] = {
     {kLzma, &ArchiveApi::read_support_filter_lzma},
     {kLzip, &ArchiveApi::read_support_filter_lzip},
     {kZstd, &ArchiveApi::read_support_filter_zstd},
+    {kLz4, &ArchiveApi::read_support_filter_lz4},
+    {kRpm, &ArchiveApi::read_support_filter_rpm},
+    {kCpio, &ArchiveApi::read_support_format_cpio},
+    {kXar, &ArchiveApi::read_support_format_xar},
+    {kAr, &ArchiveApi::read_support_format_ar},
+    {kIso9660, &ArchiveApi::read_support_format_iso9660},
+    {kWarc, &ArchiveApi::read_support_format_warc},
 };
 
 const std::string_view kArchiveLibrary = archiveLibraryName();
 
 const ArchiverRow kRows[] = {
-    {".zip", kArchiveLibrary, "zip", true},      {".lzh", kArchiveLibrary, "lha", true},
-    {".cab", kArchiveLibrary, "cab", true},      {".rar", kArchiveLibrary, "rar", true},
-    {".tar", kArchiveLibrary, "tar", true},      {".Z", kArchiveLibrary, "compress", true},
-    {".gz", kArchiveLibrary, "gzip", true},      {".tgz", kArchiveLibrary, "gzip", true},
+    {".zip", kArchiveLibrary, "zip", true},       {".lzh", kArchiveLibrary, "lha", true},
+    {".cab", kArchiveLibrary, "cab", true},       {".rar", kArchiveLibrary, "rar", true},
+    {".tar", kArchiveLibrary, "tar", true},       {".Z", kArchiveLibrary, "compress", true},
+    {".gz", kArchiveLibrary, "gzip", true},       {".tgz", kArchiveLibrary, "gzip", true},
+    {".7z", kArchiveLibrary, "7zip", true},       {".xz", kArchiveLibrary, "xz", true},
+    {".txz", kArchiveLibrary, "xz", true},        {".tar.xz", kArchiveLibrary, "xz", true},
+    {".bz2", kArchiveLibrary, "bzip2", true},     {".tbz2", kArchiveLibrary, "bzip2", true},
+    {".tar.bz2", kArchiveLibrary, "bzip2", true}, {".zst", kArchiveLibrary, "zstd", true},
+    {".tzst", kArchiveLibrary, "zstd", true},     {".tar.zst", kArchiveLibrary, "zstd", true},
+    {".lz4", kArchiveLibrary, "lz4", true},       {".lzma", kArchiveLibrary, "lzma", true},
+    {".lz", kArchiveLibrary, "lzip", true},       {".cpio", kArchiveLibrary, "cpio", true},
+    {".xar", kArchiveLibrary, "xar", true},       {".ar", kArchiveLibrary, "ar", true},
+    {".deb", kArchiveLibrary, "ar", true},        {".rpm", kArchiveLibrary, "rpm", true},
+    {".iso", kArchiveLibrary, "iso9660", true},   {".warc", kArchiveLibrary, "warc", true},
     {"..ftp", curlLibraryName(), "", false},
 };
 
@@ -65,10 +86,30 @@ constexpr RowReaders kRowReaders[] = {
     {kLha, kLha},
     {kCab, kCab},
     {kRar, kRar | kRar5},
-    {kTar, kTar | kRaw | kTarFilters},
-    {kTar | kCompress, kTar | kRaw | kTarFilters},
-    {kTar | kGzip, kTar | kRaw | kTarFilters},
-    {kTar | kGzip, kTar | kRaw | kTarFilters},
+    {kTar, kStreamReaders},
+    {kTar | kCompress, kStreamReaders},
+    {kTar | kGzip, kStreamReaders},
+    {kTar | kGzip, kStreamReaders},
+    {k7Zip, k7Zip},
+    {kTar | kXz, kStreamReaders},
+    {kTar | kXz, kStreamReaders},
+    {kTar | kXz, kStreamReaders},
+    {kTar | kBzip2, kStreamReaders},
+    {kTar | kBzip2, kStreamReaders},
+    {kTar | kBzip2, kStreamReaders},
+    {kTar | kZstd, kStreamReaders},
+    {kTar | kZstd, kStreamReaders},
+    {kTar | kZstd, kStreamReaders},
+    {kTar | kLz4, kStreamReaders},
+    {kTar | kLzma, kStreamReaders},
+    {kTar | kLzip, kStreamReaders},
+    {kCpio, kCpio | kTarFilters},
+    {kXar, kXar},
+    {kAr, kAr},
+    {kAr, kAr},
+    {kRpm | kCpio, kRpm | kCpio | kTarFilters},
+    {kIso9660, kIso9660},
+    {kWarc, kWarc | kTarFilters},
     {0, 0},
 };
 static_assert(std::size(kRows) == std::size(kRowReaders));
@@ -182,9 +223,13 @@ ArchiverLibrary::~ArchiverLibrary() { closeReader(); }
 int ArchiverLibrary::selectRow(std::string_view path) {
   std::string_view ext = extensionOf(path);
   if (ext.empty()) return -1;
-  for (size_t i = 0; i < std::size(kRows); ++i)
-    if (kRows[i].selectable && !kRows[i].prefix.empty() && equalsNoCase(kRows[i].extension, ext))
-      return static_cast<int>(i);
+  // A two-part extension (".tar.xz") has a row of its own; the last part alone reads it too.
+  std::string_view inner = extensionOf(path.substr(0, path.size() - ext.size()));
+  std::string_view candidates[2] = {path.substr(path.size() - ext.size() - inner.size()), ext};
+  for (size_t c = inner.empty() ? 1 : 0; c < 2; ++c)
+    for (size_t i = 0; i < std::size(kRows); ++i)
+      if (kRows[i].selectable && !kRows[i].prefix.empty() && equalsNoCase(kRows[i].extension, candidates[c]))
+        return static_cast<int>(i);
   return -1;
 }
 

@@ -25,7 +25,9 @@ struct ArchiverRow {
   bool selectable;             // false: shown in the archiver library list only
 };
 
-// The fixed table, in its order: .zip .lzh .cab .rar .tar .Z .gz .tgz and the "..ftp" row.
+// The fixed table, in its order: .zip .lzh .cab .rar .tar .Z .gz .tgz, the rows of the further
+// formats and filters libarchive reads by itself (.7z, the compressed files and tars of xz, bzip2,
+// zstd, lz4, lzma and lzip, .cpio .xar .ar .deb .rpm .iso .warc), and the "..ftp" row last.
 std::span<const ArchiverRow> archiverRows();
 
 // What the archiver library list shows for one row of the table.
@@ -101,8 +103,12 @@ private:
 // "available" mark, all unavailable until the first refresh.
 class ArchiveExtensionTable {
 public:
-  static constexpr std::array<std::string_view, 5> kExtensions = {".zip", ".lzh", ".cab", ".rar",
-                                                                  ".tar"};
+  // Every archive row's extension: compressed tars are the everyday archive here, so they are
+  // stepped into too. A two-part name (x.tar.xz) is found by its last part.
+  static constexpr std::array<std::string_view, 25> kExtensions = {
+      ".zip", ".lzh", ".cab", ".rar",  ".tar",  ".Z",    ".gz",   ".tgz",  ".7z",
+      ".xz",  ".txz", ".bz2", ".tbz2", ".zst",  ".tzst", ".lz4",  ".lzma", ".lz",
+      ".cpio", ".xar", ".ar", ".deb",  ".rpm",  ".iso",  ".warc"};
   // Sets every mark to whether its archiver loads (ArchiverLibrary::probe of the bare extension).
   void refresh();
   bool available(size_t i) const { return i < available_.size() && available_[i]; }

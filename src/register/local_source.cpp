@@ -1,10 +1,37 @@
 // LocalSource over the platform's folder reader and volume facts.
 #include "register/local_source.h"
 
+#include "platform/file_reader.h"
 #include "platform/volume_facts.h"
 #include "register/archive_listing.h"
 
 namespace velmor {
+
+namespace {
+
+// The volume identifier of an ISO 9660 image's primary volume descriptor (the first descriptor of
+// type 1 from sector 16 on), blanks at its end dropped. false when the file holds no such
+// descriptor.
+bool readIsoVolumeLabel(const std::string& path, std::string& label, uint64_t& size) {
+  FileReader file;
+  if (!file.open(path, FileReader::Access::Random)) return false;
+  size = file.size();
+  constexpr int64_t kSector = 2048;
+  unsigned char sector[kSector];
+  for (int64_t n = 16; n < 16 + 32; ++n) {
+    if (file.seek(n * kSector, 0) < 0 || file.read(sector, sizeof sector) != kSector) return false;
+    if (std::string_view(reinterpret_cast<char*>(sector) + 1, 5) != "CD001") return false;
+    if (sector[0] == 255) return false;  // the set terminator: no primary descriptor
+    if (sector[0] != 1) continue;
+    std::string_view id(reinterpret_cast<char*>(sector) + 40, 32);
+    while (!id.empty() && (id.back() == ' ' || id.back() == '\0')) id.remove_suffix(1);
+    label.assign(id);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 std::string normaliseLocalPath(const std::string& path) {
   std::string p = path;
@@ -36,6 +63,18 @@ int LocalSource::open(std::string& path, const std::string& user, const std::str
   if (facts.isMediumRoot && facts.capacityTotal >= facts.capacityFree)
     progressTotal_ = facts.capacityTotal - facts.capacityFree;
   device_ = deviceOf(rootPath_);
+
+  // A disc image registered as a location is the disc: its own label and its size.
+  std::string isoLabel;
+  uint64_t imageSize = 0;
+  int row = ArchiverLibrary::selectRow(rootPath_);
+  if (row >= 0 && archiverRows()[static_cast<size_t>(row)].prefix == "iso9660" &&
+      readIsoVolumeLabel(rootPath_, isoLabel, imageSize)) {
+    info_.label = isoLabel;
+    info_.fileSystemName = "iso9660";
+    info_.capacityTotal = imageSize;
+    info_.capacityFree = 0;
+  }
   return 0;
 }
 

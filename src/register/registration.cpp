@@ -173,6 +173,7 @@ int registerVolume(MainDoc& doc, RegistrationRequest& request, const std::string
         if (request.computeDigests) sink.showFileBar(true);
         status = runStatus(source->scan(&entries, request.includeSubfolders,
                                         request.stepIntoArchives, request.selfExtracting));
+        request.encryptedMembers = source->encryptedMembers();
         sink.showFileBar(false);
         bool closed = writer.close();
         if (entries.writeFailed() || !closed) {

@@ -34,6 +34,7 @@ struct RegistrationRequest {
   bool computeDigests = false;    // set by checkRequest
   bool archiveImage = false;      // set by checkRequest
   std::string user, password;     // FTP account, only for kind 2
+  uint64_t encryptedMembers = 0;  // set by the run: archive members listed by name, encrypted
 };
 
 // The request of a job file's disk_new step, for the location `path` (already in the form a typed

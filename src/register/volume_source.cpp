@@ -29,6 +29,7 @@ int VolumeSource::scan(EntrySink* entries, bool includeSubfolders, bool stepInto
                        bool selfExtracting) {
   if (!sink_) sink_ = &silent_;
   entries_ = entries;
+  if (entries) encryptedMembers_ = 0;
   includeSubfolders_ = includeSubfolders;
   stepIntoArchives_ = stepIntoArchives;
   selfExtracting_ = selfExtracting;
@@ -44,6 +45,8 @@ int VolumeSource::scan(EntrySink* entries, bool includeSubfolders, bool stepInto
         archiveTypes_.isArchiveFile(rootPath_, "", "", true)) {
       rootListing = std::make_unique<ArchiveListing>();
       rootListing->open(rootPath_);
+      if (entries && rootListing->beginFolder("") == 0)
+        encryptedMembers_ += rootListing->encryptedMembers();
     }
   }
 
@@ -68,10 +71,11 @@ int VolumeSource::walkFolder(const std::string& folderPath, ArchiveListing* list
   }
   int result = sink_->cancelPoll() ? 1 : 0;
 
-  // The subfolders and archives to descend into, in listing order: name and flags.
+  // The subfolders and archives to descend into, in listing order: name and, for an archive, its
+  // member list, read when the archive was met so that a damaged one is written as a plain file.
   struct Descent {
     std::string name;
-    bool archive;
+    std::unique_ptr<ArchiveListing> archive;
   };
   std::vector<Descent> descents;
 
@@ -95,18 +99,29 @@ int VolumeSource::walkFolder(const std::string& folderPath, ArchiveListing* list
       sink_->setMainPosition(static_cast<int>(std::min<uint64_t>(100, bytesSoFar_ * 100 / progressTotal_)));
 
     entry.flags = 0;
+    std::unique_ptr<ArchiveListing> archive;
     if (stepArchives && kind.regular &&
-        archiveTypes_.isArchiveFile(name, folderPath, rootPath_, selfExtracting_))
-      entry.flags |= kEntryFlagArchiveStepped;
+        archiveTypes_.isArchiveFile(name, folderPath, rootPath_, selfExtracting_)) {
+      archive = std::make_unique<ArchiveListing>();
+      std::string archivePath = fullPath(folderPath);
+      archivePath += separator_;
+      archivePath += name;
+      if (archive->open(archivePath) == 0 && archive->beginFolder("") == 0 && !archive->damaged()) {
+        archive->endFolder();
+        entry.flags |= kEntryFlagArchiveStepped;
+        if (entries_) encryptedMembers_ += archive->encryptedMembers();
+      } else {
+        archive.reset();
+      }
+    }
 
     ++number;
     if (entries_) {
       result = entries_->onEntry(entry, kind, folderPath, number);
       if (result != 0) break;
     }
-    const bool archive = (entry.flags & kEntryFlagArchiveStepped) != 0;
     if (archive || (includeSubfolders_ && entry.isFolder() && !kind.link && !kind.otherDevice))
-      descents.push_back({name, archive});
+      descents.push_back({name, std::move(archive)});
     if (sink_->cancelPoll()) result = 1;
   }
 
@@ -117,16 +132,14 @@ int VolumeSource::walkFolder(const std::string& folderPath, ArchiveListing* list
   }
 
   std::string subfolder;
-  for (const Descent& d : descents) {
+  for (Descent& d : descents) {
     if (result != 0) break;
     subfolder = folderPath;
     subfolder += separator_;
     subfolder += d.name;
     if (!listing && d.archive) {
-      ArchiveListing archive;
-      archive.open(fullPath(subfolder));
-      result = walkFolder(subfolder, &archive);
-      archive.close();
+      result = walkFolder(subfolder, d.archive.get());
+      d.archive->close();
     } else {
       result = walkFolder(subfolder, listing);
     }

@@ -78,6 +78,8 @@ public:
   const std::string& rootPath() const { return rootPath_; }
   char separator() const { return separator_; }
   uint64_t progressTotal() const { return progressTotal_; }
+  // After a writing walk: the archive members it listed whose contents are encrypted.
+  uint64_t encryptedMembers() const { return encryptedMembers_; }
   // The bytes a writing walk measures its bar against when no counting walk ran (an update takes
   // the old volume's used bytes).
   void setProgressTotal(uint64_t total) { progressTotal_ = total ? total : 1; }
@@ -104,6 +106,7 @@ private:
   bool includeSubfolders_ = true;
   bool stepIntoArchives_ = false;
   bool selfExtracting_ = false;
+  uint64_t encryptedMembers_ = 0;
   ArchiveExtensionTable archiveTypes_;
   std::string pathLine_;  // reused for every entry's path line
 };

@@ -309,7 +309,7 @@ TEST(ArchiveListing, UnsupportedTypes) {
   TempDir dir;
   writeFile(dir / "a.txt", "x");
   writeFile(dir / "prog.exe", "MZ plain program");
-  for (const char* name : {"a.txt", "a.7z", "noextension", "prog.exe"}) {
+  for (const char* name : {"a.txt", "a.arj", "noextension", "prog.exe"}) {
     ArchiveListing listing;
     EXPECT_EQ(listing.open(dir / name), 1) << name;
     EXPECT_EQ(listing.errorText(), "Unsupported archive format") << name;
@@ -381,8 +381,10 @@ TEST(ArchiveExtensionTable, AvailabilityAndExtensions) {
   for (size_t i = 0; i < ArchiveExtensionTable::kExtensions.size(); ++i) EXPECT_TRUE(table.available(i));
   for (const char* name : {"a.zip", "B.ZIP", "c.lzh", "d.Cab", "e.rar", "f.tar"})
     EXPECT_TRUE(table.isArchiveFile(name, "/x", "/root", false)) << name;
-  // Compressed tar forms are opened by compare but not stepped into by a registration.
-  for (const char* name : {"g.tgz", "h.tar.gz", "i.Z", "zip", "j.zip.txt", "k.exe"})
+  // Compressed tars and the further formats are stepped into too.
+  for (const char* name : {"g.tgz", "h.tar.gz", "i.Z", "l.tar.XZ", "m.7z", "n.iso", "o.deb"})
+    EXPECT_TRUE(table.isArchiveFile(name, "/x", "/root", false)) << name;
+  for (const char* name : {"zip", "j.zip.txt", "k.exe", "p.tar.txt"})
     EXPECT_FALSE(table.isArchiveFile(name, "/x", "/root", false)) << name;
 }
 
@@ -390,8 +392,11 @@ TEST(ArchiverRows, TableAndLibraryFacts) {
   auto rows = archiverRows();
   std::vector<std::string> extensions;
   for (const ArchiverRow& row : rows) extensions.emplace_back(row.extension);
-  EXPECT_EQ(extensions, (std::vector<std::string>{".zip", ".lzh", ".cab", ".rar", ".tar", ".Z",
-                                                  ".gz", ".tgz", "..ftp"}));
+  EXPECT_EQ(extensions,
+            (std::vector<std::string>{".zip", ".lzh", ".cab", ".rar", ".tar", ".Z", ".gz", ".tgz",
+                                      ".7z", ".xz", ".txz", ".tar.xz", ".bz2", ".tbz2", ".tar.bz2",
+                                      ".zst", ".tzst", ".tar.zst", ".lz4", ".lzma", ".lz", ".cpio",
+                                      ".xar", ".ar", ".deb", ".rpm", ".iso", ".warc", "..ftp"}));
   EXPECT_FALSE(rows.back().selectable);
   for (size_t i = 0; i + 1 < rows.size(); ++i) {
     ArchiverRowFacts facts = describeArchiverRow(i);

@@ -99,6 +99,7 @@ RegistrationFixture::Outcome RegistrationFixture::registerPath(const std::string
   RegistrationSetup setup;
   out.name = registerIntoCabinet(doc, cabinet, request, sink ? *sink : silent, setup, out.status,
                                  out.message);
+  out.encryptedMembers = request.encryptedMembers;
   out.file = cabinetFolder + "/" + toRealName(out.name);
   if (pathExists(out.file)) out.text = VolumeText::read(out.file);
   return out;

@@ -67,6 +67,7 @@ public:
     std::string message;
     std::string file;  // cabinetFolder + "/" + name
     VolumeText text;
+    uint64_t encryptedMembers = 0;  // as the run told it
   };
 
   // Checks the request like the dialog does and registers it with the given sink (silent when

@@ -140,7 +140,7 @@ TEST_F(RegistrationTest, WithoutSubfoldersOnlyTheRootAndItsArchives) {
   EXPECT_FALSE(r.text.entry("a.zip", "d").empty());  // listed, not descended into
 }
 
-TEST_F(RegistrationTest, ArchivesAreSteppedIntoButNotCompressedTarsNorNestedArchives) {
+TEST_F(RegistrationTest, ArchivesAndCompressedTarsAreSteppedIntoButNotNestedArchives) {
   const std::string work = temp / "work";
   makeDirs(work + "/d");
   writeFile(work + "/top.txt", "top");
@@ -160,16 +160,19 @@ TEST_F(RegistrationTest, ArchivesAreSteppedIntoButNotCompressedTarsNorNestedArch
   const VolumeText& v = r.text;
   EXPECT_EQ(v.entry("", "a.zip").at(7), "1");
   EXPECT_EQ(v.entry("", "b.tar").at(7), "1");
-  EXPECT_EQ(v.entry("", "c.tar.gz").at(7), "0");
-  EXPECT_EQ(v.entry("", "e.tgz").at(7), "0");
+  // Compressed tars are the everyday archive here: stepped into, the folder named as the file.
+  EXPECT_EQ(v.entry("", "c.tar.gz").at(7), "1");
+  EXPECT_EQ(v.entry("", "e.tgz").at(7), "1");
+  EXPECT_EQ(v.entry("c.tar.gz", "top.txt").at(1), "3");
+  EXPECT_EQ(v.entry("e.tgz", "top.txt").at(1), "3");
   EXPECT_EQ(v.entry("a.zip", "top.txt").at(1), "3");
   EXPECT_EQ(v.entry("a.zip\\d", "in.txt").at(1), "6");
   EXPECT_EQ(v.entry("b.tar\\d", "in.txt").at(1), "6");
   // An archive inside an archive is a plain entry.
   EXPECT_EQ(v.entry("a.zip", "inner.zip").at(7), "0");
   EXPECT_EQ(v.section("dir:\\a.zip\\inner.zip:1"), nullptr);
-  EXPECT_EQ(v.section("dir:\\c.tar.gz:1"), nullptr);
-  // A damaged archive lists as empty and the walk goes on.
+  // A damaged archive is a plain file and the walk goes on.
+  EXPECT_EQ(v.entry("", "bad.zip").at(7), "0");
   EXPECT_EQ(v.section("dir:\\bad.zip:1"), nullptr);
   // Members are never files on disk: no digest, and their sizes are not the volume's bytes.
   EXPECT_EQ(v.value("VOLUME", "numberOf_files"),
