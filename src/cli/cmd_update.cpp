@@ -4,6 +4,9 @@
 // Exits 0 when the volume was replaced, 1 when it was left as it was.
 #include "cli/cli_register.h"
 #include "cli/compare_lines.h"
+#include "cli/terminal_progress.h"
+#include "store/volume_doc.h"
+#include "store/windows_volume.h"
 #include "tools/volume_update.h"
 
 namespace velmor::cli {
@@ -25,6 +28,11 @@ int runUpdate(Context& context, const std::vector<std::string>& args) {
   std::string node;
   NodeLocation where;
   if (!existingVolume(context, parsed.positional[0], node, where)) return kExitFailed;
+  if (parsed.positional.size() < 2) {
+    VolumeDoc volume;
+    volume.readHeader(where.diskPath);
+    if (isWindowsDevicePath(volume.device)) return usageError(kUpdate, windowsDeviceMessage(volume.device));
+  }
   UpdateRequest request;
   request.volumeNodePath = node;
   request.rehash = parsed.has("--rehash");

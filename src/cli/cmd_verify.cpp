@@ -4,6 +4,8 @@
 // anything differs, 2 when the medium cannot be read.
 #include "cli/cli.h"
 #include "cli/compare_lines.h"
+#include "store/volume_doc.h"
+#include "store/windows_volume.h"
 #include "tools/volume_verify.h"
 
 namespace velmor::cli {
@@ -36,6 +38,14 @@ int runVerify(Context& context, const std::vector<std::string>& args) {
   NodeLocation where;
   if (!existingVolume(context, parsed.positional[0], node, where)) return kExitUnreadable;
   std::string device = parsed.positional.size() > 1 ? storedDiskPath(parsed.positional[1]) : std::string();
+  if (device.empty()) {
+    VolumeDoc volume;
+    volume.readHeader(where.diskPath);
+    if (isWindowsDevicePath(volume.device)) {
+      usageError(kVerify, windowsDeviceMessage(volume.device));
+      return kExitUnreadable;
+    }
+  }
 
   CompareResults results;
   QuietPrinter sink;

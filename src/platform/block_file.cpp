@@ -42,6 +42,17 @@ bool isReplacementLeftover(std::string_view name) {
          name.substr(0, sizeof kCopyPrefix - 1) == kCopyPrefix;
 }
 
+bool createScratchFile(const std::string& targetPath, std::string& tempPath) {
+  std::string temp = folderOf(toRealName(targetPath)) + "/" + kReplacementPrefix + "XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  // mkostemp makes 0600; a volume file is as readable as the ones the registration writes.
+  ::fchmod(fd, 0644);
+  ::close(fd);
+  tempPath = toStoredName(temp);
+  return true;
+}
+
 bool createReplacementFile(const std::string& targetPath, std::string& tempPath) {
   const std::string target = toRealName(targetPath);
   struct stat st;

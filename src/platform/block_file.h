@@ -84,6 +84,11 @@ private:
 // commitReplacement (platform/fs.h). false when the target is missing or the folder not writable.
 bool createReplacementFile(const std::string& targetPath, std::string& tempPath);
 
+// Creates an empty file beside targetPath (which need not exist) under a replacement's name, for a
+// new file written whole and then moved to its name without replacing anything (movePath with
+// noReplace). tempPath gets its stored path. false when the folder is not writable.
+bool createScratchFile(const std::string& targetPath, std::string& tempPath);
+
 // True for the names of replacement files a killed process may have left in a folder; a listing
 // of a cabinet skips them.
 bool isReplacementLeftover(std::string_view name);

@@ -1,15 +1,34 @@
 // Import of volume files into a cabinet.
 #include "store/import.h"
 
+#include "platform/block_file.h"
 #include "platform/fs.h"
+#include "platform/mapped_file.h"
 #include "platform/text.h"
 #include "platform/write_lock.h"
 #include "store/catalogue_events.h"
 #include "store/main_doc.h"
 #include "store/section_engine.h"
 #include "store/volume_file.h"
+#include "store/windows_volume.h"
 
 namespace velmor {
+
+namespace {
+
+// Writes bytes as a new file at target, never replacing one: written beside it under a scratch
+// name first, so that a failure leaves no half-written volume in the cabinet.
+bool writeNewFile(const std::string& target, std::string_view bytes) {
+  std::string temp;
+  if (!createScratchFile(target, temp)) return false;
+  BlockWriter out;
+  bool ok = out.create(temp) && out.write(bytes) && out.close();
+  if (ok) ok = movePath(temp, target, /*noReplace=*/true);
+  if (!ok) removeFile(temp);
+  return ok;
+}
+
+}  // namespace
 
 std::string freeImportName(const MainDoc& doc, const std::string& cabinetNodePath,
                            const std::string& sourcePath) {
@@ -20,18 +39,41 @@ std::string freeImportName(const MainDoc& doc, const std::string& cabinetNodePat
   return name;
 }
 
-std::string importVolumeFile(const MainDoc& doc, const std::string& cabinetNodePath,
-                             const std::string& sourcePath, bool* copied) {
+ImportedVolume importVolume(const MainDoc& doc, const std::string& cabinetNodePath,
+                            const std::string& sourcePath) {
   // The copy is written beside its name and renamed into place whole; a rename or move of the
   // cabinet waits for it.
   WriteLock cabinet;
   cabinet.lockFolder(doc.fullPath(cabinetNodePath), /*exclusive=*/false);
-  std::string name = freeImportName(doc, cabinetNodePath, sourcePath);
+  ImportedVolume result;
+  result.name = freeImportName(doc, cabinetNodePath, sourcePath);
   releaseFile(sourcePath);
-  bool ok = copyFile(sourcePath, doc.fullPath(cabinetNodePath) + "/" + name, /*noReplace=*/true);
-  if (ok) catalogueChanged(doc.fullPath(cabinetNodePath) + "/" + name);
-  if (copied) *copied = ok;
-  return name;
+  const std::string target = doc.fullPath(cabinetNodePath) + "/" + result.name;
+  std::string convertedText;
+  {
+    MappedFile source;
+    if (source.open(sourcePath)) {
+      WindowsVolumeConversion conversion =
+          convertWindowsVolume(std::string_view(source.data(), source.size()), convertedText);
+      result.converted = conversion.kind == VolumeTextKind::Cp932;
+      result.unknownText = conversion.kind == VolumeTextKind::Unknown;
+      result.unmappable = conversion.unmappable;
+    }
+  }
+  if (result.converted) {
+    result.copied = writeNewFile(target, convertedText);
+  } else {
+    result.copied = copyFile(sourcePath, target, /*noReplace=*/true);
+  }
+  if (result.copied) catalogueChanged(target);
+  return result;
+}
+
+std::string importVolumeFile(const MainDoc& doc, const std::string& cabinetNodePath,
+                             const std::string& sourcePath, bool* copied) {
+  ImportedVolume result = importVolume(doc, cabinetNodePath, sourcePath);
+  if (copied) *copied = result.copied;
+  return result.name;
 }
 
 std::string importVolumeFiles(const MainDoc& doc, const std::string& cabinetNodePath,
@@ -42,16 +84,97 @@ std::string importVolumeFiles(const MainDoc& doc, const std::string& cabinetNode
       reporter.showError(std::string(kTextNotDatabase) + "\n\n" + toRealName(source));
       continue;
     }
-    bool copied = false;
-    std::string name = importVolumeFile(doc, cabinetNodePath, source, &copied);
-    if (copied) {
-      last = name;
-      reporter.imported(source, name);
-    } else {
-      reporter.copyFailed(source, name);
+    ImportedVolume result = importVolume(doc, cabinetNodePath, source);
+    if (!result.copied) {
+      reporter.copyFailed(source, result.name);
+      continue;
     }
+    last = result.name;
+    if (result.unknownText)
+      reporter.showWarning(std::string(kTextUnknownEncoding) + "\n\n" + toRealName(source));
+    if (result.converted) reporter.converted(source, result.name, result.unmappable);
+    reporter.imported(source, result.name);
   }
   return last;
+}
+
+namespace {
+
+// A folder name of a database copied from Windows: raw CP932 bytes (from an archive, a FAT disk
+// mounted without a code page) become UTF-8; a UTF-8 name stays.
+std::string cabinetNameOf(const std::string& storedName, uint64_t& unmappable) {
+  std::string real = toRealName(storedName);
+  if (classifyVolumeText(real) != VolumeTextKind::Cp932) return storedName;
+  std::string converted;
+  unmappable += appendCp932AsUtf8(real, true, converted);
+  return converted;
+}
+
+void importFolder(MainDoc& doc, const std::string& cabinetNodePath, const std::string& folderPath,
+                  ImportReporter& reporter, WindowsDatabaseSummary& summary, int depth) {
+  struct Child {
+    std::string name;
+    bool folder;
+  };
+  std::vector<Child> children;
+  {
+    FolderReader reader;
+    if (!reader.open(folderPath)) return;
+    EntryRecord entry;
+    EntryKind kind;
+    while (reader.next(entry, kind)) {
+      if (kind.link || isReplacementLeftover(entry.name)) continue;
+      if (entry.isFolder()) children.push_back({entry.name, true});
+      else if (kind.regular) children.push_back({entry.name, false});
+    }
+  }
+  for (const Child& child : children) {
+    const std::string path = folderPath + "/" + child.name;
+    if (child.folder) {
+      // Cabinets nest; a folder tree deeper than any catalogue is no database.
+      if (depth >= 64) continue;
+      const std::string name = cabinetNameOf(child.name, summary.unmappable);
+      if (!doc.exists(cabinetNodePath, name) && !doc.createCabinet(cabinetNodePath, name)) {
+        ++summary.failed;
+        reporter.copyFailed(path, name);
+        continue;
+      }
+      ++summary.cabinets;
+      importFolder(doc, cabinetNodePath + "\\" + name, path, reporter, summary, depth + 1);
+      continue;
+    }
+    if (!isVolumeFile(path)) {
+      ++summary.skipped;
+      reporter.showError(std::string(kTextNotDatabase) + "\n\n" + toRealName(path));
+      continue;
+    }
+    ImportedVolume result = importVolume(doc, cabinetNodePath, path);
+    if (!result.copied) {
+      ++summary.failed;
+      reporter.copyFailed(path, result.name);
+      continue;
+    }
+    ++summary.volumes;
+    if (result.converted) {
+      ++summary.converted;
+      summary.unmappable += result.unmappable;
+      reporter.converted(path, result.name, result.unmappable);
+    }
+    if (result.unknownText) {
+      ++summary.unknownText;
+      reporter.showWarning(std::string(kTextUnknownEncoding) + "\n\n" + toRealName(path));
+    }
+    reporter.imported(path, cabinetNodePath + "\\" + result.name);
+  }
+}
+
+}  // namespace
+
+WindowsDatabaseSummary importWindowsDatabase(MainDoc& doc, const std::string& cabinetNodePath,
+                                             const std::string& folderPath, ImportReporter& reporter) {
+  WindowsDatabaseSummary summary;
+  importFolder(doc, cabinetNodePath, folderPath, reporter, summary, 0);
+  return summary;
 }
 
 }  // namespace velmor

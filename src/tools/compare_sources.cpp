@@ -5,6 +5,7 @@
 #include "platform/fs.h"
 #include "register/archive_listing.h"
 #include "store/main_doc.h"
+#include "store/windows_volume.h"
 
 namespace velmor {
 
@@ -141,7 +142,8 @@ std::string deviceSideFor(const MainDoc& doc, const std::string& nodePath) {
   if (where.kind != NodeLocation::InVolume) return {};
   VolumeDoc volume;
   volume.readHeader(where.diskPath);
-  if (volume.device.empty()) return {};
+  // A drive letter of Windows names no path here: the user gives the medium's path.
+  if (volume.device.empty() || isWindowsDevicePath(volume.device)) return {};
   std::string inside = where.folderPath;
   while (!inside.empty() && inside.front() == '\\') inside.erase(0, 1);
   // An FTP location joins like a path on disk: both separate with "/".

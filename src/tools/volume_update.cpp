@@ -25,6 +25,7 @@
 #include "store/volume_doc.h"
 #include "store/volume_file.h"
 #include "store/write_outcome.h"
+#include "store/windows_volume.h"
 #include "tools/volume_reader.h"
 
 namespace velmor {
@@ -263,6 +264,11 @@ int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Prog
   }
   std::unique_ptr<VolumeDoc> before = loadVolume(volumeFile);
 
+  // A volume registered on Windows names a drive letter; its medium is wherever it is mounted here.
+  if (request.path.empty() && isWindowsDevicePath(before->device)) {
+    message = windowsDeviceMessage(before->device);
+    return kUpdateNotOpenable;
+  }
   RegistrationRequest reg;
   reg.path = request.path.empty() ? before->device : request.path;
   if (isFtpLocation(reg.path)) {

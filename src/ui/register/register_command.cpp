@@ -59,8 +59,23 @@ public:
     box.setObjectName("importMessage");
     box.exec();
   }
+  void showWarning(const std::string& text) override {
+    // The core's English sentence, an empty line and the path; the file was imported.
+    QString shown = QString::fromStdString(text);
+    const QString english = QString::fromLatin1(kTextUnknownEncoding);
+    if (shown.startsWith(english)) shown.replace(0, english.size(), uiText(kTextUnknownEncoding));
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmor"), shown, QMessageBox::Ok, owner_);
+    box.setObjectName("importWarning");
+    box.exec();
+  }
   void imported(const std::string&, const std::string& name) override { names.push_back(name); }
+  void converted(const std::string&, const std::string&, uint64_t unmappable) override {
+    ++convertedFiles;
+    unmappableSequences += unmappable;
+  }
   std::vector<std::string> names;
+  uint64_t convertedFiles = 0;
+  uint64_t unmappableSequences = 0;
 
 private:
   QWidget* owner_;
@@ -102,6 +117,13 @@ std::string runNewRegisterCommand(MainView& tree, const std::string& cabinetNode
   }
   int status = 0;
   const std::string name = registerWithProgress(&tree, tree.document(), &tree, cabinetNodePath, request, status);
+  if (request.encryptedMembers != 0) {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Velmor"),
+                    uiText("%1 encrypted archive members were listed by name.").arg(request.encryptedMembers),
+                    QMessageBox::Ok, tree.window());
+    box.setObjectName("registerEncrypted");
+    box.exec();
+  }
   if (!name.empty() && tree.selectByNodePath(cabinetNodePath + "\\" + name)) tree.startRename();
   return name;
 }
@@ -169,6 +191,17 @@ std::string importFiles(MainView& tree, const std::string& cabinetNodePath, cons
     QApplication::setOverrideCursor(Qt::WaitCursor);
     last = importVolumeFiles(tree.document(), cabinetNodePath, sources, reporter);
     QApplication::restoreOverrideCursor();
+  }
+  if (reporter.convertedFiles != 0) {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Velmor"),
+                    uiText("%1 volume files written on Windows were converted from the Japanese code page "
+                           "(CP932) to UTF-8; %2 byte sequences that could not be converted are kept as |xx "
+                           "escapes.")
+                        .arg(reporter.convertedFiles)
+                        .arg(reporter.unmappableSequences),
+                    QMessageBox::Ok, tree.window());
+    box.setObjectName("importConverted");
+    box.exec();
   }
   for (const std::string& name : reporter.names) tree.addChild(cabinetNodePath, name);
   if (!last.empty()) tree.selectByNodePath(cabinetNodePath + "\\" + last);

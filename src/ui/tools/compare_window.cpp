@@ -33,6 +33,7 @@
 #include "store/volume_doc.h"
 #include "tools/volume_update.h"
 #include "tools/volume_verify.h"
+#include "store/windows_volume.h"
 #include "ui/common/help_book.h"
 #include "ui/common/history_combo.h"
 #include "ui/common/ui_text.h"
@@ -250,7 +251,21 @@ void CompareWindow::restorePlacement() {
 CompareWindow* CompareWindow::openFor(CompareWindow* window, MainDoc& doc, QWidget* parent,
                                       const std::string& nodePath) {
   if (!window) window = new CompareWindow(doc, parent);
-  window->open(nodePath, deviceSideFor(doc, nodePath));
+  std::string device = deviceSideFor(doc, nodePath);
+  const NodeLocation where = doc.locate(nodePath);
+  VolumeDoc volume;
+  if (where.kind == NodeLocation::InVolume) volume.readHeader(where.diskPath);
+  if (device.empty() && isWindowsDevicePath(volume.device)) {
+    // Registered on Windows: its drive letter names nothing here, so the medium's folder is asked.
+    QString folder = QFileDialog::getExistingDirectory(
+        parent, uiText(kTextWindowsDevice).arg(QString::fromStdString(volume.device)));
+    if (!folder.isEmpty()) {
+      device = storedNameOf(folder);
+      for (char c : where.folderPath) device += c == '\\' ? '/' : c;
+      while (device.size() > 1 && device.back() == '/') device.pop_back();
+    }
+  }
+  window->open(nodePath, device);
   return window;
 }
 
