@@ -22,6 +22,7 @@
 #include "app/settings_sections.h"
 #include "platform/text.h"
 #include "register/archiver_library.h"
+#include "store/import.h"
 #include "store/main_doc.h"
 #include "register/ftp_test_server.h"
 #include "support/browser_fixture.h"
@@ -600,6 +601,40 @@ private slots:
     QVERIFY(contains(sandbox.readProfile(), "folder_path=\"" + db.diskPath("Other") + "\""));
   }
 
+  void importOfWindowsFilesTellsTheConversion() {
+    UiSandbox sandbox;
+    velmor::test::BrowserDatabase db;
+    db.cabinet("Cab");
+    db.cabinet("Other");
+    const std::string script = std::string(VELMOR_SOURCE_DIR) + "/tests/fixtures/make_cp932_volume.py";
+    QCOMPARE(velmor::test::runShell("python3 '" + script + "' '" + db.diskPath("Other/win.vol") + "' '" +
+                                    db.diskPath("expected") + "'"),
+             0);
+    // A volume file whose texts are Latin-1: neither UTF-8 nor CP932.
+    velmor::test::writeFile(db.diskPath("Other/latin.vol"),
+                            "#v1.1.0...........\r\n\r\n[VOLUME]\r\nlabel=caf\xe9 na\xefve \xe0 la\r\n"
+                            "[REGISTER]\r\ndevice=/x\r\n[dir:\\:1]\r\n 1=r\xe9sum\xe9.txt:1:0:0:0:20:0:0\r\n"
+                            " 2=d\xe9j\xe0 vu.txt:1:0:0:0:20:0:0\r\n");
+    MainDoc doc;
+    doc.open(db.home());
+    QWidget frame;
+    MainView* tree = new MainView(doc, &frame);
+    tree->refill();
+    const QString win = q(db.diskPath("Other/win.vol"));
+    const QString latin = q(db.diskPath("Other/latin.vol"));
+    MessageBoxAnswerer answer(QMessageBox::Ok, 2);
+    QCOMPARE(importFiles(*tree, db.nodePath("\\Cab"), {win, latin}), std::string("latin.vol"));
+    QTRY_COMPARE(answer.texts.size(), 2);
+    QCOMPARE(answer.icons[0], QMessageBox::Warning);
+    QCOMPARE(answer.texts[0], "This file is neither UTF-8 nor in the Japanese Windows code page (CP932). "
+                              "Imported as it is.\n\n" + latin);
+    QCOMPARE(answer.icons[1], QMessageBox::Information);
+    QCOMPARE(answer.texts[1], QString("1 volume files written on Windows were converted from the Japanese code page "
+                                      "(CP932) to UTF-8; 1 byte sequences that could not be converted are kept as "
+                                      "|xx escapes."));
+    QCOMPARE(velmor::test::readFile(db.diskPath("Cab/win.vol")), velmor::test::readFile(db.diskPath("expected")));
+  }
+
   void archiverListShowsEveryRowOfTheTable() {
     UiSandbox sandbox;
     // A column hidden in the profile stays hidden and keeps its values.
@@ -646,6 +681,15 @@ private slots:
     QCOMPARE(dialog.windowTitle(), QString("ディスク新規登録"));
     ArchiverDllsDialog list;
     QCOMPARE(list.windowTitle(), QString("アーカイバDLL"));
+    list.show();
+    saveShot(list, "archiver_dlls_dialog_ja.png");
+    QTranslator formats;
+    QVERIFY(formats.load(":/i18n/velmor_ja_formats.qm"));
+    QCoreApplication::installTranslator(&formats);
+    QCOMPARE(uiText("%1 encrypted archive members were listed by name.").arg(3),
+             QString("暗号化されたアーカイブのメンバー 3 個を名前だけ登録しました。"));
+    QVERIFY(uiText(velmor::kTextUnknownEncoding).startsWith(QString("このファイルは UTF-8 でも")));
+    QCoreApplication::removeTranslator(&formats);
     QCOMPARE(list.findChild<QTableView*>()->model()->headerData(1, Qt::Horizontal).toString(), QString("DLL名"));
     QCOMPARE(uiText("The path does not exist."), QString("そのパスは存在しません。"));
     QCoreApplication::removeTranslator(&register_);
