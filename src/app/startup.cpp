@@ -15,13 +15,6 @@ namespace {
 
 std::atomic<UiLanguage> gLanguage{UiLanguage::English};
 
-bool containsAsciiNoCase(std::string_view text, std::string_view needle) {
-  if (needle.size() > text.size()) return false;
-  for (size_t i = 0; i + needle.size() <= text.size(); ++i)
-    if (equalsAsciiNoCase(text.substr(i, needle.size()), needle)) return true;
-  return false;
-}
-
 bool nonEmpty(const char* s) { return s && *s; }
 
 }  // namespace
@@ -42,7 +35,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   bool havePath = false;
   for (const std::string& arg : args) {
-    if (containsAsciiNoCase(arg, "-e")) line.english = true;
+    // A whole parameter only: a database path such as /media/usb-ext must not choose the language.
+    if (equalsAsciiNoCase(arg, "-e")) line.english = true;
     if (!havePath && !arg.empty() && arg[0] != '-') {
       line.databasePath = arg;
       havePath = true;

@@ -12,7 +12,7 @@ namespace velmor {
 struct CommandLine {
   // The first parameter that does not start with "-", as typed (a real path, maybe relative).
   std::string databasePath;
-  // "-e" appears somewhere in the parameters, in any letter case (also inside another one).
+  // A parameter is exactly "-e" (either letter case); "-e" inside another parameter does not count.
   bool english = false;
   // A "-job:" parameter was given; jobPath is the rest of the last one.
   bool hasJob = false;

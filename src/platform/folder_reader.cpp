@@ -32,6 +32,13 @@ uint32_t timeField(const struct statx& sx, unsigned bit, const struct statx_time
   return static_cast<uint32_t>(ts.tv_sec);
 }
 
+// A file system without birth times (ext3, tmpfs, many overlay and network mounts) either leaves
+// STATX_BTIME out or answers zero; both mean no such time.
+uint32_t birthTimeField(const struct statx& sx) {
+  if ((sx.stx_mask & STATX_BTIME) && sx.stx_btime.tv_sec == 0 && sx.stx_btime.tv_nsec == 0) return kNoTime;
+  return timeField(sx, STATX_BTIME, sx.stx_btime);
+}
+
 }  // namespace
 
 bool fail() { return fail(errno); }
@@ -55,7 +62,7 @@ void fillRecord(const struct statx& sx, bool hidden, EntryRecord& out, EntryKind
   if (type != S_IFLNK && (sx.stx_mode & 0222) == 0) attributes |= kAttrReadOnly;
   if (hidden) attributes |= kAttrHidden;
   out.attributes = attributes;
-  out.timeCreate = timeField(sx, STATX_BTIME, sx.stx_btime);
+  out.timeCreate = birthTimeField(sx);
   out.timeAccess = timeField(sx, STATX_ATIME, sx.stx_atime);
   out.timeWrite = timeField(sx, STATX_MTIME, sx.stx_mtime);
   kind.timeChange = timeField(sx, STATX_CTIME, sx.stx_ctime);

@@ -224,8 +224,8 @@ void ArchiveListing::addMember(struct archive_entry* member) {
   if (n.name.front() == '.') attributes |= kAttrHidden;
   n.attributes = attributes;
   n.timeWrite = time32(api.entry_mtime_is_set(member), api.entry_mtime(member), kNoTime);
-  n.timeCreate = time32(api.entry_birthtime_is_set(member), api.entry_birthtime(member), 0);
-  n.timeAccess = time32(api.entry_atime_is_set(member), api.entry_atime(member), 0);
+  n.timeCreate = time32(api.entry_birthtime_is_set(member), api.entry_birthtime(member), kNoTime);
+  n.timeAccess = time32(api.entry_atime_is_set(member), api.entry_atime(member), kNoTime);
   int64_t size = api.entry_size_is_set(member) ? api.entry_size(member) : 0;
   n.size = folder || size < 0 ? 0 : static_cast<uint64_t>(size);
 }
@@ -261,8 +261,8 @@ void ArchiveListing::addLoneFile(struct archive* reader, struct archive_entry* m
   Node& n = nodes_[childFor(0, name)];
   n.attributes = kAttrArchive | (name.front() == '.' ? kAttrHidden : 0);
   n.timeWrite = time32(api.entry_mtime_is_set(member), api.entry_mtime(member), kNoTime);
-  n.timeCreate = 0;
-  n.timeAccess = 0;
+  n.timeCreate = kNoTime;  // a compressed stream keeps only its write time
+  n.timeAccess = kNoTime;
   n.size = size;
 }
 

@@ -133,6 +133,8 @@ void parseEntryFields(std::string_view value, EntryRecord& out, bool numbers) {
     out.size = parseHex(fields[1]);
     out.timeWrite = static_cast<uint32_t>(parseHex(fields[2]));
     out.timeCreate = static_cast<uint32_t>(parseHex(fields[3]));
+    // Volumes registered where the file system kept no birth time hold 0: no real creation time.
+    if (out.timeCreate == 0) out.timeCreate = kNoTime;
     out.timeAccess = static_cast<uint32_t>(parseHex(fields[4]));
     out.digest = static_cast<uint32_t>(parseHex(fields[6]));
   } else {

@@ -152,8 +152,13 @@ bool PrintComposer::nextLine(std::string& text) {
     }
     case 1: {
       heading_ = 2;
+      // The print root's node path leads, so that the heading names the volume as well as the folder.
       std::string path = pathFromRoot(lastParent_);
-      text.assign(1, '\\').append(toRealName(path)).append(" :");
+      std::string heading = rootPath_;
+      while (!heading.empty() && heading.back() == '\\') heading.pop_back();
+      if (!path.empty()) heading.append(1, '\\').append(path);
+      if (heading.empty()) heading.assign(1, '\\');
+      text.assign(toRealName(heading)).append(" :");
       return true;
     }
     case 2:

@@ -27,8 +27,10 @@ TEST(CommandLine, PathLanguageAndJob) {
       {{"/data/db", "-e"}, "/data/db", true, false, ""},
       {{"-x", "rel/db", "second"}, "rel/db", false, false, ""},
       {{"-job:first.ini", "/db", "-JOB:second.ini"}, "/db", false, true, "second.ini"},
-      // "-e" inside another parameter counts too.
-      {{"-job:/tmp/my-Export.ini"}, "", true, true, "/tmp/my-Export.ini"},
+      // "-e" inside another parameter does not count.
+      {{"-job:/tmp/my-Export.ini"}, "", false, true, "/tmp/my-Export.ini"},
+      {{"/media/usb-ext"}, "/media/usb-ext", false, false, ""},
+      {{"-ex", "-e1"}, "", false, false, ""},
       {{"-job:"}, "", false, true, ""},
       {{"-jobs.ini"}, "", false, false, ""},
   };

@@ -92,7 +92,7 @@ TEST(ArchiveListing, ZipTreeWithAttributesTimesAndSizes) {
   EXPECT_EQ(tree["Dir"].size, 0u);
   EXPECT_EQ(tree["Dir/sub/deep.txt"].size, 5u);
   EXPECT_EQ(tree["Dir/sub/deep.txt"].timeWrite, kTime);
-  EXPECT_EQ(tree["Dir/sub/deep.txt"].timeCreate, 0u) << "a zip keeps no creation time";
+  EXPECT_EQ(tree["Dir/sub/deep.txt"].timeCreate, kNoTime) << "a zip keeps no creation time";
 }
 
 TEST(ArchiveListing, FolderPathsIgnoreCaseAndLeadingSeparators) {

@@ -210,8 +210,9 @@ TEST(EntryValue, ParsesFieldsLeniently) {
       {"big:fffffffffffffed4:1:2:3:4:5:6:::::::::x", "big", 0xfffffffffffffed4ull, 1, 2, 3, 4, 5, 6, ""},
       {"c:1:2:3:4:5:6:7::::::::a\\3ab\\0d\\0a:extra", "c", 1, 2, 3, 4, 5, 6, 7, "a:b\r\n"},
       {"d:zz::7g:::", "d", 0, 0, 7, 0, 0, 0, 0, ""},
-      {"short", "short", 0, 0, 0, 0, 0, 0, 0, ""},
-      {"", "", 0, 0, 0, 0, 0, 0, 0, ""},
+      // A creation time of 0 is one the file system did not keep.
+      {"short", "short", 0, 0, kNoTime, 0, 0, 0, 0, ""},
+      {"", "", 0, 0, kNoTime, 0, 0, 0, 0, ""},
       {"e:1:2:3:4:5:6:7:8:9:a:b:c:d:e:plain text", "e", 1, 2, 3, 4, 5, 6, 7, "plain text"},
   };
   EntryRecord e;

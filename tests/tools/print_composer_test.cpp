@@ -56,13 +56,13 @@ protected:
 TEST_F(PrintComposerTest, VolumeListingWithHeadingsAndSubfolders) {
   PrintComposer composer(doc);
   composer.reset("\\DB\\Cab\\Vol", narrowOptions(false, true));
-  std::vector<std::string> top = {" ", "\\ :", " ", "Sub     |     0|D  ", "a.txt   |    10|A  ",
+  std::vector<std::string> top = {" ", "\\DB\\Cab\\Vol :", " ", "Sub     |     0|D  ", "a.txt   |    10|A  ",
                                   "b.txt   |    20|A  "};
   EXPECT_EQ(allLines(composer), top);
 
   composer.reset("\\DB\\Cab\\Vol", narrowOptions(true, true));
   std::vector<std::string> deep = top;
-  for (const char* line : {" ", "\\Sub :", " ", "c.txt   | 1,000|A  "}) deep.push_back(line);
+  for (const char* line : {" ", "\\DB\\Cab\\Vol\\Sub :", " ", "c.txt   | 1,000|A  "}) deep.push_back(line);
   EXPECT_EQ(allLines(composer), deep);
 
   // Without headings the entries follow each other; "Folders only" keeps the folder lines.
@@ -86,7 +86,7 @@ TEST_F(PrintComposerTest, CabinetPrintsVolumeFieldsInDefaultLayout) {
   EXPECT_EQ(text, std::string(213, '-'));
   std::vector<std::string> lines = allLines(composer);
   ASSERT_EQ(lines.size(), 5u);  // blank, heading, blank, Empty, Vol
-  EXPECT_EQ(lines[1], "\\ :");
+  EXPECT_EQ(lines[1], "\\DB\\Cab :");
   EXPECT_EQ(lines[3].substr(0, 41), std::string("Empty") + std::string(35, ' ') + " ");
   EXPECT_EQ(lines[3].substr(41, 14), std::string(13, ' ') + "0");  // a cabinet is a folder entry
   const std::string& vol = lines[4];
