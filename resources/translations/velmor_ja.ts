@@ -303,11 +303,11 @@ Input correct file path. Or the file is write protected.</source>
     </message>
     <message>
         <source>Registration PC</source>
-        <translation>コンピュータ（登録時コンピュータ</translation>
+        <translation>コンピュータ（登録時コンピュータ）</translation>
     </message>
     <message>
         <source>Registration Device</source>
-        <translation>デバイス（登録時デバイス</translation>
+        <translation>デバイス（登録時デバイス）</translation>
     </message>
     <message>
         <source>Storage Location</source>

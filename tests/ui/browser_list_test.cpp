@@ -189,6 +189,22 @@ private slots:
              QStringList({"a999.bin", "b1000.txt", "dir", "notime.txt", "pack.zip", "readme", "three", "zero.dat"}));
     list.header()->sectionClicked(5);  // Attribute: no sort key
     QCOMPARE(list.sortKey(), int(kCmdSortByName));
+
+    // The sorted column's header again turns the order round, and the arrow with it.
+    list.header()->sectionClicked(0);
+    QCOMPARE(list.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(names(list),
+             QStringList({"zero.dat", "three", "readme", "pack.zip", "notime.txt", "dir", "b1000.txt", "a999.bin"}));
+    list.header()->sectionClicked(0);
+    QCOMPARE(list.header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(names(list).first(), QString("a999.bin"));
+    // Equal sizes and times keep the name order whichever way the key runs.
+    QVERIFY(p.tree->selectByNodePath("\\DB\\C\\Vol\\three"));
+    list.sortBy(kCmdSortBySize, true);
+    QCOMPARE(names(list), QStringList({"t1.txt", "t2.txt", "t3.txt"}));
+    list.sortBy(kCmdSortByDate, true);
+    QCOMPARE(names(list), QStringList({"t1.txt", "t2.txt", "t3.txt"}));
+    QCOMPARE(list.header()->sortIndicatorOrder(), Qt::DescendingOrder);
   }
 
   void selectionTotalsAndProperties() {

@@ -16,6 +16,8 @@
 #include "ui/browser/main_view.h"
 #include "ui/browser/property_view.h"
 #include "ui/common/command_ids.h"
+#include "ui/common/help_book.h"
+#include "ui/common/help_window.h"
 
 using namespace velmor;
 using velmor::test::MessageBoxAnswerer;
@@ -270,10 +272,16 @@ private slots:
     UrlRecorder urls;
     auto app = sandbox.start({sandbox.path() + "/DB"});
     MainFrame& frame = *app->frame();
+    const QString help = QStringLiteral(VELMOR_UI_BUILD_DIR) + "/help";
+    setHelpFolder(help);
+    HelpWindow* window = HelpWindow::instance();
+    const auto shownPage = [window] { return window->currentPage().toLocalFile(); };
     frame.runCommand(kCmdHelp);
-    QCOMPARE(urls.urls.back().toLocalFile(), sandbox.programFolder() + "/help/index.html");
+    QVERIFY(window->isVisible());
+    QCOMPARE(shownPage(), help + "/index.html");
+    QVERIFY(urls.urls.isEmpty());  // the manual needs no web browser
     frame.runCommand(kCmdProductWeb);
-    QCOMPARE(urls.urls.back().toLocalFile(), sandbox.programFolder() + "/help/support.html");
+    QCOMPARE(shownPage(), help + "/support.html");
     QFile ini(sandbox.programFolder() + "/velmor.ini");
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("[support]\nweb_en=\"https://example.org/velmor/\"\nweb_ja=https://example.org/ja/\n"
@@ -288,10 +296,15 @@ private slots:
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("[support]\nweb_en=file:///bin/sh\nmail=x@y?attach=/etc/passwd\n");
     ini.close();
+    const qsizetype opened = urls.urls.size();
+    window->showPage(help + "/index.html");
     frame.runCommand(kCmdProductWeb);
-    QVERIFY(urls.urls.back().toLocalFile().endsWith("/help/support.html"));
+    QCOMPARE(shownPage(), help + "/support.html");
+    window->showPage(help + "/index.html");
     frame.runCommand(kCmdMailAuthor);
-    QVERIFY(urls.urls.back().toLocalFile().endsWith("/help/support.html"));
+    QCOMPARE(shownPage(), help + "/support.html");
+    QCOMPARE(urls.urls.size(), opened);
+    delete window;
   }
 
   // Another database opens from the recent list of the Database menu.

@@ -4,9 +4,11 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QtTest>
 
 #include "support/ui_fixture.h"
@@ -15,6 +17,7 @@
 #include "ui/app/gui_resources.h"
 #include "ui/app/program_file.h"
 #include "ui/common/help_book.h"
+#include "ui/common/help_window.h"
 #include "ui/common/history_combo.h"
 
 using velmor::HistoryCombo;
@@ -120,11 +123,68 @@ private slots:
     velmor::setHelpFolder(QStringLiteral(VELMOR_UI_BUILD_DIR) + "/help");
     velmor::NewDatabaseDialog dialog(QDir::tempPath());
     dialog.findChild<QPushButton*>("help_9")->click();
-    QCOMPARE(urls.urls.size(), 1);
-    QVERIFY(urls.urls[0].toLocalFile().endsWith("/help/new_database.html"));
-    QVERIFY(QFileInfo::exists(urls.urls[0].toLocalFile()));
+    QVERIFY(urls.urls.isEmpty());
+    velmor::HelpWindow* window = velmor::HelpWindow::instance();
+    QVERIFY(window->isVisible());
+    const QString page = window->currentPage().toLocalFile();
+    QVERIFY2(page.endsWith("/help/new_database.html"), qPrintable(page));
+    QVERIFY(QFileInfo::exists(page));
+    QVERIFY(!window->browser()->toPlainText().isEmpty());
+    delete window;
     velmor::AboutDialog about;
     QVERIFY(about.findChild<QLabel*>("version")->text().contains(VELMOR_VERSION));
+  }
+
+  // The help window: its contents list follows the index page, links and the list move through
+  // the pages with back and forward, the search marks the text in the page, and "Open in
+  // browser" hands the page to the desktop.
+  void helpWindowBrowsesSearchesAndHandsOver() {
+    const QString help = QStringLiteral(VELMOR_UI_BUILD_DIR) + "/help";
+    velmor::HelpWindow* window = velmor::HelpWindow::instance();
+    QVERIFY(window->showPage(help + "/index.html"));
+    QVERIFY(!window->showPage(help + "/no_such_page.html"));
+    QVERIFY(window->browser()->toPlainText().contains("no_such_page.html"));
+    QVERIFY(window->showPage(help + "/index.html"));
+    auto* contents = window->findChild<QListWidget*>("helpContentsList");
+    QVERIFY(contents->count() > 10);
+    QCOMPARE(contents->item(0)->data(Qt::UserRole).toString(), help + "/index.html");
+    QCOMPARE(contents->item(1)->data(Qt::UserRole).toString(), help + "/main_window.html");
+    QCOMPARE(contents->currentRow(), 0);
+
+    const auto page = [window] { return QFileInfo(window->currentPage().toLocalFile()).fileName(); };
+    auto* back = window->findChild<QToolButton*>("helpBack");
+    auto* forward = window->findChild<QToolButton*>("helpForward");
+    QListWidgetItem* find = nullptr;
+    for (int i = 0; i < contents->count(); ++i)
+      if (contents->item(i)->data(Qt::UserRole).toString().endsWith("/find.html")) find = contents->item(i);
+    QVERIFY(find);
+    emit contents->itemClicked(find);
+    QCOMPARE(page(), QString("find.html"));
+    QCOMPARE(contents->currentItem(), find);
+    QVERIFY(back->isEnabled());
+    back->click();
+    QCOMPARE(page(), QString("index.html"));
+    QVERIFY(forward->isEnabled());
+    forward->click();
+    QCOMPARE(page(), QString("find.html"));
+    window->findChild<QToolButton*>("helpContents")->click();
+    QCOMPARE(page(), QString("index.html"));
+
+    auto* field = window->findChild<QLineEdit*>("helpFind");
+    QTest::keyClicks(field, "cabinet");
+    QCOMPARE(window->browser()->textCursor().selectedText().toLower(), QString("cabinet"));
+    const int first = window->browser()->textCursor().position();
+    QVERIFY(window->findNext());
+    QVERIFY(window->browser()->textCursor().position() != first);
+    field->setText("zzqqxx");
+    QVERIFY(!window->findNext());
+    QVERIFY(!window->findChild<QLabel*>("helpFindResult")->text().isEmpty());
+
+    velmor::test::UrlRecorder urls;
+    window->findChild<QPushButton*>("helpOpenInBrowser")->click();
+    QCOMPARE(urls.urls.size(), 1);
+    QCOMPARE(urls.urls[0].toLocalFile(), help + "/index.html");
+    delete window;
   }
 
   // Programs are never opened: Windows program names, .desktop files, ELF files and scripts.

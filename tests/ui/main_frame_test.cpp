@@ -234,6 +234,17 @@ private slots:
     QCOMPARE(app->frame()->splitter()->sizes()[2], 180);
   }
 
+  // Without a stored placement the window takes two thirds of the screen, centred on it.
+  void firstStartIsCentred() {
+    UiSandbox sandbox;
+    auto app = sandbox.start({sandbox.path() + "/DB"});
+    const QRect work = app->frame()->screen()->availableGeometry();
+    const QRect placed = app->frame()->geometry();
+    QCOMPARE(placed.size(), QSize(work.width() * 2 / 3, work.height() * 2 / 3));
+    QVERIFY(qAbs(placed.center().x() - work.center().x()) <= 1);
+    QVERIFY(qAbs(placed.center().y() - work.center().y()) <= 1);
+  }
+
   // A stored position off every screen comes back on screen with the stored size; a stored width
   // below 16 keeps the present one.
   void windowOffScreenComesBack() {
@@ -340,7 +351,8 @@ private slots:
     QVERIFY(frame->close());
   }
 
-  // LANG=ja gives the Japanese texts; "-e" anywhere, in any case, gives the English ones.
+  // LANG=ja gives the Japanese texts; a parameter "-e", in either case, gives the English ones, and
+  // "-e" inside another parameter does not.
   void languages() {
     UiSandbox sandbox;
     const QString home = velmor::test::makeVolumeDatabase(sandbox.path());
@@ -390,7 +402,12 @@ private slots:
       QTest::qWait(50);  // the status bar lays out its new counts
       QVERIFY(app->frame()->grab().save(file));
     }
-    for (const QString& option : {QString("-E"), QString("-job:x-exit")}) {
+    {
+      QDir().mkpath(sandbox.path() + "/usb-ext");
+      auto app = sandbox.start({sandbox.path() + "/usb-ext"});
+      QVERIFY(app->japanese());
+    }
+    for (const QString& option : {QString("-E"), QString("-e")}) {
       auto app = sandbox.start({option, sandbox.path() + "/DB"});
       QVERIFY(!app->japanese());
       QCOMPARE(app->frame()->menuBar()->actions().at(0)->text(), QString("Database(&F)"));

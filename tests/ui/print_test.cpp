@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
@@ -89,7 +91,9 @@ private slots:
     QVERIFY(perPage > 10);
     QCOMPARE(pages, (lines + perPage - 1) / perPage);
     QVERIFY(pages >= 2);
-    QVERIFY(run("pdfinfo '" + pdf + "'").contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(pages))));
+    const QString info = run("pdfinfo '" + pdf + "'");
+    QVERIFY(info.contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(pages))));
+    QVERIFY2(info.contains(QRegularExpression("Title:\\s+\\\\DB\\\\C\\\\Vol\\n")), qPrintable(info));
 
     QStringList texts = run("pdftotext -layout '" + pdf + "' -").split('\f');
     QStringList names;
@@ -97,12 +101,12 @@ private slots:
       QStringList rows = texts[page - 1].split('\n', Qt::SkipEmptyParts);
       QVERIFY(rows.size() >= 2);
       QCOMPARE(rows[0].trimmed(), QString("page %1").arg(page));
-      // The rule runs off the paper's right edge like every long line; what shows is dashes.
+      // The rule is dashes up to the printable width.
       QVERIFY(rows[1].trimmed().size() > 80);
       QCOMPARE(rows[1].trimmed(), QString(rows[1].trimmed().size(), '-'));
       for (int i = 2; i < rows.size(); ++i) {
         QString row = rows[i].trimmed();
-        if (page == 1 && i == 2) QCOMPARE(row, QString("\\ :"));
+        if (page == 1 && i == 2) QCOMPARE(row, QString("\\DB\\C\\Vol :"));
         else names << row.section(' ', 0, 0);
       }
     }
@@ -116,6 +120,47 @@ private slots:
     QCOMPARE(run("pdftoppm -png -r 50 -f 1 -l 1 -singlefile '" + pdf + "' '" + shot + "' && echo ok").trimmed(),
              QString("ok"));
     QVERIFY(QFile::exists(shot + ".png"));
+  }
+
+  // At every font size the rule ends inside the printable width, and reaches close to its end.
+  void ruleStaysInsideThePage_data() {
+    QTest::addColumn<int>("points");
+    for (int points : {4, 7, 12, 24, 48}) QTest::newRow(qPrintable(QString::number(points))) << points;
+  }
+
+  void ruleStaysInsideThePage() {
+    QFETCH(int, points);
+    UiSandbox sandbox;
+    BrowserDatabase db;
+    buildDatabase(db);
+    MainDoc doc;
+    doc.open(db.home());
+    PrintLayout layout = PrintLayout::load();
+    layout.settings.fontStyleSize = points;
+    layout.save();
+    QWidget window;
+    PrintView view(doc, &window);
+    view.prepare("\\DB\\C\\Vol");
+    // An A4 page at 100 dots per inch.
+    QImage page(827, 1169, QImage::Format_RGB32);
+    page.setDotsPerMeterX(3937);
+    page.setDotsPerMeterY(3937);
+    page.fill(Qt::white);
+    const PageGeometry g = view.geometryFor(page);
+    {
+      QPainter painter(&page);
+      view.layoutPage(painter, page, 1);
+    }
+    view.endJob();
+    int rightmost = -1;
+    const int top = g.top + g.rowHeight + g.gap;
+    for (int y = top; y < top + g.rowHeight; ++y)
+      for (int x = 0; x < page.width(); ++x)
+        if (qGray(page.pixel(x, y)) < 128) rightmost = std::max(rightmost, x);
+    const int edge = page.width() - g.left;
+    QVERIFY2(rightmost >= 0 && rightmost < edge, qPrintable(QString("rule ends at %1 of %2").arg(rightmost).arg(edge)));
+    const int dash = QFontMetrics(layout.font(), &page).horizontalAdvance('-');
+    QVERIFY2(rightmost > edge - 2 * dash - 2, qPrintable(QString("rule ends at %1 of %2").arg(rightmost).arg(edge)));
   }
 
   void previewSeeksTheLastPage() {
@@ -161,7 +206,7 @@ private slots:
     pdfPrinter(printer, pdf);
     QCOMPARE(view.printNode(printer, "\\DB\\C\\Vol"), pages);
     QStringList texts = run("pdftotext -layout '" + pdf + "' -").split('\f');
-    QVERIFY(texts[pages - 1].contains("\\Sub :"));
+    QVERIFY(texts[pages - 1].contains("\\DB\\C\\Vol\\Sub :"));
     QVERIFY(texts[pages - 1].contains("deep.txt"));
 
     // First page goes back; the window closes and ends the job.

@@ -306,6 +306,8 @@ private slots:
     owner.show();
     {
       ScanDialog scan(&owner);
+      QCOMPARE(scan.windowTitle(), QString("Scanning"));
+      QCOMPARE(scan.findChild<QPlainTextEdit*>("pathLine_1005")->frameShape(), QFrame::NoFrame);
       QVERIFY(!owner.isEnabled());
       QVERIFY(scan.isVisible() && scan.isEnabled());
       auto* percent = scan.findChild<QLabel*>("percent_1004");

@@ -100,7 +100,8 @@ private slots:
     QTest::newRow("20023") << "Failed to access the FTP server. Your path input invalid or the FTP server down."
                            << "FTPサーバにアクセスできません。\n\nあなたが記入したパスが間違っているか、FTPサーバが停止しています。";
     QTest::newRow("20007") << "right absen" << "右側なし";
-    QTest::newRow("10018") << "Registration PC" << "コンピュータ（登録時コンピュータ";
+    // The caption keeps its closing bracket (the string table had lost it).
+    QTest::newRow("10018") << "Registration PC" << "コンピュータ（登録時コンピュータ）";
     QTest::newRow("32795") << "Restore the back-uped FD\\Restore FD" << "バックアップからFDを復元\nFD復元";
     QTest::newRow("menu") << "&Property bar" << "プロパティバー(P)";
     QTest::newRow("accelerator") << "&Copy\tCtrl+C" << "ｺﾋﾟｰ(&C)\tCtrl+C";

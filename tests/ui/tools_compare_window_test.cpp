@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTimer>
+#include <QWindow>
 #include <QTranslator>
 #include <QtTest>
 
@@ -21,7 +23,9 @@
 #include "support/ui_fixture.h"
 #include "ui/app/gui_resources.h"
 #include "ui/tools/compare_options_dialog.h"
+#include "ui/browser/main_view.h"
 #include "ui/tools/compare_window.h"
+#include "ui/tools/node_picker_dialog.h"
 
 using velmor::CompareWindow;
 using velmor::test::UiSandbox;
@@ -141,6 +145,37 @@ private slots:
     QCOMPARE(child<QComboBox>(window, "rightPath_1159")->currentText(), QString());
     // Reopening stored the open window's values.
     QVERIFY(sandbox_->readProfile().find("path_1_mru_1=\"\\DATABASE\\Cab\\Disk\\Photos\"") != std::string::npos);
+  }
+
+  // "..." beside a database side picks a node from a tree of the catalogue; it is for database
+  // sides only. The window opens centred over its owner at a size that shows the list.
+  void pickADatabaseSideFromTheTree() {
+    velmor::test::writeFile(*tmp_ / "DATABASE/Cab/Disk", "#v1.1.0\r\n\r\n[VOLUME]\r\nlabel=D\r\n\r\n");
+    QWidget owner;
+    owner.setGeometry(100, 100, 900, 700);
+    owner.show();
+    CompareWindow* window = CompareWindow::openFor(nullptr, doc_, &owner, "\\DATABASE");
+    window_ = window;
+    QVERIFY(qAbs(window->geometry().center().x() - owner.geometry().center().x()) <= 2);
+    QVERIFY(window->width() >= 800 && window->height() >= 500);
+    QCOMPARE(window->windowType(), Qt::Window);
+    // A window of its own: the desktop does not minimise the owner with it.
+    QVERIFY(window->windowHandle());
+    QVERIFY(!window->windowHandle()->transientParent());
+    QVERIFY(child<QWidget>(window, "leftPick")->isEnabled());
+    click(window, "rightDevice_1163");
+    QVERIFY(!child<QWidget>(window, "rightPick")->isEnabled());
+    bool picked = false;
+    QTimer::singleShot(0, this, [&picked] {
+      auto* picker = qobject_cast<velmor::NodePickerDialog*>(QApplication::activeModalWidget());
+      if (!picker) return;
+      QVERIFY(picker->tree()->selectByNodePath("\\DATABASE\\Cab\\Disk"));
+      picker->findChild<QPushButton*>("ok_1")->click();
+      picked = true;
+    });
+    click(window, "leftPick");
+    QVERIFY(picked);
+    QCOMPARE(child<QComboBox>(window, "leftPath_1158")->currentText(), QString("\\DATABASE\\Cab\\Disk"));
   }
 
   void runFiltersAndDifferenceSteps() {

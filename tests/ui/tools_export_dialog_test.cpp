@@ -25,6 +25,7 @@
 #include "tools/export_output.h"
 #include "ui/app/gui_resources.h"
 #include "ui/common/help_book.h"
+#include "ui/common/history_combo.h"
 #include "ui/tools/export_dialog.h"
 #include "ui/tools/export_option_pane.h"
 
@@ -267,7 +268,7 @@ private slots:
       MessageBoxAnswerer answer(QMessageBox::Cancel);
       click(dialog_, "export_1");
       QCOMPARE(answer.texts, QStringList{QString(kTextExportOverwrite)});
-      QCOMPARE(answer.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
+      QCOMPARE(answer.icons, QList<QMessageBox::Icon>{QMessageBox::Question});
     }
     QCOMPARE(readFile(file), std::string("old"));
     QCOMPARE(dialog_->lastResult(), 0);
@@ -306,15 +307,41 @@ private slots:
     QVERIFY(!child<QWidget>(dialog_, "stop_1207")->isEnabled());
   }
 
-  // The first file offered: the volume's name in the program's folder "export", made when missing.
+  // The first file offered: the volume's name in "export" of the user's documents folder, which
+  // only an export makes; the file written is remembered in the history for the next opening.
   void defaultOutputFile() {
-    QString expected = sandbox_->programFolder() + "/export/Vol.csv";
+    const QString documents = sandbox_->path() + "/Documents folder";
+    QVERIFY(QDir().mkpath(documents));
+    QFile dirs(sandbox_->path() + "/config/user-dirs.dirs");
+    QVERIFY(dirs.open(QIODevice::WriteOnly));
+    dirs.write(("XDG_DOCUMENTS_DIR=\"" + documents + "\"\n").toUtf8());
+    dirs.close();
+    QCOMPARE(ExportDialog::defaultExportFolder(), documents + "/export");
+    const QString expected = documents + "/export/Vol.csv";
     QCOMPARE(ExportDialog::defaultExportPath(doc_, "\\DB\\C\\Vol\\Dir"), expected);
-    QCOMPARE(ExportDialog::defaultExportPath(doc_, "\\DB\\C"), sandbox_->programFolder() + "/export/C.csv");
-    QVERIFY(QFileInfo(sandbox_->programFolder() + "/export").isDir());
+    QCOMPARE(ExportDialog::defaultExportPath(doc_, "\\DB\\C"), documents + "/export/C.csv");
     dialog_ = open("\\DB\\C\\Vol");
-    QCOMPARE(child<QComboBox>(dialog_, "filePath_1049")->currentText(), expected);
+    auto* path = child<QComboBox>(dialog_, "filePath_1049");
+    QCOMPARE(path->currentText(), expected);
     QCOMPARE(child<QLineEdit>(dialog_, "nodePath_1208")->text(), QString("\\DB\\C\\Vol"));
+    QVERIFY(!QFileInfo::exists(documents + "/export"));
+    QVERIFY(!QFileInfo::exists(sandbox_->programFolder() + "/export"));
+
+    MessageBoxAnswerer done(QMessageBox::Ok);
+    dialog_->startExport();
+    QCOMPARE(dialog_->lastResult(), kMsgExportFinished);
+    QVERIFY(QFileInfo(expected).isFile());
+    // A path of the user's own choosing, then a fresh dialog: both are in its history.
+    const QString chosen = QString::fromStdString(out_->path()) + "/mine.csv";
+    path->setEditText(chosen);
+    MessageBoxAnswerer again(QMessageBox::Ok);
+    dialog_->startExport();
+    QVERIFY(QFileInfo(chosen).isFile());
+    delete dialog_;
+    dialog_ = open("\\DB\\C\\Vol");
+    const QStringList history = child<HistoryCombo>(dialog_, "filePath_1049")->items();
+    QCOMPARE(history.value(0), chosen);
+    QCOMPARE(history.value(1), expected);
   }
 
   // The delimiter radios from the stored string and back; the switches of each mode.

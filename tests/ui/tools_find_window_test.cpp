@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QHeaderView>
+#include <QLabel>
 #include <QtTest>
 
 #include "platform/text.h"
@@ -263,6 +265,50 @@ private slots:
 
     // The columns: size and comment come from the entry.
     QCOMPARE(window_->results()->index(0, 1).data().toString(), QString("10"));
+  }
+
+  // The window counts its hits; a header click sorts the list by that column, a second click the
+  // other way round, equal values by name; the selection follows its row.
+  void hitsAreCountedAndSortByAnyColumn() {
+    window_ = FindWindow::openFor(nullptr, doc_, nullptr, "\\DB\\C\\Vol");
+    auto* count = child<QLabel>(window_, "hitCount");
+    QVERIFY(count->text().isEmpty());
+    child<QComboBox>(window_, "keyword_1166")->setEditText("a");
+    setFields(window_, "11000");
+    click(window_, "search_1");
+    const int hits = window_->results()->rowCount();
+    QCOMPARE(hits, 6);
+    QCOMPARE(count->text(), QString("6 hits"));
+    auto* list = child<QTableView>(window_, "resultList_1179");
+    QHeaderView* header = list->horizontalHeader();
+    QVERIFY(!header->isSortIndicatorShown());
+    list->selectRow(0);
+    const std::string selected = window_->results()->nodePath(0);
+    const auto column = [&](int c) {
+      QStringList texts;
+      for (int r = 0; r < hits; ++r) texts << window_->results()->index(r, c).data().toString();
+      return texts;
+    };
+    // Size (column 1): the folder without a size first, then by value, not by text.
+    emit header->sectionClicked(1);
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(column(1), QStringList({"", "1", "2", "3", "5", "10"}));
+    emit header->sectionClicked(1);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(column(1).first(), QString("10"));
+    QCOMPARE(window_->results()->nodePath(list->selectionModel()->selectedRows().front().row()), selected);
+    // Every hit has the same update time (column 2): they stand in name order.
+    emit header->sectionClicked(2);
+    QStringList names = column(0);
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+      return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    QCOMPARE(names, sorted);
+    // A new run lists in walk order again.
+    click(window_, "search_1");
+    QVERIFY(!header->isSortIndicatorShown());
   }
 
   // A second "Find..." brings the same window forward with the new start; the hits stay.

@@ -52,6 +52,7 @@ const MenuRow kMainMenuRows[] = {
     {kMenuCommand, kCmdMoveUp, VELMOR_TEXT("Move one level &up")},
     {kMenuCommand, kCmdExpandAll, VELMOR_TEXT("&Expand all subfolders")},
     {kMenuCommand, kCmdFoldAll, VELMOR_TEXT("Fo&ld all subfolders")},
+    {kMenuCommand, kCmdRefresh, VELMOR_TEXT("Re&fresh\tF5")},
     {kMenuSeparator, 0, nullptr},
     {kMenuCommand, kCmdOpenOriginal, VELMOR_TEXT("Open original &file")},
     {kMenuSeparator, 0, nullptr},
@@ -140,6 +141,7 @@ const CommandPrompt kPrompts[] = {
     {kCmdClipPathName, VELMOR_TEXT("Copy path name into the clipboard\nClip path name")},
     {kCmdExpandAll, VELMOR_TEXT("Expand all subfolders\nExpand subfolders")},
     {kCmdFoldAll, VELMOR_TEXT("Fold subfolders in\nFold subfolders")},
+    {kCmdRefresh, VELMOR_TEXT("Read the database again from disk\nRefresh")},
     {kCmdMailAuthor, VELMOR_TEXT("Write a mail to the author of the product\nMail product author")},
     {kCmdProductWeb, VELMOR_TEXT("Browse web page of the product\nProduct Web")},
     {kCmdNewDatabase, VELMOR_TEXT("Create a new database\nNew database")},
@@ -180,6 +182,7 @@ const CommandKeys kAccelerators[] = {
     {kCmdNextPane, "F6"},
     {kCmdPreviousPane, "Shift+F6"},
     {kCmdContextHelp, "Shift+F1"},
+    {kCmdRefresh, "F5"},
 };
 
 struct CommandIcon {

@@ -73,6 +73,7 @@ MainFrame::MainFrame(MainDoc& doc, QWidget* parent) : QMainWindow(parent), doc_(
   buildStatusBar();
   buildPanes();
   connectTree();
+  setUpWatcher();
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
   // The tree is the active view until another pane takes the focus.
   activeView_ = tree_;
@@ -224,6 +225,7 @@ void MainFrame::databaseOpened() {
   const QString path = realNameText(doc_.parentFolder() + "/" + doc_.databaseName());
   setWindowTitle(uiText("Velmor") + QStringLiteral(" - ") + path);
   setStatusText(QString(), path);
+  updateWatches();
   scheduleUpdate();
 }
 
@@ -251,9 +253,12 @@ void MainFrame::restoreLayout() {
   SettingsSession session(SettingsSource::profile());
   const QRect work = screen() ? screen()->availableGeometry() : QRect(0, 0, 800, 600);
   const WindowRect present = rectOf(geometry());
+  // The first start: two thirds of the screen, centred on it.
+  const int width = work.width() * 2 / 3, height = work.height() * 2 / 3;
   WindowPlacement placement = loadWindowPlacement(session, MainFrameSettings::kSection,
-                                                  settings.arrangementName(), present, 50,
-                                                  work.height() / 2 - 30, work.width() - 100, work.height() / 2);
+                                                  settings.arrangementName(), present,
+                                                  work.x() + (work.width() - width) / 2,
+                                                  work.y() + (work.height() - height) / 2, width, height);
   const std::vector<WindowRect> areas = workAreas();
   const int caption = style()->pixelMetric(QStyle::PM_TitleBarHeight);
   setGeometry(qrectOf(placeOnScreens(placement.rect, present, areas, caption)));

@@ -14,6 +14,7 @@
 #include "ui/common/command_target.h"
 
 class QDockWidget;
+class QFileSystemWatcher;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -96,6 +97,10 @@ public:
   void restoreLayout();
   // Writes the frame settings, the window placement and the pane records (done at close).
   void saveLayout();
+  // Refresh (F5, and the folder watcher after a change on disk): the tree, the list and the
+  // property panes read the database again, keeping the selections. Waits while a long operation
+  // runs or a label is edited.
+  void refreshFromDisk();
 
 signals:
   // The user asked for another database (Open, New, a recent entry); the application opens it.
@@ -133,6 +138,8 @@ private:
   void switchPane(bool forward);
   void cyclePane(bool forward);
   void openSupportAddress(bool mail);
+  void setUpWatcher();
+  void updateWatches();
 
 
   MainDoc& doc_;
@@ -162,6 +169,11 @@ private:
   std::vector<std::function<bool()>> closeGuards_;
   QPointer<QWidget> activeView_;
   QTimer* updateTimer_ = nullptr;
+  // Changes on disk (another window, velmor-cli) reach the tree through these: a burst of changes
+  // makes one refresh.
+  QFileSystemWatcher* watcher_ = nullptr;
+  QTimer* refreshTimer_ = nullptr;
+  bool refreshing_ = false;
   QString statusText_;
   int busy_ = 0;
   bool destroying_ = false;  // the panes go after the frame's own members

@@ -198,7 +198,7 @@ bool MainFrame::frameCommandState(int id, CommandState& state) {
     case kCmdNewDatabase: case kCmdOpenDatabase: case kCmdPrintSetup: case kCmdExit: case kCmdSelectAll:
     case kCmdClipPathName: case kCmdMoveUp: case kCmdExpandAll: case kCmdFoldAll: case kCmdHelp:
     case kCmdContextHelp: case kCmdProductWeb: case kCmdMailAuthor: case kCmdAbout: case kCmdPaneNext:
-    case kCmdPanePrevious: case kCmdNextPane: case kCmdPreviousPane:
+    case kCmdPanePrevious: case kCmdNextPane: case kCmdPreviousPane: case kCmdRefresh:
       state.enabled = true;
       return true;
     case kCmdViewOption:
@@ -255,6 +255,7 @@ void MainFrame::runFrameCommand(int id) {
     case kCmdMoveUp: tree_->moveUp(); break;
     case kCmdExpandAll: tree_->expandAllBelow(); break;
     case kCmdFoldAll: tree_->foldAllBelow(); break;
+    case kCmdRefresh: refreshFromDisk(); break;
     case kCmdOpenOriginal: openOriginalFile(); break;
     case kCmdHelp: openHelpPage(help_page::kIndex); break;
     case kCmdContextHelp: {

@@ -108,7 +108,7 @@ bool VelmorApp::start(const QStringList& arguments, const QString& programFolder
   setUiProgramFolder(realNameText(folder));
   setHelpFolder(QString());
 
-  // "-e" anywhere gives the English texts; otherwise a Japanese locale gives the Japanese ones.
+  // A parameter "-e" gives the English texts; otherwise a Japanese locale gives the Japanese ones.
   const CommandLine commandLine = parseCommandLine(toStdArguments(arguments));
   const UiLanguage language = chooseLanguage(commandLine.english);
   setUiLanguage(language);

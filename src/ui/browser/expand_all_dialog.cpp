@@ -6,11 +6,13 @@
 #include <QVBoxLayout>
 
 #include "ui/common/ui_text.h"
+#include "ui/common/window_frames.h"
 
 namespace velmor {
 
 ExpandAllDialog::ExpandAllDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("expandAllDialog_212");
+  setDialogFrame(this);
   setWindowTitle(uiText("Expanding all subfolders"));
   setWindowModality(Qt::ApplicationModal);
   auto* layout = new QVBoxLayout(this);

@@ -128,13 +128,14 @@ bool FolderListModel::setData(const QModelIndex& index, const QVariant& value, i
   return renameHook_(index.row(), toStoredName(value.toString().toStdString()));
 }
 
-void FolderListModel::sort(int column, Qt::SortOrder) {
+void FolderListModel::sort(int column, Qt::SortOrder order) {
   if (column < 0 || column >= static_cast<int>(columns_.size())) return;
+  const bool down = order == Qt::DescendingOrder;
   switch (columns_[column].subitem) {
-    case kColName: sortRows(kSortByName, foldersFirst_); break;
-    case kColSize: sortRows(kSortBySize, foldersFirst_); break;
-    case kColUpdate: sortRows(kSortByTime, foldersFirst_); break;
-    case kColVolRegistered: sortRows(kSortByRegisterTime, foldersFirst_); break;
+    case kColName: sortRows(kSortByName, foldersFirst_, down); break;
+    case kColSize: sortRows(kSortBySize, foldersFirst_, down); break;
+    case kColUpdate: sortRows(kSortByTime, foldersFirst_, down); break;
+    case kColVolRegistered: sortRows(kSortByRegisterTime, foldersFirst_, down); break;
     default: break;
   }
 }
@@ -200,11 +201,12 @@ void FolderListModel::publish() {
   endInsertRows();
 }
 
-void FolderListModel::sortRows(int key, bool foldersFirst) {
+void FolderListModel::sortRows(int key, bool foldersFirst, bool descending) {
   // A key that this list has no column for sorts by name.
   if (cabinetRows_ ? (key == kSortBySize || key == kSortByTime) : key == kSortByRegisterTime) key = kSortByName;
   sortKey_ = key;
   foldersFirst_ = foldersFirst;
+  descending_ = descending;
   if (order_.size() < 2) return;
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   const QModelIndexList persistent = persistentIndexList();
@@ -239,31 +241,32 @@ void FolderListModel::sortRows(int key, bool foldersFirst) {
     const Row& a = rows_[ia];
     const Row& b = rows_[ib];
     bool decided = false;
+    // The size texts padded to 22 digits compare like the numbers themselves, before the folders.
+    if (key == kSortBySize && a.size != b.size) return (a.size < b.size) != descending;
+    if (bool first = containerFirst(a, b, decided); decided) return first;
     int c = 0;
     switch (key) {
       case kSortBySize:
-        // The size texts padded to 22 digits compare like the numbers themselves.
-        if (a.size != b.size) return a.size < b.size;
-        if (bool first = containerFirst(a, b, decided); decided) return first;
         break;
       case kSortByTime:
-        if (bool first = containerFirst(a, b, decided); decided) return first;
-        if (timeKeys[ia] != timeKeys[ib]) return timeKeys[ia] < timeKeys[ib];
+        c = timeKeys[ia] < timeKeys[ib] ? -1 : timeKeys[ia] > timeKeys[ib] ? 1 : 0;
         break;
       case kSortByRegisterTime: {
-        if (bool first = containerFirst(a, b, decided); decided) return first;
         static const std::string none;
         c = compareNoCase(a.volume ? a.volume->registered : none, b.volume ? b.volume->registered : none);
-        if (c != 0) return c < 0;
         break;
       }
       default:
-        if (bool first = containerFirst(a, b, decided); decided) return first;
         c = compareNoCase(names[ia], names[ib]);
-        if (c != 0) return c < 0;
         break;
     }
-    return a.id < b.id;  // equals keep their listing order
+    if (c != 0) return descending ? c > 0 : c < 0;
+    // Equal keys: by name, then in listing order, whichever way the key runs.
+    if (key != kSortByName) {
+      c = compareNoCase(names[ia], names[ib]);
+      if (c != 0) return c < 0;
+    }
+    return a.id < b.id;
   };
   std::sort(order_.begin(), order_.end(), less);
 

@@ -74,7 +74,8 @@ private:
   // rows of volume files), read once here.
   void addEntry(const EntryRecord& entry, const std::string& volumeFilePath);
   void publish();
-  void sortRows(int key, bool foldersFirst);
+  // Equal keys order by name, then as listed; descending turns the key's order round only.
+  void sortRows(int key, bool foldersFirst, bool descending = false);
   void removeShownRow(int row);
   void renameRow(int row, std::string storedName);
 
@@ -85,6 +86,7 @@ private:
   Totals listed_;
   int sortKey_ = 0;
   bool foldersFirst_ = true;
+  bool descending_ = false;
   mutable IconCache icons_;
   // Label editing ends here: the list asks the tree to rename and answers whether it worked.
   std::function<bool(int row, const std::string& storedName)> renameHook_;

@@ -6,8 +6,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
+
+#include <algorithm>
 
 #include "app/control_state.h"
 #include "app/settings_sections.h"
@@ -19,6 +22,7 @@
 #include "ui/browser/main_view.h"
 #include "ui/common/command_ids.h"
 #include "ui/common/ui_text.h"
+#include "ui/common/window_frames.h"
 
 namespace velmor {
 
@@ -72,13 +76,16 @@ FolderView::FolderView(MainDoc& doc, MainView& tree, Mode mode, QWidget* parent)
   header()->setMinimumSectionSize(0);
   header()->setSortIndicatorShown(true);
   connect(header(), &QHeaderView::sectionClicked, this, [this](int section) {
+    int key = 0;
     switch (model_->columns_[section].subitem) {
-      case kColName: sortBy(kSortByName); break;
-      case kColSize: sortBy(kSortBySize); break;
-      case kColUpdate: sortBy(kSortByTime); break;
-      case kColVolRegistered: sortBy(kSortByRegisterTime); break;
-      default: break;
+      case kColName: key = kSortByName; break;
+      case kColSize: key = kSortBySize; break;
+      case kColUpdate: key = kSortByTime; break;
+      case kColVolRegistered: key = kSortByRegisterTime; break;
+      default: return;
     }
+    // The sorted column's header clicked again turns the order round.
+    sortBy(key, key == sortKey() && !sortDescending());
   });
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &FolderView::onSelectionChanged);
   connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -102,6 +109,13 @@ void FolderView::loadSettings() {
   columns_.clear();
   for (const ListColumn& column : model_->columns_) {
     ColumnState state = loadColumn(session, FolderViewSettings::kSection, ColumnDef{column.key, column.defaultWidth});
+    // A default width shows the header text whole, in the language in use; the size and the update
+    // time, which nearly every row has, show their values whole too.
+    if (state.width == column.defaultWidth && state.width > 0) {
+      state.width = std::max(state.width, headerFitWidth(header(), static_cast<int>(columns_.size())));
+      const char* longest = column.subitem == kColSize ? "888,888,888,888" : column.subitem == kColUpdate ? "8888-88-88 88:88:88" : nullptr;
+      if (longest) state.width = std::max(state.width, fontMetrics().horizontalAdvance(QLatin1String(longest)) + 16);
+    }
     columns_.push_back({state.shown, state.width});
   }
   savedColumns_ = columns_;
@@ -124,7 +138,7 @@ void FolderView::showSortIndicator() {
     case kSortByRegisterTime: keyColumn = model_->columnOfSubitem(kColVolRegistered); break;
     default: keyColumn = model_->columnOfSubitem(kColName); break;
   }
-  header()->setSortIndicator(keyColumn < 0 ? 0 : keyColumn, Qt::AscendingOrder);
+  header()->setSortIndicator(keyColumn < 0 ? 0 : keyColumn, sortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void FolderView::saveColumns() {
@@ -159,13 +173,16 @@ void FolderView::saveSettings() {
 
 int FolderView::sortKey() const { return cabinetMode() ? sortKeyCabinet_ : sortKeyFiles_; }
 
-void FolderView::sortBy(int key) {
-  if (cabinetMode())
+void FolderView::sortBy(int key, bool descending) {
+  if (cabinetMode()) {
     sortKeyCabinet_ = key;
-  else
+    descendingCabinet_ = descending;
+  } else {
     sortKeyFiles_ = key;
+    descendingFiles_ = descending;
+  }
   WaitCursor wait;
-  model_->sortRows(key, foldersFirst_);
+  model_->sortRows(key, foldersFirst_, descending);
   showSortIndicator();
 }
 
@@ -177,7 +194,7 @@ void FolderView::setFoldersFirstAndHighlight(bool foldersFirst, bool wholeRow) {
   if (foldersFirst != foldersFirst_) {
     foldersFirst_ = foldersFirst;
     model_->foldersFirst_ = foldersFirst;
-    sortBy(sortKey());
+    sortBy(sortKey(), sortDescending());
   }
   viewport()->update();
 }
@@ -237,12 +254,36 @@ void FolderView::fill(const std::string& nodePath, bool cabinetMode) {
     model_->publish();
     {
       WaitCursor wait;
-      model_->sortRows(sortKey(), foldersFirst_);
+      model_->sortRows(sortKey(), foldersFirst_, sortDescending());
     }
     emit statusTextChanged(statusText(listedTotals()));
   }
   emit busyChanged(-1);
   if (generation == fillGeneration_) emit fillFinished();
+}
+
+void FolderView::refill() {
+  if (filledPath_.empty()) return;
+  std::vector<std::string> selected;
+  for (int row : selectedRows()) selected.push_back(rowName(row));
+  const QModelIndex current = currentIndex();
+  const std::string currentName = current.isValid() ? rowName(current.row()) : std::string();
+  const int scrolled = verticalScrollBar()->value();
+  const std::string path = filledPath_;
+  QPointer<FolderView> self(this);
+  fill(path, cabinetMode());
+  if (self.isNull() || filledPath_ != path) return;  // another fill took over meanwhile
+  QItemSelection keep;
+  int currentRow = -1;
+  for (int row = 0; row < model_->rowCount(); ++row) {
+    const std::string& name = model_->rowAt(row).name;
+    if (name == currentName) currentRow = row;
+    if (std::find(selected.begin(), selected.end(), name) != selected.end())
+      keep.select(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
+  }
+  if (currentRow >= 0) selectionModel()->setCurrentIndex(model_->index(currentRow, 0), QItemSelectionModel::NoUpdate);
+  selectionModel()->select(keep, QItemSelectionModel::ClearAndSelect);
+  verticalScrollBar()->setValue(scrolled);
 }
 
 FolderView::Totals FolderView::listedTotals() const {

@@ -39,11 +39,16 @@ public:
   // a newer fill started meanwhile ends this one. An empty path empties the list.
   void fill(const std::string& nodePath, bool cabinetMode);
   void clearRows();
+  // Fills the list again for the node it shows, keeping the selected rows, the current row and the
+  // scroll position where those rows are still there.
+  void refill();
   const std::string& filledPath() const { return filledPath_; }
 
   // The sort key of the list's mode (one of the sort command numbers) and sorting by a key.
   int sortKey() const;
-  void sortBy(int key);
+  // Sorts by a key, in ascending order unless `descending`; the header's arrow shows both.
+  void sortBy(int key, bool descending = false);
+  bool sortDescending() const { return cabinetMode() ? descendingCabinet_ : descendingFiles_; }
   bool foldersFirst() const { return foldersFirst_; }
   bool wholeRowHighlight() const { return wholeRow_; }
   // The View Option settings: whole-row highlight and folders first (re-sorts when it changed).
@@ -126,6 +131,7 @@ private:
   std::string filledPath_;
   uint64_t fillGeneration_ = 0;
   int sortKeyFiles_, sortKeyCabinet_;
+  bool descendingFiles_ = false, descendingCabinet_ = false;  // for this run of the program only
   bool foldersFirst_ = true;
   bool wholeRow_ = false;
   struct ColumnMemory {

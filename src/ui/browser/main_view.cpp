@@ -27,6 +27,9 @@ namespace {
 
 bool isVolumeKind(NodeKind kind) { return kind == NodeKind::Volume || kind == NodeKind::UnfinishedVolume; }
 
+// What a refresh compares to see that a volume file changed.
+uint64_t stampOf(const EntryRecord& e) { return (uint64_t{e.timeWrite} << 32) ^ e.size; }
+
 }  // namespace
 
 MainView::MainView(MainDoc& doc, QWidget* parent) : QTreeView(parent), doc_(doc) {
@@ -213,7 +216,7 @@ void MainView::insertEntries(Node* parent, const std::vector<EntryRecord>& entri
       header.readHeader(doc_.fullPath(parentPath + "\\" + e.name));
       if (header.errorType != 0) kind = NodeKind::UnfinishedVolume;
     }
-    nodes.push_back({e.name, kind});
+    nodes.push_back({e.name, kind, stampOf(e)});
   }
   size_t first = parent->children.size();
   model_->appendChildren(parent, std::move(nodes));
@@ -266,6 +269,94 @@ QModelIndex MainView::addChild(const std::string& parentPath, const std::string&
   Node* child = findChildOf(parent, name);
   model_->sortChildren(parent);
   return model_->indexOf(child);
+}
+
+NodeKind MainView::volumeKindOf(const std::string& nodePath) const {
+  VolumeDoc header;
+  header.readHeader(doc_.fullPath(nodePath));
+  return header.errorType != 0 ? NodeKind::UnfinishedVolume : NodeKind::Volume;
+}
+
+void MainView::syncWithDisk(Node* node, std::vector<Node*>& reopen) {
+  if (!node->childrenFilled || node->kind != NodeKind::Cabinet) return;
+  const std::string path = pathOf(node);
+  std::vector<EntryRecord> listed;
+  doc_.enumerateChildren(path, [&](const EntryRecord& e, bool) {
+    listed.push_back(e);
+    return 0;
+  });
+  // What went: nodes without a listed entry of the same name and kind of thing.
+  std::vector<Node*> gone;
+  for (auto& child : node->children) {
+    const bool cabinet = child->kind == NodeKind::Cabinet;
+    bool found = false;
+    for (const EntryRecord& e : listed)
+      if (e.name == child->name && e.isFolder() == cabinet) found = true;
+    if (!found) gone.push_back(child.get());
+  }
+  for (Node* child : gone) forgetNode(model_->indexOf(child));
+  // What came, and the volume files that changed since they were listed.
+  std::vector<EntryRecord> added;
+  for (const EntryRecord& e : listed) {
+    Node* child = nullptr;
+    for (auto& c : node->children)
+      if (c->name == e.name && (c->kind == NodeKind::Cabinet) == e.isFolder()) child = c.get();
+    if (child == nullptr) {
+      added.push_back(e);
+    } else if (isVolumeKind(child->kind) && child->stamp != stampOf(e)) {
+      child->stamp = stampOf(e);
+      model_->setKind(child, volumeKindOf(path + "\\" + e.name));
+      if (child->childrenFilled) {
+        if (isExpanded(model_->indexOf(child))) reopen.push_back(child);
+        model_->removeChildren(child);
+        if (node->everExpanded) fillNode(child);
+      }
+    }
+  }
+  if (!added.empty()) {
+    insertEntries(node, added);
+    model_->sortChildren(node);
+  }
+  std::vector<Node*> cabinets;
+  for (auto& child : node->children)
+    if (child->kind == NodeKind::Cabinet) cabinets.push_back(child.get());
+  for (Node* cabinet : cabinets) syncWithDisk(cabinet, reopen);
+}
+
+bool MainView::refreshFromDisk() {
+  if (state() == QAbstractItemView::EditingState) return false;
+  const std::string selected = selectedNodePath();
+  std::vector<Node*> reopen;
+  std::vector<Node*> tops;
+  for (auto& top : model_->root_.children) tops.push_back(top.get());
+  for (Node* top : tops) syncWithDisk(top, reopen);
+  // A volume read again opens as far as it was open, and the selection finds its node again.
+  for (Node* node : reopen) expand(model_->indexOf(node));
+  if (!selected.empty() && selectedNodePath() != selected) selectByNodePath(selected);
+  return true;
+}
+
+QStringList MainView::watchedPaths() const {
+  QStringList paths;
+  std::function<void(const Node*)> visit = [&](const Node* node) {
+    if (node->kind != NodeKind::Cabinet || !node->childrenFilled) return;
+    const std::string path = pathOf(node);
+    paths << realNameText(doc_.fullPath(path));
+    // The volume files of an open cabinet: a registration writing one changes no folder.
+    const bool open = isExpanded(model_->indexOf(node));
+    for (const auto& child : node->children) {
+      if (child->kind == NodeKind::Cabinet)
+        visit(child.get());
+      else if (open && isVolumeKind(child->kind) && paths.size() < kMaxWatchedPaths)
+        paths << realNameText(doc_.fullPath(path + "\\" + child->name));
+    }
+  };
+  for (const auto& top : model_->root_.children) visit(top.get());
+  // The volume the selection lies in, open or not.
+  if (const Node* volume = volumeNodeOf(nodeOf(QModelIndex())))
+    paths << realNameText(doc_.fullPath(pathOf(volume)));
+  paths.removeDuplicates();
+  return paths;
 }
 
 void MainView::onExpanded(const QModelIndex& index) {

@@ -76,6 +76,15 @@ public:
   void expandAllBelow() { walkBelow(true); }
   void foldAllBelow() { walkBelow(false); }
 
+  // Reads every listed cabinet again from disk: cabinets and volumes that came are added, those that
+  // went are removed, a volume whose file changed is read again (its picture and folders). The
+  // selected node stays selected while it exists. False, doing nothing, while a label is edited.
+  bool refreshFromDisk();
+  // The folders and files whose changes the tree shows: each listed cabinet, the volume files of
+  // the opened ones and the volume of the selection. Real paths.
+  QStringList watchedPaths() const;
+  static constexpr qsizetype kMaxWatchedPaths = 2000;
+
   // Announces the selected node's properties again (the list calls it when its selection empties).
   void showSelectedProperties();
 
@@ -120,6 +129,8 @@ private:
   const Node* volumeNodeOf(const Node* node) const;
   void fillNode(Node* node);
   void insertEntries(Node* parent, const std::vector<EntryRecord>& entries);
+  void syncWithDisk(Node* node, std::vector<Node*>& reopen);
+  NodeKind volumeKindOf(const std::string& nodePath) const;
   bool renameNode(Node* node, const std::string& newName);
   void selectNode(Node* node);
   void onExpanded(const QModelIndex& index);

@@ -14,6 +14,7 @@
 #include "ui/browser/node_pictures.h"
 #include "ui/common/help_book.h"
 #include "ui/common/ui_text.h"
+#include "ui/common/window_frames.h"
 
 namespace velmor {
 namespace {
@@ -42,6 +43,7 @@ NameClashDialog::NameClashDialog(const QString& sourcePath, uint32_t sourceAttri
                                  const QString& destinationPath, uint32_t destinationAttributes, QWidget* parent)
     : QDialog(parent) {
   setObjectName("nameClashDialog");
+  setDialogFrame(this);
   setWindowTitle(QString());
   auto* icon = new QLabel(this);
   icon->setObjectName("icon_1031");
@@ -106,12 +108,12 @@ int WindowTransferAsker::askOverwrite(const std::string& sourcePath, const Entry
 }
 
 void WindowTransferAsker::showError(const std::string& text) {
-  QMessageBox box(QMessageBox::Critical, QString(), uiText(text.c_str()), QMessageBox::Ok, parent_);
+  QMessageBox box(QMessageBox::Critical, uiText("Velmor"), uiText(text.c_str()), QMessageBox::Ok, parent_);
   box.exec();
 }
 
 void WindowTransferAsker::showDebug(const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("dubug"), QString::fromStdString(text), QMessageBox::Ok,
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("dubug"), QString::fromStdString(text), QMessageBox::Ok,
                   parent_);
   box.exec();
 }

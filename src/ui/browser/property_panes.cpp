@@ -11,8 +11,10 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <iterator>
 
 #include "register/raw_disk.h"
@@ -61,6 +63,19 @@ QLineEdit* readOnlyField(QWidget* parent, const char* objectName) {
   field->setReadOnly(true);
   field->setFocusPolicy(Qt::ClickFocus);
   return field;
+}
+
+// The longest values the fields show: a byte count up to hundreds of terabytes, and a date with
+// its time. A field is never narrower than these, in the language's own font.
+const QString kLongNumber = QStringLiteral("888,888,888,888,888");
+const QString kLongTime = QStringLiteral("8888-88-88 88:88:88");
+
+void fitValue(QLineEdit* field, const QString& longest) {
+  const int frame = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field) : 0;
+  const QMargins margins = field->textMargins();
+  // QLineEdit keeps two pixels each side of its text; one more keeps the cursor off the last digit.
+  field->setMinimumWidth(std::max(field->minimumWidth(), field->fontMetrics().horizontalAdvance(longest) + 2 * frame +
+                                                            margins.left() + margins.right() + 6));
 }
 
 QCheckBox* displayBox(const char* title, const char* objectName, QWidget* parent) {
@@ -171,7 +186,11 @@ VolumePane::VolumePane(VolumePaneLayout layout, bool showEditPart, QWidget* pare
   registered_ = addField("Registration Date Time", "registered_1011");
   computer_ = addField("Registration PC", "computer_1012");
   device_ = addField("Registration Device", "device_1021");
-  for (QLineEdit* right : {total_, used_, files_, folders_, free_}) right->setAlignment(Qt::AlignRight);
+  for (QLineEdit* right : {total_, used_, files_, folders_, free_}) {
+    right->setAlignment(Qt::AlignRight);
+    fitValue(right, kLongNumber);
+  }
+  fitValue(registered_, kLongTime);
 
   auto* boxes = new QWidget(this);
   auto* boxLayout = new QGridLayout(boxes);
@@ -296,7 +315,7 @@ void VolumePane::onSave() {
   if (!doc_.writeDescription()) {
     // Nothing reached the file: say so and keep the typed notes in edit mode.
     setEditMode(true);
-    QMessageBox::critical(this, QString(), writeFailureMessage("Cannot write to the database file. Cannot store data."));
+    QMessageBox::critical(this, uiText("Velmor"), writeFailureMessage("Cannot write to the database file. Cannot store data."));
     return;
   }
   emit notesSaved();
@@ -351,7 +370,7 @@ void NarrowVolumePane::onSave() {
   doc_->description = descriptionFromEdit(comment_->toPlainText());
   if (!doc_->writeDescription()) {
     setEditMode(true);
-    QMessageBox::critical(this, QString(), writeFailureMessage("Cannot write to the database file. Cannot store data."));
+    QMessageBox::critical(this, uiText("Velmor"), writeFailureMessage("Cannot write to the database file. Cannot store data."));
     return;
   }
   emit notesSaved();
@@ -376,10 +395,12 @@ FilePane::FilePane(MainDoc& doc, bool narrow, bool wide, bool showEditPart, QWid
     };
     size_ = add("Size(bytes)", "size_1202");
     size_->setAlignment(Qt::AlignRight);
+    fitValue(size_, kLongNumber);
     attributes_ = add("Attributes", "attributes_1206");
     updated_ = add("Updated time", "updated_1203");
     created_ = add("Created time", "created_1204");
     accessed_ = add("Accessed time", "accessed_1205");
+    for (QLineEdit* time : {updated_, created_, accessed_}) fitValue(time, kLongTime);
     outer->addWidget(fields);
     auto* separator = new QFrame(this);
     separator->setObjectName("separator_1219");
@@ -455,7 +476,7 @@ void FilePane::onSave() {
   if (refused != 0) {
     setEditMode(true);
     // 2: the volume could not be written (another program's lock, a full disk).
-    QMessageBox box(QMessageBox::Critical, QString(),
+    QMessageBox box(QMessageBox::Critical, uiText("Velmor"),
                     refused == 2 ? writeFailureMessage("Cannot write to the database file. Cannot store data.")
                                  : uiText("The comment is too long, must be less than around 500 charactors."),
                     QMessageBox::Ok, this);

@@ -109,6 +109,7 @@ void DatabaseTreeModel::appendChildren(Node* parent, std::vector<NewNode> nodes)
     auto node = std::make_unique<Node>();
     node->name = std::move(n.name);
     node->kind = n.kind;
+    node->stamp = n.stamp;
     node->parent = parent;
     node->row = static_cast<int>(parent->children.size());
     parent->children.push_back(std::move(node));
@@ -123,6 +124,22 @@ void DatabaseTreeModel::removeNode(Node* node) {
   parent->children.erase(parent->children.begin() + row);
   for (size_t i = row; i < parent->children.size(); ++i) parent->children[i]->row = static_cast<int>(i);
   endRemoveRows();
+}
+
+void DatabaseTreeModel::removeChildren(Node* node) {
+  node->childrenFilled = false;
+  node->everExpanded = false;
+  if (node->children.empty()) return;
+  beginRemoveRows(indexOf(node), 0, static_cast<int>(node->children.size()) - 1);
+  node->children.clear();
+  endRemoveRows();
+}
+
+void DatabaseTreeModel::setKind(Node* node, NodeKind kind) {
+  if (node->kind == kind) return;
+  node->kind = kind;
+  QModelIndex index = indexOf(node);
+  emit dataChanged(index, index, {Qt::DecorationRole});
 }
 
 void DatabaseTreeModel::sortChildren(Node* parent) {

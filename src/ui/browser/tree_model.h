@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,11 +43,13 @@ private:
     int row = 0;
     bool childrenFilled = false;  // children listed once; a node is never listed twice
     bool everExpanded = false;    // its grandchildren were loaded when it was first opened
+    uint64_t stamp = 0;           // a volume file's write time and size when listed: a refresh sees changes
     std::vector<std::unique_ptr<Node>> children;
   };
   struct NewNode {
     std::string name;
     NodeKind kind;
+    uint64_t stamp = 0;
   };
 
   Node* nodeOf(const QModelIndex& index) const;
@@ -57,6 +60,9 @@ private:
   // Appends the nodes as the last children of parent, in the given order.
   void appendChildren(Node* parent, std::vector<NewNode> nodes);
   void removeNode(Node* node);
+  // Removes every child of the node; it counts as not listed again.
+  void removeChildren(Node* node);
+  void setKind(Node* node, NodeKind kind);
   // Orders the children by their shown text ignoring letter case, keeping the order of equals.
   void sortChildren(Node* parent);
   void setName(Node* node, std::string name);

@@ -5,10 +5,12 @@
 
 #include "ui/common/help_book.h"
 #include "ui/common/ui_text.h"
+#include "ui/common/window_frames.h"
 
 namespace velmor {
 
 QDialogButtonBox* makeDialogButtons(QDialog* dialog, const char* helpPage) {
+  setDialogFrame(dialog);
   auto* box = new QDialogButtonBox(dialog);
   QPushButton* ok = box->addButton(uiText("&OK"), QDialogButtonBox::AcceptRole);
   QPushButton* cancel = box->addButton(uiText("&Cancel"), QDialogButtonBox::RejectRole);

@@ -8,7 +8,7 @@ class QDialog;
 
 namespace velmor {
 
-// Builds the row, connects OK and Cancel to accept and reject and Help to `helpPage`. Object
+// Gives the dialog a dialog's frame (setDialogFrame), builds the row, connects OK and Cancel to accept and reject and Help to `helpPage`. Object
 // names: ok_1, cancel_2, help_9.
 QDialogButtonBox* makeDialogButtons(QDialog* dialog, const char* helpPage);
 

@@ -1,11 +1,10 @@
 #include "ui/common/help_book.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QUrl>
 
 #include "app/startup.h"
 #include "platform/text.h"
+#include "ui/common/help_window.h"
 
 namespace velmor {
 
@@ -44,8 +43,6 @@ QString helpPagePath(const QString& page) {
   return english;
 }
 
-bool openHelpPage(const QString& page) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(helpPagePath(page)));
-}
+bool openHelpPage(const QString& page) { return HelpWindow::instance()->showPage(helpPagePath(page)); }
 
 }  // namespace velmor

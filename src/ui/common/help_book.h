@@ -1,6 +1,7 @@
 // The HTML manual. It lies beside the program in the folder "help" (copied there from docs/help by
 // the build), with the Japanese pages in "help/jp"; a page is taken from the language folder when
-// the language is Japanese and the page exists there, else from "help". Pages open in the browser.
+// the language is Japanese and the page exists there, else from "help". Pages open in the program's
+// own help window (HelpWindow).
 #pragma once
 
 #include <QString>
@@ -42,7 +43,7 @@ void setHelpFolder(const QString& folder);
 
 // The file that shows `page` in the present language (it may not exist when the manual is missing).
 QString helpPagePath(const QString& page);
-// Opens the page in the desktop's browser; false when the desktop refused.
+// Shows the page in the help window; false when the manual lacks it.
 bool openHelpPage(const QString& page);
 
 }  // namespace velmor

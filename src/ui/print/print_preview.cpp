@@ -13,12 +13,14 @@
 
 #include "ui/common/printer.h"
 #include "ui/common/ui_text.h"
+#include "ui/common/window_frames.h"
 #include "ui/print/print_view.h"
 
 namespace velmor {
 
 PageJumpDialog::PageJumpDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("pageJumpDialog");
+  setDialogFrame(this);
   setWindowTitle(uiText("Page Jump"));
   auto* text = new QLabel(uiText("Seeking the last page to inform the number of pages."), this);
   auto* stop = new QPushButton(uiText("STOP"), this);

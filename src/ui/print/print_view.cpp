@@ -24,6 +24,15 @@ int millimetres(int mm, int dotsPerInch) { return static_cast<int>(static_cast<l
 
 }  // namespace
 
+QString PrintView::fittedRule(const QString& rule, const QFontMetrics& metrics, int width) {
+  if (width <= 0) return QString();
+  qsizetype n = rule.size();
+  const int dash = std::max(1, metrics.horizontalAdvance(QLatin1Char('-')));
+  n = std::min<qsizetype>(n, width / dash);
+  while (n > 0 && metrics.horizontalAdvance(rule.left(n)) > width) --n;
+  return rule.left(n);
+}
+
 PrintView::PrintView(MainDoc& doc, QWidget* window) : QObject(window), doc_(doc), window_(window), composer_(doc) {}
 
 PrintView::~PrintView() {
@@ -73,14 +82,19 @@ bool PrintView::layoutPage(QPainter& painter, QPaintDevice& device, int page) {
   for (int row = 0; row < g.rows; ++row) {
     if (!composer_.cell(page, row, text)) return false;
     int y = (g.rowHeight + g.gap) * row + g.top;
+    QString shown = QString::fromStdString(text);
+    // The rule ends at the printable width: it marks the header off, it is no line of the listing.
+    if (row == 1) shown = fittedRule(shown, QFontMetrics(layout_.font(), &device), device.width() - 2 * g.left);
     painter.drawText(QRect(g.left, y, g.cellWidth, g.rowHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     QString::fromStdString(text));
+                     shown);
   }
   return g.rows > 2 && composer_.cell(page + 1, 2, text);
 }
 
 int PrintView::printNode(QPrinter& printer, const std::string& nodePath, int fromPage, int toPage) {
   prepare(nodePath);
+  // The node path is the document's title (a PDF's Title, a print queue's job name).
+  printer.setDocName(QString::fromUtf8(toRealName(nodePath)));
   QPainter painter;
   if (!painter.begin(&printer)) {
     endJob();

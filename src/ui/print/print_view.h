@@ -6,12 +6,14 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <string>
 
 #include "tools/print_composer.h"
 #include "ui/print/print_layout_dialog.h"
 
+class QFontMetrics;
 class QPaintDevice;
 class QPainter;
 class QPrinter;
@@ -39,6 +41,9 @@ public:
   void prepare(const std::string& nodePath);
   // Ends the job: the print tree and the volume headers are released.
   void endJob();
+
+  // The leading part of the rule that fits `width` device pixels in the font of `metrics`.
+  static QString fittedRule(const QString& rule, const QFontMetrics& metrics, int width);
 
   // The geometry of the pages of `device` with the present layout and font.
   PageGeometry geometryFor(QPaintDevice& device) const;

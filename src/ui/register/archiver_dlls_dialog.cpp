@@ -14,6 +14,9 @@
 #include "register/archiver_library.h"
 #include "ui/common/help_book.h"
 #include "ui/common/ui_text.h"
+#include "ui/common/window_frames.h"
+
+#include <algorithm>
 
 namespace velmor {
 
@@ -74,6 +77,7 @@ QStringList ArchiverRowModel::rowTexts(int row) const {
 
 ArchiverDllsDialog::ArchiverDllsDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("archiverDllsDialog_138");
+  setDialogFrame(this);
   setWindowTitle(uiText("Archiver DLLs"));
   auto* layout = new QVBoxLayout(this);
   model_ = new ArchiverRowModel(this);
@@ -93,7 +97,11 @@ ArchiverDllsDialog::ArchiverDllsDialog(QWidget* parent) : QDialog(parent) {
     const std::vector<ColumnState> columns =
         loadColumns(session, ArchiverDllDialogNames::kSection, ArchiverDllDialogNames::kColumns);
     for (int c = 0; c < ArchiverRowModel::kColumnCount; ++c) {
-      list_->setColumnWidth(c, columns[static_cast<size_t>(c)].width);
+      int width = columns[static_cast<size_t>(c)].width;
+      // A default width shows the header text whole, in the language in use.
+      if (width > 0 && width == ArchiverDllDialogNames::kColumns[c].defaultWidth)
+        width = std::max(width, headerFitWidth(list_->horizontalHeader(), c));
+      list_->setColumnWidth(c, width);
       list_->setColumnHidden(c, !columns[static_cast<size_t>(c)].shown);
     }
   }

@@ -21,6 +21,7 @@
 #include "ui/common/help_book.h"
 #include "ui/common/history_combo.h"
 #include "ui/common/ui_text.h"
+#include "ui/common/window_frames.h"
 
 namespace velmor {
 
@@ -41,6 +42,7 @@ void renameHelpButton(QDialogButtonBox* buttons) {
 
 FtpAccountDialog::FtpAccountDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("ftpAccountDialog_207");
+  setDialogFrame(this);
   setWindowTitle(uiText("FTP Account"));
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;

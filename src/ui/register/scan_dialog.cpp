@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "ui/common/ui_text.h"
+#include "ui/common/window_frames.h"
 
 namespace velmor {
 
@@ -25,9 +26,9 @@ int fileBarShift(uint32_t upper) { return upper > 0x7fffffffu ? 1 : 0; }
 ScanDialog::ScanDialog(QWidget* parent) : QDialog(nullptr) {
   // No parent object: a child of the main window would be disabled together with it.
   setObjectName("scanDialog_102");
+  setDialogFrame(this);
   setAttribute(Qt::WA_DeleteOnClose, false);
-  // The caption is a single blank while the pass runs.
-  setWindowTitle(QStringLiteral(" "));
+  setWindowTitle(uiText(VELMOR_TEXT("Scanning")));
 
   auto* layout = new QGridLayout(this);
   pathLine_ = new QPlainTextEdit(this);
@@ -36,6 +37,10 @@ ScanDialog::ScanDialog(QWidget* parent) : QDialog(nullptr) {
   pathLine_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   pathLine_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   pathLine_->setFocusPolicy(Qt::NoFocus);
+  // The path line is a message of the pass, not a field to type in: no frame, the window's colour.
+  pathLine_->setFrameShape(QFrame::NoFrame);
+  pathLine_->viewport()->setAutoFillBackground(false);
+  pathLine_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
   const QFontMetrics metrics(pathLine_->font());
   pathLine_->setFixedHeight(metrics.lineSpacing() * 2 + 2 * pathLine_->frameWidth() + 8);
   pathLine_->setMinimumWidth(metrics.averageCharWidth() * 60);

@@ -37,7 +37,9 @@
 #include "ui/common/help_book.h"
 #include "ui/common/history_combo.h"
 #include "ui/common/ui_text.h"
+#include "ui/common/window_frames.h"
 #include "ui/tools/compare_options_dialog.h"
+#include "ui/tools/node_picker_dialog.h"
 #include "ui/tools/compare_result_model.h"
 
 namespace velmor {
@@ -70,6 +72,9 @@ CompareWindow::CompareWindow(MainDoc& doc, QWidget* parent) : QDialog(parent), d
   setObjectName("compareWindow_150");
   setWindowTitle(uiText(VELMOR_TEXT("Compare")));
   setModal(false);
+  // A window of its own, with minimise and maximise, not a dialog of the main window.
+  setWindowFlags(Qt::Window);
+  makeStandAlone(this);
   setAttribute(Qt::WA_DeleteOnClose);
   setSizeGripEnabled(true);
   buildControls();
@@ -99,6 +104,7 @@ void CompareWindow::buildControls() {
   const char* deviceTexts[2] = {VELMOR_TEXT("D&evice"), VELMOR_TEXT("De&vice")};
   const char* pathNames[2] = {"leftPath_1158", "rightPath_1159"};
   const char* browseNames[2] = {"leftBrowse_1164", "rightBrowse_1165"};
+  const char* pickNames[2] = {"leftPick", "rightPick"};
   for (int side = 0; side < 2; ++side) {
     grid->addWidget(new QLabel(uiText(sideLabels[side]), this), side, 0);
     auto* group = new QButtonGroup(this);
@@ -115,7 +121,17 @@ void CompareWindow::buildControls() {
     path_[side]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     grid->addWidget(path_[side], side, 3, 1, 5);
     browse_[side] = pushButton(this, browseNames[side], VELMOR_TEXT("browse..."));
-    grid->addWidget(browse_[side], side, 8);
+    // "..." chooses a database side from a tree of the catalogue, "browse..." a device side.
+    pick_[side] = new QPushButton(QStringLiteral("..."), this);
+    pick_[side]->setObjectName(pickNames[side]);
+    pick_[side]->setAutoDefault(false);
+    pick_[side]->setToolTip(uiText(VELMOR_TEXT("Choose a cabinet, volume or folder")));
+    pick_[side]->setMaximumWidth(pick_[side]->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+    auto* sideButtons = new QHBoxLayout;
+    sideButtons->addWidget(pick_[side]);
+    sideButtons->addWidget(browse_[side]);
+    grid->addLayout(sideButtons, side, 8);
+    connect(pick_[side], &QPushButton::clicked, this, [this, side] { pickNode(side); });
     for (QAbstractButton* radio : {dbRadio_[side], deviceRadio_[side]}) {
       connect(radio, &QAbstractButton::clicked, this, [this] {
         storeValues();
@@ -222,7 +238,11 @@ void CompareWindow::buildLists() {
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     view->horizontalHeader()->setStretchLastSection(false);
     for (size_t c = 0; c < columns.size(); ++c) {
-      view->setColumnWidth(static_cast<int>(c), columns[c].width);
+      int width = columns[c].width;
+      // A default width shows the header text whole, in the language in use.
+      if (width > 0 && width == DiffDialogSettings::kColumns[c].defaultWidth)
+        width = std::max(width, headerFitWidth(view->horizontalHeader(), static_cast<int>(c)));
+      view->setColumnWidth(static_cast<int>(c), width);
       view->setColumnHidden(static_cast<int>(c), !columns[c].shown);
     }
     connect(view, &QTableView::doubleClicked, this, [this] { jump(kLeftSide); });
@@ -234,9 +254,8 @@ void CompareWindow::buildLists() {
 }
 
 void CompareWindow::restorePlacement() {
-  // The layout's own size, 20 pixels taller, unless a placement was stored.
-  adjustSize();
-  resize(std::max(width(), 640), height() + 20);
+  // Unless a placement was stored: large enough to show the list, centred on the main window.
+  setGeometry(toolWindowRect(this, kToolWindowSize, parentWidget()));
   SettingsSession session(SettingsSource::profile());
   WindowRect present = rectOf(geometry());
   WindowPlacement placement =
@@ -309,7 +328,10 @@ void CompareWindow::showValues() {
 }
 
 void CompareWindow::updateBrowseButtons() {
-  for (int side = 0; side < 2; ++side) browse_[side]->setEnabled(!running_ && !database_[side]);
+  for (int side = 0; side < 2; ++side) {
+    browse_[side]->setEnabled(!running_ && !database_[side]);
+    pick_[side]->setEnabled(!running_ && database_[side]);
+  }
 }
 
 void CompareWindow::storeValues() {
@@ -390,6 +412,11 @@ void CompareWindow::browse(int side) {
     return;
   }
   if (!chosen.isEmpty()) path_[side]->setEditText(chosen);
+}
+
+void CompareWindow::pickNode(int side) {
+  std::string path = sidePath(path_[side]->currentText(), true);
+  if (NodePickerDialog::pick(doc_, path, this)) path_[side]->setEditText(QString::fromUtf8(path));
 }
 
 void CompareWindow::advanced() {

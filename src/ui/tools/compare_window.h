@@ -111,6 +111,7 @@ private:
   CompareOutcome runSides(const CompareSide& left, const CompareSide& right, const CompareOptions& options);
   void advanced();
   void browse(int side);
+  void pickNode(int side);
   void historyChosen(int side, int index);
   void showFiltersChanged();
   void autoScrollClicked(bool on);
@@ -128,6 +129,7 @@ private:
   QAbstractButton* dbRadio_[2] = {};
   QAbstractButton* deviceRadio_[2] = {};
   QPushButton* browse_[2] = {};
+  QPushButton* pick_[2] = {};  // "...": a database side from a tree of the catalogue
   QCheckBox* subfolders_ = nullptr;
   QCheckBox* contents_ = nullptr;
   QPushButton* advanced_ = nullptr;

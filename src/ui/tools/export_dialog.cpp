@@ -31,6 +31,7 @@
 #include "ui/common/help_book.h"
 #include "ui/common/history_combo.h"
 #include "ui/common/ui_text.h"
+#include "ui/common/window_frames.h"
 #include "ui/tools/compare_window.h"
 #include "ui/tools/export_option_pane.h"
 
@@ -60,18 +61,12 @@ constexpr FormatInfo kFormats[] = {
     {VELMOR_TEXT("JSON lines"), ".jsonl"},
 };
 
-// A folder we can write into, made when missing.
-bool usableFolder(const QString& path) {
-  QDir dir(path);
-  if (!dir.exists() && !QDir().mkpath(path)) return false;
-  return QFileInfo(path).isWritable();
-}
-
 }  // namespace
 
 ExportDialog::ExportDialog(MainDoc& doc, const std::string& nodePath, QWidget* parent)
     : QDialog(parent), doc_(doc), nodePath_(nodePath), walk_(doc) {
   setObjectName("exportDialog_169");
+  setDialogFrame(this);
   setWindowTitle(uiText(VELMOR_TEXT("Export")));
   setModal(true);
   buildControls();
@@ -86,11 +81,13 @@ QString ExportDialog::defaultExportPath(const MainDoc& doc, const std::string& n
   if (volumePart >= 0 && static_cast<size_t>(volumePart) < node.size()) node.resize(static_cast<size_t>(volumePart));
   size_t cut = node.find_last_of('\\');
   std::string component = cut == std::string::npos ? node : node.substr(cut + 1);
-  QString folder = uiProgramFolder() + "/export";
-  if (!usableFolder(folder))
-    folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Velmor/export";
-  usableFolder(folder);
-  return folder + "/" + QString::fromUtf8(toRealName(component)) + ".csv";
+  return defaultExportFolder() + "/" + QString::fromUtf8(toRealName(component)) + ".csv";
+}
+
+QString ExportDialog::defaultExportFolder() {
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty()) documents = QDir::homePath();
+  return documents + "/export";
 }
 
 void ExportDialog::buildControls() {
@@ -216,6 +213,9 @@ bool ExportDialog::storeValues(std::string& outputPath) {
   if (toFile) {
     path_->setEditText(typed);
     outputPath = CompareWindow::sidePath(typed, false);
+    // The offered folder is made only now, when a file is about to be written into it.
+    const QString folder = QFileInfo(QString::fromUtf8(toRealName(outputPath))).absolutePath();
+    if (folder == defaultExportFolder() && !QFileInfo::exists(folder)) QDir().mkpath(folder);
     bool exists = false;
     if (checkExportPath(outputPath, exists) != 0) {
       message(QMessageBox::Critical, kTextExportPathInvalid);
@@ -223,7 +223,7 @@ bool ExportDialog::storeValues(std::string& outputPath) {
       return false;
     }
     if (exists) {
-      QMessageBox box(QMessageBox::Warning, uiText(VELMOR_TEXT("Export")), uiText(kTextExportOverwrite),
+      QMessageBox box(QMessageBox::Question, uiText(VELMOR_TEXT("Export")), uiText(kTextExportOverwrite),
                       QMessageBox::Ok | QMessageBox::Cancel, this);
       box.setDefaultButton(QMessageBox::Cancel);
       if (box.exec() != QMessageBox::Ok) return false;

@@ -28,10 +28,12 @@ public:
   ExportDialog(MainDoc& doc, const std::string& nodePath, QWidget* parent = nullptr);
   ~ExportDialog() override;
 
-  // The file offered first: the folder "export" of the program folder (made when missing; when it
-  // cannot be made or written, the one under $XDG_DATA_HOME/Velmor) + the node's last component,
-  // or its volume's when the node lies in a volume, + ".csv". Real path.
+  // The file offered first: the default export folder + the node's last component, or its
+  // volume's when the node lies in a volume, + ".csv". Real path; nothing is made on disk.
   static QString defaultExportPath(const MainDoc& doc, const std::string& nodePath);
+  // "export" in the user's documents folder (the home folder when there is none). It is made
+  // when the first file is written into it.
+  static QString defaultExportFolder();
 
   ExportOptionPane* optionPane() const { return pane_; }
   bool isRunning() const { return walk_.running(); }

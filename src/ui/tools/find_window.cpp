@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -29,6 +30,7 @@
 #include "ui/common/help_book.h"
 #include "ui/common/history_combo.h"
 #include "ui/common/ui_text.h"
+#include "ui/common/window_frames.h"
 #include "ui/tools/compare_window.h"
 #include "ui/tools/query_pane.h"
 #include "ui/tools/search_criteria_pane.h"
@@ -74,6 +76,9 @@ FindWindow::FindWindow(MainDoc& doc, QWidget* parent) : QDialog(parent), doc_(do
   setObjectName("findWindow_216");
   setWindowTitle(uiText(VELMOR_TEXT("Find")));
   setModal(false);
+  // A window of its own, with minimise and maximise, not a dialog of the main window.
+  setWindowFlags(Qt::Window);
+  makeStandAlone(this);
   setAttribute(Qt::WA_DeleteOnClose);
   setSizeGripEnabled(true);
   buildControls();
@@ -142,8 +147,11 @@ void FindWindow::buildControls() {
   progress_->setObjectName("progress_1076");
   progress_->setReadOnly(true);
   progress_->setFocusPolicy(Qt::NoFocus);
+  hitCount_ = new QLabel(this);
+  hitCount_->setObjectName("hitCount");
   top->addWidget(jump_, 2, 0);
-  top->addWidget(progress_, 2, 1, 1, 2);
+  top->addWidget(progress_, 2, 1);
+  top->addWidget(hitCount_, 2, 2);
 
   model_ = new SearchResultModel(this);
   list_ = new QTableView(this);
@@ -157,12 +165,18 @@ void FindWindow::buildControls() {
   list_->verticalHeader()->hide();
   list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
   list_->horizontalHeader()->setHighlightSections(false);
+  // Hits come in walk order; a click on a header sorts by that column, again the other way round.
+  list_->horizontalHeader()->setSectionsClickable(true);
+  list_->horizontalHeader()->setSortIndicatorShown(false);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   {
     SettingsSession session(SettingsSource::profile());
     std::vector<ColumnState> columns = loadColumns(session, kSection, SearchResultModel::columnDefs());
     for (size_t c = 0; c < columns.size(); ++c) {
       int width = columns[c].width;
+      // A default width shows the header text whole, in the language in use.
+      if (width > 0 && width == SearchResultModel::columnDefs()[c].defaultWidth)
+        width = std::max(width, headerFitWidth(list_->horizontalHeader(), static_cast<int>(c)));
       list_->setColumnHidden(static_cast<int>(c), !columns[c].shown || width <= 0);
       if (width > 0) list_->setColumnWidth(static_cast<int>(c), width);
     }
@@ -176,6 +190,23 @@ void FindWindow::buildControls() {
   QAction* jumpItem = listMenu_->addAction(uiText(VELMOR_TEXT("Jump to this file on the DB\t(double click)")));
   jumpItem->setObjectName("jump_32802");
 
+  connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+    QHeaderView* header = list_->horizontalHeader();
+    const bool again = header->isSortIndicatorShown() && header->sortIndicatorSection() == section &&
+                       header->sortIndicatorOrder() == Qt::AscendingOrder;
+    const Qt::SortOrder order = again ? Qt::DescendingOrder : Qt::AscendingOrder;
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(section, order);
+    model_->sort(section, order);
+  });
+  auto countHits = [this] {
+    hitCount_->setText(uiText(VELMOR_TEXT("%1 hits")).arg(QLocale().toString(model_->rowCount())));
+  };
+  connect(model_, &QAbstractItemModel::rowsInserted, this, countHits);
+  connect(model_, &QAbstractItemModel::modelReset, this, [this, countHits] {
+    list_->horizontalHeader()->setSortIndicatorShown(false);
+    countHits();
+  });
   connect(search_, &QPushButton::clicked, this, &FindWindow::search);
   connect(stop_, &QPushButton::clicked, this, [this] { walk_.requestStop(); });
   connect(close_, &QPushButton::clicked, this, &FindWindow::close);
@@ -199,9 +230,8 @@ void FindWindow::loadValues() {
 }
 
 void FindWindow::restorePlacement() {
-  // The layout's own size, 20 pixels taller, unless a placement was stored.
-  adjustSize();
-  resize(std::max(width(), 600), height() + 20);
+  // Unless a placement was stored: large enough to show the list, centred on the main window.
+  setGeometry(toolWindowRect(this, kToolWindowSize, parentWidget()));
   SettingsSession session(SettingsSource::profile());
   WindowRect present = rectOf(geometry());
   WindowPlacement placement = loadWindowPlacement(session, kSection, "", present, present.x, present.y, -1, -1);

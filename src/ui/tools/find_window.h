@@ -13,6 +13,7 @@
 #include "tools/search_walk.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -85,6 +86,7 @@ private:
   QPushButton* close_ = nullptr;
   QPushButton* jump_ = nullptr;
   QLineEdit* progress_ = nullptr;
+  QLabel* hitCount_ = nullptr;  // the number of hits listed
   QTableView* list_ = nullptr;
   SearchResultModel* model_ = nullptr;
   QMenu* listMenu_ = nullptr;

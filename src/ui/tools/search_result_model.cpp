@@ -1,6 +1,8 @@
 // The Find window's result list model: hits kept in walk order, texts made when a view asks.
 #include "ui/tools/search_result_model.h"
 
+#include <algorithm>
+
 #include "platform/text.h"
 #include "store/volume_doc.h"
 #include "ui/browser/folder_columns.h"
@@ -146,6 +148,65 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
     case kColVolFileSystemFlag: return qs(h.fileSystemFlags);
     default: return QString();
   }
+}
+
+void SearchResultModel::sort(int column, Qt::SortOrder order) {
+  if (column < 0 || column >= columnCount() || announced_ < 2) return;
+  const ResultColumn& c = resultColumns()[static_cast<size_t>(column)];
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  const QModelIndexList persistent = persistentIndexList();
+
+  // One key per row: a number for sizes, times and counts, else the shown text.
+  struct Key {
+    uint64_t number = 0;
+    std::string text;
+    std::string name;
+    int row = 0;
+  };
+  std::vector<Key> keys(static_cast<size_t>(announced_));
+  for (int row = 0; row < announced_; ++row) {
+    const Hit& hit = hits_[static_cast<size_t>(row)];
+    Key& key = keys[static_cast<size_t>(row)];
+    key.row = row;
+    key.name = toRealName(hit.nodePath);
+    switch (c.subitem) {
+      case kColSize: key.number = (hit.attributes & kAttrFolder) ? 0 : hit.size + 1; break;
+      case kColUpdate: key.number = entryTimeKey(hit.timeWrite); break;
+      case kColCreated: key.number = entryTimeKey(hit.timeCreate); break;
+      case kColAccess: key.number = entryTimeKey(hit.timeAccess); break;
+      case kColName: break;
+      default: {
+        key.text = data(index(row, column), Qt::DisplayRole).toString().toStdString();
+        if (c.list->alignRight) {
+          // Digits with thousands commas: their value.
+          for (char ch : key.text)
+            if (ch >= '0' && ch <= '9') key.number = key.number * 10 + static_cast<uint64_t>(ch - '0');
+          key.text.clear();
+        }
+      }
+    }
+  }
+  const bool down = order == Qt::DescendingOrder;
+  std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    int k = a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+    if (k == 0) k = compareNoCase(a.text, b.text);
+    if (k == 0 && c.subitem == kColName) k = compareNoCase(a.name, b.name);
+    if (k != 0) return down ? k > 0 : k < 0;
+    return compareNoCase(a.name, b.name) < 0;
+  });
+  std::vector<Hit> sorted;
+  sorted.reserve(hits_.size());
+  std::vector<int> movedTo(static_cast<size_t>(announced_));
+  for (size_t i = 0; i < keys.size(); ++i) {
+    movedTo[static_cast<size_t>(keys[i].row)] = static_cast<int>(i);
+    sorted.push_back(std::move(hits_[static_cast<size_t>(keys[i].row)]));
+  }
+  for (size_t i = static_cast<size_t>(announced_); i < hits_.size(); ++i) sorted.push_back(std::move(hits_[i]));
+  hits_ = std::move(sorted);
+  QModelIndexList to;
+  for (const QModelIndex& old : persistent) to.push_back(index(movedTo[static_cast<size_t>(old.row())], old.column()));
+  changePersistentIndexList(persistent, to);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 QVariant SearchResultModel::headerData(int section, Qt::Orientation orientation, int role) const {

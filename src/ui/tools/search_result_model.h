@@ -43,6 +43,9 @@ public:
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  // Orders the shown rows by a column: numbers and times by value, texts ignoring letter case;
+  // equal values by name, then in walk order. Hits that arrive later go after them.
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
   struct Hit {
