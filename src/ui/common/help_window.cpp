@@ -70,6 +70,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   find_ = new QLineEdit(this);
   find_->setObjectName("helpFind");
   find_->setClearButtonEnabled(true);
+  find_->setMinimumWidth(find_->fontMetrics().averageCharWidth() * 24);
   findLabel->setBuddy(find_);
   auto* next = toolButton(this, "helpFindNext", VELMOR_TEXT("Next"), QStyle::SP_ArrowDown);
   auto* previous = toolButton(this, "helpFindPrevious", VELMOR_TEXT("Previous"), QStyle::SP_ArrowUp);
