@@ -26,6 +26,7 @@
 #include "ui/browser/folder_view.h"
 #include "ui/browser/main_view.h"
 #include "ui/common/command_ids.h"
+#include "ui/common/window_frames.h"
 
 using namespace velmor;
 using namespace velmor::test;
@@ -207,6 +208,22 @@ private slots:
     QCOMPARE(list.header()->sortIndicatorOrder(), Qt::DescendingOrder);
   }
 
+  // A double click on a header divider fits the column to its widest cell.
+  void dividerDoubleClickFitsTheColumn() {
+    BrowserDatabase db;
+    buildDatabase(db);
+    Panes p(db.home());
+    QVERIFY(p.tree->selectByNodePath("\\DB\\C\\Vol"));
+    FolderView& list = *p.files;
+    QHeaderView* header = list.header();
+    header->resizeSection(0, 20);
+    const int divider = header->sectionViewportPosition(0) + header->sectionSize(0) - 1;
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(divider, header->height() / 2));
+    const int fitted = header->sectionSize(0);
+    // The widest name and its picture fit.
+    QVERIFY2(fitted >= list.fontMetrics().horizontalAdvance("notime.txt") + 16, qPrintable(QString::number(fitted)));
+  }
+
   void selectionTotalsAndProperties() {
     BrowserDatabase db;
     buildDatabase(db);
@@ -339,9 +356,10 @@ private slots:
     QCOMPARE(p.files->sortKey(), int(kCmdSortBySize));
     QCOMPARE(p.volumes->sortKey(), int(kCmdSortByName));  // each list keeps its own key
     QCOMPARE(p.files->header()->sectionSize(6), 0);  // "Check sum" is created collapsed
-    // Showing a hidden column again gives it its remembered width.
+    // Showing a hidden column again gives it its remembered width: the default 50, widened to its
+    // header text.
     p.files->setColumnShown(kColAttribute, true);
-    QCOMPARE(p.files->header()->sectionSize(5), 50);
+    QCOMPARE(p.files->header()->sectionSize(5), std::max(50, headerFitWidth(p.files->header(), 5)));
     std::string profile = readFile(profilePath());
     QVERIFY(profile.find("column_attribute_show_yes=0") != std::string::npos);
     QVERIFY(profile.find("column_size_width=123") != std::string::npos);

@@ -240,7 +240,8 @@ private slots:
     auto app = sandbox.start({sandbox.path() + "/DB"});
     const QRect work = app->frame()->screen()->availableGeometry();
     const QRect placed = app->frame()->geometry();
-    QCOMPARE(placed.size(), QSize(work.width() * 2 / 3, work.height() * 2 / 3));
+    QVERIFY(placed.width() >= work.width() * 2 / 3 && placed.width() <= work.width());
+    QVERIFY(placed.height() >= work.height() * 2 / 3 && placed.height() <= work.height());
     QVERIFY(qAbs(placed.center().x() - work.center().x()) <= 1);
     QVERIFY(qAbs(placed.center().y() - work.center().y()) <= 1);
   }

@@ -156,7 +156,7 @@ private slots:
     const int top = g.top + g.rowHeight + g.gap;
     for (int y = top; y < top + g.rowHeight; ++y)
       for (int x = 0; x < page.width(); ++x)
-        if (qGray(page.pixel(x, y)) < 128) rightmost = std::max(rightmost, x);
+        if (qGray(page.pixel(x, y)) < 250) rightmost = std::max(rightmost, x);
     const int edge = page.width() - g.left;
     QVERIFY2(rightmost >= 0 && rightmost < edge, qPrintable(QString("rule ends at %1 of %2").arg(rightmost).arg(edge)));
     const int dash = QFontMetrics(layout.font(), &page).horizontalAdvance('-');

@@ -152,7 +152,7 @@ private slots:
   void pickADatabaseSideFromTheTree() {
     velmor::test::writeFile(*tmp_ / "DATABASE/Cab/Disk", "#v1.1.0\r\n\r\n[VOLUME]\r\nlabel=D\r\n\r\n");
     QWidget owner;
-    owner.setGeometry(100, 100, 900, 700);
+    owner.setGeometry(40, 30, 700, 500);
     owner.show();
     CompareWindow* window = CompareWindow::openFor(nullptr, doc_, &owner, "\\DATABASE");
     window_ = window;

@@ -253,8 +253,10 @@ void MainFrame::restoreLayout() {
   SettingsSession session(SettingsSource::profile());
   const QRect work = screen() ? screen()->availableGeometry() : QRect(0, 0, 800, 600);
   const WindowRect present = rectOf(geometry());
-  // The first start: two thirds of the screen, centred on it.
-  const int width = work.width() * 2 / 3, height = work.height() * 2 / 3;
+  // The first start: two thirds of the screen, centred on it; on a small screen as much as the
+  // three panes need.
+  const int width = std::max(work.width() * 2 / 3, std::min(work.width() - 100, 900));
+  const int height = std::max(work.height() * 2 / 3, std::min(work.height() - 100, 600));
   WindowPlacement placement = loadWindowPlacement(session, MainFrameSettings::kSection,
                                                   settings.arrangementName(), present,
                                                   work.x() + (work.width() - width) / 2,

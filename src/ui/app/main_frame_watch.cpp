@@ -22,9 +22,14 @@ void MainFrame::setUpWatcher() {
   connect(refreshTimer_, &QTimer::timeout, this, &MainFrame::refreshFromDisk);
   connect(watcher_, &QFileSystemWatcher::directoryChanged, refreshTimer_, qOverload<>(&QTimer::start));
   connect(watcher_, &QFileSystemWatcher::fileChanged, refreshTimer_, qOverload<>(&QTimer::start));
-  // What is watched follows what the tree shows.
-  connect(tree_, &QTreeView::expanded, this, &MainFrame::updateWatches);
-  connect(tree_, &QTreeView::collapsed, this, &MainFrame::updateWatches);
+  // What is watched follows what the tree shows, once an Expand all or a burst of clicks is over.
+  auto* watchTimer = new QTimer(this);
+  watchTimer->setSingleShot(true);
+  watchTimer->setInterval(50);
+  connect(watchTimer, &QTimer::timeout, this, &MainFrame::updateWatches);
+  connect(tree_, &QTreeView::expanded, watchTimer, qOverload<>(&QTimer::start));
+  connect(tree_, &QTreeView::collapsed, watchTimer, qOverload<>(&QTimer::start));
+  // A selection is watched at once: a change may follow right away.
   connect(tree_, &MainView::nodeSelected, this, &MainFrame::updateWatches);
 }
 
@@ -43,13 +48,19 @@ void MainFrame::updateWatches() {
 }
 
 void MainFrame::refreshFromDisk() {
-  if (destroying_ || refreshing_) return;
-  // A registration, a fill or a walk is under way, or a label is being edited: try again later.
-  if (busy_ > 0 || !isEnabled() || !tree_->refreshFromDisk()) {
+  if (destroying_) return;
+  // A refresh (whose list fill drains events), a registration, a fill or a walk is under way, or
+  // a label is being edited: try again later.
+  if (refreshing_ || busy_ > 0 || !isEnabled()) {
     refreshTimer_->start();
     return;
   }
   refreshing_ = true;
+  if (!tree_->refreshFromDisk()) {
+    refreshing_ = false;
+    refreshTimer_->start();
+    return;
+  }
   FolderView* list = currentList();
   if (list->filledPath() == tree_->selectedNodePath()) {
     list->refill();

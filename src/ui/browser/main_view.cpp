@@ -342,8 +342,8 @@ QStringList MainView::watchedPaths() const {
     if (node->kind != NodeKind::Cabinet || !node->childrenFilled) return;
     const std::string path = pathOf(node);
     paths << realNameText(doc_.fullPath(path));
-    // The volume files of an open cabinet: a registration writing one changes no folder.
-    const bool open = isExpanded(model_->indexOf(node));
+    // The volume files of an open or selected cabinet: writing a volume changes no folder.
+    const bool open = isExpanded(model_->indexOf(node)) || node == nodeOf(QModelIndex());
     for (const auto& child : node->children) {
       if (child->kind == NodeKind::Cabinet)
         visit(child.get());
