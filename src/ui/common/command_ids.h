@@ -48,7 +48,7 @@ enum CommandId : int {
   kCmdStatusBar = 59393,
   kCmdPropertyBar = 189,
   kCmdViewOption = 32803,
-  kCmdRefresh = 32850,
+  kCmdRefresh = 32851,
   // Help menu
   kCmdHelp = 57667,
   kCmdContextHelp = 57669,
