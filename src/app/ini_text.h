@@ -27,7 +27,8 @@ public:
   bool save(const std::string& storedPath) const;
 
   // The value of `key` in `section`, blanks around it dropped but quotes kept. The first section
-  // with the name that holds the key wins. The view lives until the next edit or load.
+  // with the name that holds the key wins. Blanks (space, tab, CR) around a name are dropped, as
+  // set() drops them. The view lives until the next edit or load.
   bool findRaw(std::string_view section, std::string_view key, std::string_view& raw) const;
   // As findRaw, with one pair of matching surrounding quotes (" or ') removed.
   bool find(std::string_view section, std::string_view key, std::string_view& value) const;

@@ -3,6 +3,7 @@
 // lines are taken as UTC (the listing does not say which zone the server shows).
 #include "register/ftp_listing.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -144,8 +145,12 @@ bool parseUnixListLine(std::string_view line, int64_t now, FtpListedEntry& out) 
     } else if (parseClock(when, hour, minute)) {
       // A time of day stands for a date within the last six months: this year, or the last one
       // when that would lie in the future.
-      year = utcYear(now);
-      if (secondsFromCivil(year, month, day, hour, minute, 0) > now + 86400) --year;
+      // A clock set far off (or a caller's "now" out of range) must not overflow the sums: the
+      // years a listing can name bound it.
+      const int64_t bounded = std::clamp(now, secondsFromCivil(1900, 1, 1, 0, 0, 0),
+                                         secondsFromCivil(9999, 12, 31, 23, 59, 59));
+      year = utcYear(bounded);
+      if (secondsFromCivil(year, month, day, hour, minute, 0) > bounded + 86400) --year;
     } else {
       continue;
     }

@@ -81,6 +81,25 @@ TEST(IniText, RefusesNamesThatWouldBreakTheFile) {
   EXPECT_EQ(ini.bytes(), "[s]\nk=v\n");
 }
 
+// A name with blanks, a tab or a CR around it is written trimmed; reading it back by the same
+// name finds it, and an edit by that name replaces the line instead of adding a second one.
+TEST(IniText, NamesWithBlanksAroundFindWhatTheyWrote) {
+  const char* sections[] = {"Recent File ", " Recent File", "\tRecent File", "Recent File\r"};
+  const char* keys[] = {"File1 ", "\tFile1", "File1\r", " File1"};
+  for (const char* section : sections) {
+    for (const char* key : keys) {
+      IniText ini("[Recent File]\nFile1=\"old\"\n");
+      ASSERT_TRUE(ini.set(section, key, "\"new\""));
+      EXPECT_EQ(ini.bytes(), "[Recent File]\nFile1=\"new\"\n");
+      EXPECT_EQ(valueOf(ini, section, key), "new");
+      IniText fresh;
+      ASSERT_TRUE(fresh.set(section, key, "v"));
+      EXPECT_EQ(valueOf(fresh, section, key), "v");
+      EXPECT_EQ(valueOf(fresh, "recent file", "file1"), "v");
+    }
+  }
+}
+
 TEST(IniText, SavesBesideAndReplacesWhole) {
   test::TempDir dir;
   std::string path = dir / "velmor.ini";

@@ -102,6 +102,24 @@ TEST(FtpListing, ListLines) {
   }
 }
 
+// A clock far in the future (or the past) gives a year for lines with a time of day without
+// overflowing the date arithmetic; the sanitizer build fails on any signed overflow here.
+TEST(FtpListing, TimeOfDayLinesUnderAClockFarOff) {
+  const std::string line = "-rw-r--r--   1 u g 5 Mar 05 12:34 far";
+  for (int64_t now : {INT64_MAX, INT64_MAX - 1000, int64_t{-1}}) {
+    FtpListedEntry e;
+    ASSERT_TRUE(parseListLine(line, now, e)) << now;
+    EXPECT_EQ(e.record.name, "far");
+  }
+  // Before 1900 no year can be given to the line: it is skipped, without overflow.
+  FtpListedEntry early;
+  EXPECT_FALSE(parseListLine(line, INT64_MIN, early));
+  FtpListedEntry late;
+  ASSERT_TRUE(parseListLine(line, INT64_MAX, late));
+  // Year 9999 lies past what 32 bits hold: the time is kept in its low bits, as every time is.
+  EXPECT_EQ(late.record.timeWrite, static_cast<uint32_t>(secondsFromCivil(9999, 3, 5, 12, 34, 0)));
+}
+
 TEST(FtpListing, LongNamesAreCutWithoutSplittingCharactersOrEscapes) {
   FtpListedEntry e;
   ASSERT_TRUE(parseMlsdLine("type=file;size=1; " + std::string(600, 'L'), e));
