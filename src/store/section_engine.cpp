@@ -52,6 +52,7 @@ public:
   // Closes the file and forgets everything learnt of it; the path stays selected.
   void reset() {
     file_.close();
+    folded_.reset();
     index_.reset();
     arena_.release();
     current_ = nullptr;
@@ -67,34 +68,49 @@ public:
     path_.clear();
   }
 
-  // Makes `section` current. false when it is missing; the text end is then known.
-  bool findSection(std::string_view section) {
-    toLowerInto(section, lowered_);
-    if (current_ && lowered_ == currentName_) return true;
-    if (!index_) index_.emplace(kIndexBuckets, std::hash<std::string_view>(), std::equal_to<>(), &arena_);
-    if (auto it = index_->find(lowered_); it != index_->end()) return makeCurrent(it);
-    if (scanDone_) return false;
-    FileLine line;
-    uint64_t pos = scanEnd_;
-    while (readLine(pos, line)) {
-      if (isMarkerLine(line.content, line.endOfText)) {
-        scanDone_ = true;
-        scanEnd_ = textEnd_ = line.start;
-        return false;
-      }
-      pos = scanEnd_ = line.next;
-      std::string_view name;
-      if (!sectionName(line.content, name)) continue;
-      toLowerInto(name, scratch_);
-      char* stored = static_cast<char*>(arena_.allocate(scratch_.size() ? scratch_.size() : 1, 1));
-      std::copy(scratch_.begin(), scratch_.end(), stored);
-      auto [it, added] = index_->try_emplace(std::string_view(stored, scratch_.size()), SectionInfo{pos});
-      if (added && scratch_ == lowered_) return makeCurrent(it);
+  // Makes `section` current: the first header of exactly that name, else (unless `match` is
+  // Exact) the first header equal to it without ASCII case, so that two folders whose names differ
+  // in case only (Docs, docs) each find their own runs, while files written on Windows, where a
+  // name may be asked in another case, read as before. false when it is missing; the text end is
+  // then known.
+  bool findSection(std::string_view section, SectionMatch match = SectionMatch::CaseFallback) {
+    if (current_ && section == currentName_) return true;
+    if (!index_) {
+      index_.emplace(kIndexBuckets, std::hash<std::string_view>(), std::equal_to<>(), &arena_);
+      folded_.emplace(kIndexBuckets, std::hash<std::string_view>(), std::equal_to<>(), &arena_);
     }
-    scanDone_ = true;
-    scanEnd_ = textEnd_ = pos;
-    return false;
+    if (auto it = index_->find(section); it != index_->end()) return makeCurrent(it->first, it->second);
+    if (!scanDone_) {
+      FileLine line;
+      uint64_t pos = scanEnd_;
+      bool ended = false;
+      while (readLine(pos, line)) {
+        if (isMarkerLine(line.content, line.endOfText)) {
+          scanEnd_ = textEnd_ = line.start;
+          ended = true;
+          break;
+        }
+        pos = scanEnd_ = line.next;
+        std::string_view name;
+        if (!sectionName(line.content, name)) continue;
+        auto [it, added] = index_->try_emplace(keep(name), SectionInfo{pos});
+        if (!added) continue;
+        toLowerInto(name, scratch_);
+        folded_->try_emplace(keep(scratch_), &*it);
+        if (name == section) return makeCurrent(it->first, it->second);
+      }
+      if (!ended) scanEnd_ = textEnd_ = pos;
+      scanDone_ = true;
+    }
+    if (match == SectionMatch::Exact) return false;
+    toLowerInto(section, lowered_);
+    auto it = folded_->find(lowered_);
+    if (it == folded_->end()) return false;
+    return makeCurrent(it->second->first, it->second->second);
   }
+
+  // The name of the current section as its header spells it.
+  const std::string& currentName() const { return currentName_; }
 
   // Finds `key` in the current section; continues after the last key found in it.
   bool findKey(std::string_view key, FileLine& line, std::string_view& value) {
@@ -113,8 +129,9 @@ public:
   }
 
   // Locate (section, key) for a get; value valid until the next read.
-  bool locate(std::string_view section, std::string_view key, std::string_view& value) {
-    if (!ensureOpen() || !findSection(section)) return false;
+  bool locate(std::string_view section, std::string_view key, std::string_view& value,
+              SectionMatch match = SectionMatch::CaseFallback) {
+    if (!ensureOpen() || !findSection(section, match)) return false;
     FileLine line;
     return findKey(key, line, value);
   }
@@ -171,6 +188,9 @@ public:
 private:
   using Index = std::pmr::unordered_map<std::string_view, SectionInfo, std::hash<std::string_view>,
                                         std::equal_to<>>;
+  // Names without ASCII case to the first section of that name (nodes of index_ never move).
+  using Folded = std::pmr::unordered_map<std::string_view, Index::value_type*, std::hash<std::string_view>,
+                                         std::equal_to<>>;
 
   static void toLowerInto(std::string_view in, std::string& out) {
     out.resize(in.size());
@@ -180,10 +200,17 @@ private:
     }
   }
 
-  bool makeCurrent(Index::iterator it) {
-    current_ = &it->second;
-    currentName_.assign(it->first);
+  bool makeCurrent(std::string_view name, SectionInfo& info) {
+    current_ = &info;
+    currentName_.assign(name);
     return true;
+  }
+
+  // A copy of a name in the index's arena.
+  std::string_view keep(std::string_view name) {
+    char* stored = static_cast<char*>(arena_.allocate(name.size() ? name.size() : 1, 1));
+    std::copy(name.begin(), name.end(), stored);
+    return std::string_view(stored, name.size());
   }
 
   bool searchKey(std::string_view key, uint64_t from, uint64_t stop, FileLine& line,
@@ -213,6 +240,7 @@ private:
   std::unique_ptr<char[]> arenaBlock_ = std::make_unique_for_overwrite<char[]>(kIndexArenaBytes);
   std::pmr::monotonic_buffer_resource arena_{arenaBlock_.get(), kIndexArenaBytes};
   std::optional<Index> index_;
+  std::optional<Folded> folded_;
   SectionInfo* current_ = nullptr;
   std::string currentName_;
   std::string lowered_, scratch_;
@@ -255,7 +283,7 @@ void assignValue(std::string& out, std::string_view value, size_t maxBytes) {
 // One section being edited: its body from the file (or a new section at the end of the text).
 struct Window {
   std::string name;          // as first given (a new section's header is written with it)
-  std::string lowered;
+  std::string target;        // the section as the file spells it, or the new section's name
   bool isNew = false;
   uint64_t bodyStart = 0, bodyEnd = 0;
   char before = '\n';        // the byte before the body in the file
@@ -337,11 +365,11 @@ bool rewrite(Engine& eng, std::vector<Window>& windows) {
 }  // namespace
 
 bool findValue(std::string_view section, std::string_view key, std::string& out,
-               const std::string& path, size_t maxBytes) {
+               const std::string& path, size_t maxBytes, SectionMatch match) {
   Engine& eng = engine();
   eng.select(path);
   std::string_view value;
-  if (eng.locate(section, key, value)) {
+  if (eng.locate(section, key, value, match)) {
     assignValue(out, value, maxBytes);
     return true;
   }
@@ -350,11 +378,22 @@ bool findValue(std::string_view section, std::string_view key, std::string& out,
 }
 
 bool getValue(std::string_view section, std::string_view key, std::string_view def, std::string& out,
-              const std::string& path, size_t maxBytes) {
+              const std::string& path, size_t maxBytes, SectionMatch match) {
   Engine& eng = engine();
   eng.select(path);
   std::string_view value;
-  assignValue(out, eng.locate(section, key, value) ? value : def, maxBytes);
+  assignValue(out, eng.locate(section, key, value, match) ? value : def, maxBytes);
+  return true;
+}
+
+bool resolveSection(std::string_view section, std::string& stored, const std::string& path) {
+  Engine& eng = engine();
+  eng.select(path);
+  if (!eng.ensureOpen() || !eng.findSection(section)) {
+    stored.clear();
+    return false;
+  }
+  stored = eng.currentName();
   return true;
 }
 
@@ -377,14 +416,21 @@ bool setValues(const std::vector<KeyEdit>& edits, const std::string& path) {
   windows.reserve(edits.size());
   bool ok = true;
   for (const KeyEdit& e : edits) {
-    std::string lowered = toLowerAscii(e.section);
+    // Edits of one section share its window: the section as the file spells it (an exact match,
+    // else the first in another case), or a new one by the name given.
+    const bool exists = eng.findSection(e.section);
+    const std::string target = exists ? eng.currentName() : e.section;
     auto w = std::find_if(windows.begin(), windows.end(),
-                          [&](const Window& x) { return x.lowered == lowered; });
+                          [&](const Window& x) { return x.target == target && x.isNew == !exists; });
+    // A section this batch adds is found as a reader would find it: another case when no exact one.
+    if (w == windows.end() && !exists)
+      w = std::find_if(windows.begin(), windows.end(),
+                       [&](const Window& x) { return x.isNew && equalsAsciiNoCase(x.target, target); });
     if (w == windows.end()) {
       Window fresh;
       fresh.name = e.section;
-      fresh.lowered = lowered;
-      if (eng.findSection(e.section)) {
+      fresh.target = target;
+      if (exists) {
         fresh.bodyStart = eng.currentBody();
         fresh.bodyEnd = eng.sectionEnd(fresh.bodyStart);
         fresh.before = fresh.bodyStart > 0 ? eng.byteAt(fresh.bodyStart - 1) : '\n';

@@ -3,7 +3,9 @@
 // one section costs one line each. Edits are crash-safe: the changed file is written beside the old
 // one and renamed over it, so a killed process leaves either the old or the new file whole, and a
 // binary tail after the 0x1A end-of-text marker is carried over byte for byte.
-// Section and key names ignore ASCII case. One engine serves the whole process (one UI thread).
+// A section is the first of exactly its name, else the first whose name differs only in ASCII case
+// (Linux folders hold names that differ in case only; Windows files may be asked in another case).
+// Key names ignore ASCII case. One engine serves the whole process (one UI thread).
 #pragma once
 
 #include <optional>
@@ -12,6 +14,10 @@
 #include <vector>
 
 namespace velmor {
+
+// How a section name is matched: exactly first, then without ASCII case; or exactly only (the
+// later runs of a folder whose first run was found).
+enum class SectionMatch { CaseFallback, Exact };
 
 // One key edit for setValues: a value sets or replaces the key, nullopt removes its line.
 struct KeyEdit {
@@ -24,12 +30,18 @@ struct KeyEdit {
 // when the file, section or key is missing; cut at the first CR or LF and to maxBytes - 1 bytes.
 // The file stays open for the next get until releaseFile/releaseAll or a set. Always true.
 bool getValue(std::string_view section, std::string_view key, std::string_view def, std::string& out,
-              const std::string& path, size_t maxBytes = 520);
+              const std::string& path, size_t maxBytes = 520,
+              SectionMatch match = SectionMatch::CaseFallback);
 
 // As getValue, but tells whether the key exists (out is then its value, else empty): an empty
 // value and a missing key differ here.
 bool findValue(std::string_view section, std::string_view key, std::string& out,
-               const std::string& path, size_t maxBytes = 520);
+               const std::string& path, size_t maxBytes = 520,
+               SectionMatch match = SectionMatch::CaseFallback);
+
+// The name of the section a lookup of `section` finds, as its header spells it (see above); false
+// and empty when there is none.
+bool resolveSection(std::string_view section, std::string& stored, const std::string& path);
 
 // Sets (value given) or removes (nullopt) one key. A value is written up to its first CR, LF, 0x1A
 // or zero byte, so no value can add a line or end the text. false only when the file cannot be

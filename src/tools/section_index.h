@@ -44,6 +44,19 @@ public:
       if (slot.hash == hash && sameName(info(slot.info))) return &info(slot.info);
     }
   }
+  // Of the sections of this hash that sameName accepts, the one met first in the file (the lowest
+  // info number): a probe chain need not keep file order once the table has grown.
+  template <class SameName>
+  IndexedSection* findFirst(uint64_t hash, SameName&& sameName) {
+    if (slots_.empty()) return nullptr;
+    uint32_t best = kEmpty;
+    for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[i];
+      if (slot.info == kEmpty) break;
+      if (slot.hash == hash && slot.info < best && sameName(info(slot.info))) best = slot.info;
+    }
+    return best == kEmpty ? nullptr : &info(best);
+  }
   // The first section of a name wins: a later one of the same name is not added.
   template <class SameName>
   IndexedSection* insert(uint64_t hash, uint64_t header, uint64_t body, SameName&& sameName, bool& added) {

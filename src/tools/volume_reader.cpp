@@ -285,45 +285,62 @@ struct VolumeReader::Impl {
     return true;
   }
 
-  // Whether the header line of a known section names `name` (ASCII case ignored).
-  bool headerNames(const IndexedSection& info, std::string_view name) {
+  // Whether the header line of a known section names `name`: exactly, or with ASCII case ignored.
+  bool headerNames(const IndexedSection& info, std::string_view name, bool exact = true) {
     Line line;
     std::string_view header;
     return readLine(info.header, line) && sectionName(line.content, header) &&
-           equalsAsciiNoCase(header, name);
+           (exact ? header == name : equalsAsciiNoCase(header, name));
   }
 
-  IndexedSection* findSection(std::string_view name) {
+  // The first section of exactly that name, else (with caseFallback) the first whose name differs
+  // in ASCII case only, as the section engine finds them.
+  IndexedSection* findSection(std::string_view name, bool caseFallback = true, bool* otherCase = nullptr) {
     const uint64_t hash = hashSectionName(name);
     auto named = [this, name](const IndexedSection& info) { return headerNames(info, name); };
     if (IndexedSection* known = index.find(hash, named)) return known;
-    if (scanDone) return nullptr;
-    Line line;
-    uint64_t pos = scanEnd;
-    while (readLine(pos, line)) {
-      if (isMarkerLine(line.content, line.endOfText)) {
-        scanDone = true;
-        scanEnd = line.start;
-        return nullptr;
+    if (!scanDone) {
+      Line line;
+      uint64_t pos = scanEnd;
+      bool ended = false;
+      while (readLine(pos, line)) {
+        if (isMarkerLine(line.content, line.endOfText)) {
+          scanEnd = line.start;
+          ended = true;
+          break;
+        }
+        pos = scanEnd = line.next;
+        std::string_view header;
+        if (!sectionName(line.content, header)) continue;
+        const uint64_t headerHash = hashSectionName(header);
+        const bool wanted = headerHash == hash && header == name;
+        // Telling two names of one hash apart reads other lines, so the header is copied first.
+        bool copied = false;
+        auto sameAsHeader = [&](const IndexedSection& info) {
+          if (!copied) scratch.assign(header), copied = true;
+          return headerNames(info, scratch);
+        };
+        bool added = false;
+        IndexedSection* info = index.insert(headerHash, line.start, pos, sameAsHeader, added);
+        if (added && wanted) return info;
       }
-      pos = scanEnd = line.next;
-      std::string_view header;
-      if (!sectionName(line.content, header)) continue;
-      const uint64_t headerHash = hashSectionName(header);
-      const bool wanted = headerHash == hash && equalsAsciiNoCase(header, name);
-      // Telling two names of one hash apart reads other lines, so the header is copied first.
-      bool copied = false;
-      auto sameAsHeader = [&](const IndexedSection& info) {
-        if (!copied) scratch.assign(header), copied = true;
-        return headerNames(info, scratch);
-      };
-      bool added = false;
-      IndexedSection* info = index.insert(headerHash, line.start, pos, sameAsHeader, added);
-      if (added && wanted) return info;
+      if (!ended) scanEnd = pos;
+      scanDone = true;
     }
-    scanDone = true;
-    scanEnd = pos;
-    return nullptr;
+    if (!caseFallback) return nullptr;
+    auto folded = [this, name](const IndexedSection& info) { return headerNames(info, name, false); };
+    IndexedSection* found = index.findFirst(hash, folded);
+    if (found && otherCase) *otherCase = true;
+    return found;
+  }
+
+  // The name of a known section as its header spells it.
+  bool headerName(const IndexedSection& info, std::string& out) {
+    Line line;
+    std::string_view header;
+    if (!readLine(info.header, line) || !sectionName(line.content, header)) return false;
+    out.assign(header);
+    return true;
   }
 
   bool searchKey(std::string_view key, uint64_t from, uint64_t stop, Line& line, std::string_view& value) {
@@ -489,7 +506,11 @@ int VolumeReader::listFolderImpl(std::string_view folderPath, Thunk thunk, void*
     std::string_view keyText(key, static_cast<size_t>(keyEnd - key));
     if (number % 100 == 1) {
       section.assign("dir:").append(here.folder).append(":").append(keyText);
-      info = m.findSection(section);
+      // The first run decides the folder's spelling (exact, else another case); the later runs
+      // are taken in that spelling only, so that the runs of Docs and docs never mix.
+      bool otherCase = false;
+      info = m.findSection(section, number == 1, &otherCase);
+      if (otherCase && m.headerName(*info, section)) here.folder.assign(section, 4, section.size() - 6);
     }
     if (!info) return 0;
     std::string_view value;

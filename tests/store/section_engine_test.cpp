@@ -54,7 +54,7 @@ TEST_F(SectionEngineTest, ReadsKeysByTheLineRules) {
     const char* key;
     const char* want;
   } cases[] = {
-      {"A", "x", "1"},       {"a", "x", "1"},          // the first of two equal names wins
+      {"A", "x", "1"},       {"a", "x", "2"},          // an exact name wins over an earlier case variant
       {"keys", "1", "b"},    {"KEYS", "10", "a"},      // key 1 does not match the line of key 10
       {"blanks", "k", " v"}, {"blanks", "sp", " v "},  // blanks after "=" belong to the value
       {"blanks", "mixed", "3"},
@@ -68,6 +68,39 @@ TEST_F(SectionEngineTest, ReadsKeysByTheLineRules) {
   for (const auto& c : cases) EXPECT_EQ(get(path, c.section, c.key), c.want) << c.section << "/" << c.key;
   EXPECT_EQ(get(path, "keys", "10", 2), "a");
   EXPECT_EQ(get(path, "dir:\\a]b:1", "n", 4), "bra");  // cut to the buffer size minus one
+}
+
+// Folders whose names differ in case only (Docs, docs) each have their runs: a name finds its own
+// section, another case finds the first of them, and an exact-only lookup never crosses over.
+TEST_F(SectionEngineTest, SectionsThatDifferInCaseOnlyAreTwoSections) {
+  std::string path = dir / "vol";
+  writeFile(path,
+            "[dir:\\Docs:1]\r\n 1=upper\r\n"
+            "[dir:\\docs:1]\r\n 1=lower\r\n"
+            "[dir:\\Docs:101]\r\n 101=upper101\r\n"
+            "[VOLUME]\r\n label=x\r\n");
+  EXPECT_EQ(get(path, "dir:\\Docs:1", "1"), "upper");
+  EXPECT_EQ(get(path, "dir:\\docs:1", "1"), "lower");
+  EXPECT_EQ(get(path, "dir:\\DOCS:1", "1"), "upper");  // no exact match: the first in any case
+  EXPECT_EQ(get(path, "volume", "label"), "x");
+  EXPECT_EQ(get(path, "dir:\\docs:101", "101"), "upper101");
+  std::string out = "unchanged";
+  EXPECT_FALSE(findValue("dir:\\docs:101", "101", out, path, 520, SectionMatch::Exact));
+  EXPECT_TRUE(findValue("dir:\\Docs:101", "101", out, path, 520, SectionMatch::Exact));
+  std::string stored;
+  EXPECT_TRUE(resolveSection("dir:\\DOCS:1", stored, path));
+  EXPECT_EQ(stored, "dir:\\Docs:1");
+  EXPECT_TRUE(resolveSection("dir:\\docs:1", stored, path));
+  EXPECT_EQ(stored, "dir:\\docs:1");
+  EXPECT_FALSE(resolveSection("dir:\\other:1", stored, path));
+
+  // An edit lands in the section of exactly its name; two edits of the twins stay apart.
+  ASSERT_TRUE(setValues({{"dir:\\docs:1", "1", std::string("LOWER")}, {"dir:\\Docs:1", "2", std::string("two")}}, path));
+  EXPECT_EQ(readFile(path),
+            "[dir:\\Docs:1]\r\n 1=upper\r\n 2=two\r\n"
+            "[dir:\\docs:1]\r\n 1=LOWER\r\n"
+            "[dir:\\Docs:101]\r\n 101=upper101\r\n"
+            "[VOLUME]\r\n label=x\r\n");
 }
 
 TEST_F(SectionEngineTest, KeysAfterTheMarkerLineAreNotText) {

@@ -450,14 +450,16 @@ void FolderView::deleteSelectedRows() {
 }
 
 bool FolderView::removeRowNamed(const std::string& name) {
-  for (int row = 0; row < model_->rowCount(); ++row) {
-    if (!equalsNoCase(model_->rowAt(row).name, name)) continue;
-    model_->removeShownRow(row);
-    recountSelection();
-    announceSelection();
-    return true;
-  }
-  return false;
+  int found = -1;
+  for (int row = 0; row < model_->rowCount() && found < 0; ++row)
+    if (model_->rowAt(row).name == name) found = row;
+  for (int row = 0; row < model_->rowCount() && found < 0; ++row)
+    if (equalsNoCase(model_->rowAt(row).name, name)) found = row;
+  if (found < 0) return false;
+  model_->removeShownRow(found);
+  recountSelection();
+  announceSelection();
+  return true;
 }
 
 bool FolderView::updateCommand(int id, CommandState& state) {

@@ -116,9 +116,14 @@ bool MainView::isVolume(const QModelIndex& index) const {
 MainView::Node* MainView::findChildOf(Node* parent, const std::string& name) const {
   if (parent == nullptr) return nullptr;
   if (name.empty()) return parent;
-  for (auto& child : parent->children)
-    if (child->kind != NodeKind::Error && equalsNoCase(child->name, name)) return child.get();
-  return nullptr;
+  // An exact name first: Linux folders hold names that differ in case only (README, readme).
+  Node* caseVariant = nullptr;
+  for (auto& child : parent->children) {
+    if (child->kind == NodeKind::Error) continue;
+    if (child->name == name) return child.get();
+    if (!caseVariant && equalsNoCase(child->name, name)) caseVariant = child.get();
+  }
+  return caseVariant;
 }
 
 QModelIndex MainView::findChildNode(const std::string& name, const QModelIndex& parent) const {
@@ -257,16 +262,17 @@ QModelIndex MainView::addChild(const std::string& parentPath, const std::string&
     pos = end;
   }
   if (parent == &model_->root_) return QModelIndex();
-  if (Node* existing = findChildOf(parent, name); existing != nullptr && existing != parent)
+  if (Node* existing = findChildOf(parent, name);
+      existing != nullptr && existing != parent && existing->name == name)
     return model_->indexOf(existing);
-  std::vector<EntryRecord> entries;
-  doc_.enumerateChildren(parentPath, [&](const EntryRecord& e, bool) {
-    if (equalsNoCase(e.name, name)) entries.push_back(e);
-    return 0;
-  }, name);
-  if (entries.empty()) return QModelIndex();
-  insertEntries(parent, {entries.front()});
-  Node* child = findChildOf(parent, name);
+  // The entry of exactly that name, else the first in another case.
+  EntryRecord entry;
+  if (!doc_.findEntry(parentPath, name, &entry)) return QModelIndex();
+  if (Node* existing = findChildOf(parent, entry.name); existing != nullptr && existing->name == entry.name)
+    return model_->indexOf(existing);
+  insertEntries(parent, {entry});
+  Node* child = findChildOf(parent, entry.name);
+  if (child != nullptr && child->name != entry.name) child = nullptr;  // a plain file makes no node
   model_->sortChildren(parent);
   return model_->indexOf(child);
 }
