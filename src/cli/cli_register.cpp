@@ -43,16 +43,31 @@ RegistrationSetup registrationSetup() {
   return setup;
 }
 
+void printSkipped(const std::vector<SkippedPath>& skipped, size_t count) {
+  if (count == 0) return;
+  for (const SkippedPath& s : skipped) {
+    std::string line = printableName(s.path) + ": " + s.reason;
+    if (!s.detail.empty()) line += " (" + printableText(s.detail) + ")";
+    message(line);
+  }
+  message(std::string(kTextPathsSkipped) + std::to_string(count));
+}
+
 std::string runRegistration(Context& context, const std::string& cabinet, RegistrationRequest& request,
                             int& status) {
   RegistrationSetup setup = registrationSetup();
 
   std::string text;
   std::string name;
+  std::vector<SkippedPath> skipped;
+  size_t skippedCount = 0;
   {
     TerminalProgress progress;
     name = registerIntoCabinet(context.doc(), cabinet, request, progress, setup, status, text);
+    skipped = progress.skippedPaths();
+    skippedCount = progress.skippedCount();
   }
+  printSkipped(skipped, skippedCount);
   if (!text.empty()) message(text);
   if (request.encryptedMembers != 0)
     message(std::to_string(request.encryptedMembers) + " encrypted archive members listed by name.");
@@ -63,10 +78,15 @@ int runVolumeUpdate(Context& context, UpdateRequest& request, RequestAsker& aske
   UpdateSummary summary;
   std::string text;
   int status = 0;
+  std::vector<SkippedPath> skipped;
+  size_t skippedCount = 0;
   {
     TerminalProgress progress;
     status = updateVolume(context.doc(), request, asker, progress, setup, summary, text);
+    skipped = progress.skippedPaths();
+    skippedCount = progress.skippedCount();
   }
+  printSkipped(skipped, skippedCount);
   if (status != kUpdateDone) {
     if (!text.empty()) message(text);
     return status;

@@ -37,6 +37,13 @@ std::string requestPath(const std::string& typed);
 // the floppy image step.
 RegistrationSetup registrationSetup();
 
+// The summary line after the skipped paths, followed by their count.
+inline constexpr char kTextPathsSkipped[] = "Paths skipped: ";
+
+// Prints each path a pass left out with its reason, then their count, to standard error; nothing
+// when there were none.
+void printSkipped(const std::vector<SkippedPath>& skipped, size_t count);
+
 // Runs the registration into the cabinet (a node path that is a folder on disk) with a progress
 // line on the terminal, prints the run's message when it failed, and returns the final name.
 std::string runRegistration(Context& context, const std::string& cabinet, RegistrationRequest& request,

@@ -5,6 +5,7 @@
 #include "cli/cli.h"
 #include "store/volume_doc.h"
 #include "store/write_outcome.h"
+#include "store/volume_file.h"
 
 namespace velmor::cli {
 
@@ -88,7 +89,8 @@ int runInfo(Context& context, const std::vector<std::string>& args) {
   field("used_bytes", v.usedBytes);
   field("used_files", v.usedFiles);
   field("used_folders", v.usedFolders);
-  field("error_type", static_cast<uint64_t>(v.errorType));
+  if (v.errorType == kErrorTypeUnfinished) field("error_type", std::string("unfinished"));
+  else field("error_type", static_cast<uint64_t>(v.errorType));
   field("archive_type", static_cast<uint64_t>(v.archiveType));
   field("compress_type", static_cast<uint64_t>(v.compressType));
   field("medium_type", static_cast<uint64_t>(v.mediumType));

@@ -24,19 +24,33 @@ bool FileReader::open(const std::string& path, Access access) {
 
 bool FileReader::openIn(const FolderHandle& folder, const std::string& name, Access access) {
   close();
-  if (!folder.isOpen()) return false;
+  if (!folder.isOpen()) {
+    error_ = EBADF;
+    return false;
+  }
   const std::string real = isPlainName(name) ? name : toRealName(name);
   return openAt(folder.descriptor(), real.c_str(), access);
 }
 
 bool FileReader::openAt(int folderFd, const char* realName, Access access) {
   struct stat st;
-  if (::fstatat(folderFd, realName, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+  error_ = 0;
+  if (::fstatat(folderFd, realName, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    error_ = errno;
     return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error_ = EINVAL;
+    return false;
+  }
   // O_NONBLOCK: should the name turn into a fifo meanwhile, the open must not wait for a writer.
   int fd = ::openat(folderFd, realName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    error_ = errno;
+    return false;
+  }
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error_ = EINVAL;
     ::close(fd);
     return false;
   }
@@ -62,6 +76,7 @@ int64_t FileReader::read(void* buffer, size_t bytes) {
     ssize_t n = ::read(fd_, out + done, want);
     if (n < 0) {
       if (errno == EINTR) continue;
+      error_ = errno;
       return done > 0 ? static_cast<int64_t>(done) : -1;
     }
     done += static_cast<size_t>(n);

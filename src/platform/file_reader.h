@@ -40,11 +40,14 @@ public:
   // Returns the new position or -1.
   int64_t seek(int64_t offset, int whence);
   void close();
+  // errno of the last failed open or read (EACCES, EIO ...); 0 after a successful open.
+  int error() const { return error_; }
 
 private:
   bool openAt(int folderFd, const char* realName, Access access);
 
   int fd_ = -1;
+  int error_ = 0;
   uint64_t size_ = 0;
   uint32_t writeTime_ = 0;
 };

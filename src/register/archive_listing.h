@@ -83,6 +83,8 @@ public:
   bool damaged() const { return damaged_; }
   // After the member list was read: members whose data or names the archive keeps encrypted.
   uint64_t encryptedMembers() const { return encryptedMembers_; }
+  // The folders and files known of the archive so far (after the member list was read).
+  size_t memberCount() const { return nodes_.empty() ? 0 : nodes_.size() - 1; }
 
 private:
   static constexpr uint32_t kNone = 0xffffffffu;

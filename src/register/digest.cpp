@@ -53,7 +53,8 @@ int fileDigest(uint32_t& digestOut, FileReader& file, FileBuffer* buffer, const 
     offset += block;
     if (got != static_cast<int64_t>(block)) break;
   }
-  digestOut = crc;
+  // A file that could not be read to its end has no digest: a part's CRC would pass for one.
+  digestOut = file.error() != 0 ? 0 : crc;
   return 0;
 }
 

@@ -46,7 +46,8 @@ using ReadProgress = std::function<int(uint64_t requestedSoFar)>;
 // returns the progress callback's non-zero answer when it stopped the reading (digestOut then holds
 // the digest of the bytes read so far, which callers discard). A file that cannot be opened (missing,
 // vanished since it was listed, a folder, a link, a fifo, a device) or a buffer without a block
-// returns 0 and leaves digestOut untouched: callers preset it to 0. A read error ends the file there.
+// returns 0 and leaves digestOut untouched: callers preset it to 0. A read error ends the file there
+// and gives the digest 0 (none); the reader's error() then tells why.
 // buffer may be null: a kDefaultFileBlock buffer is then made for the call.
 int fileDigest(uint32_t& digestOut, const std::string& path, FileBuffer* buffer,
                const ReadProgress& progress);

@@ -2,6 +2,10 @@
 // the walk's folder path loses its leading separator and every slash becomes a backslash.
 #include "register/entry_writer.h"
 
+#include <cstring>
+
+#include "register/source_messages.h"
+
 namespace velmor {
 
 EntryWriter::EntryWriter(VolumeWriter& writer, ProgressSink& sink, const std::string& rootPath,
@@ -24,9 +28,9 @@ void EntryWriter::enterFolder(std::string_view folderPath) {
 
   // Files are opened by name inside the folder: no path lookup from the root for each one.
   if (computeDigests_) {
-    std::string path = rootPath_ == "/" && !folderPath.empty() ? std::string() : rootPath_;
-    path += folderPath;
-    folder_.open(path);
+    folderPath_ = rootPath_ == "/" && !folderPath.empty() ? std::string() : rootPath_;
+    folderPath_ += folderPath;
+    folder_.open(folderPath_);
   }
 }
 
@@ -38,6 +42,13 @@ int EntryWriter::readDigest(ListedEntry& entry) {
   file_.close();
   if (stop != 0) return 1;
   entry.digest = digest;
+  // An unreadable file keeps the digest none (0), and the user learns which one it was.
+  if (int error = file_.error()) {
+    entry.digest = 0;
+    std::string path = folderPath_;
+    if (path.empty() || path.back() != '/') path += '/';
+    sink_.pathSkipped(path + entry.name, kMsgSkippedFile, std::strerror(error));
+  }
   return 0;
 }
 

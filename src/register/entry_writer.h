@@ -44,6 +44,7 @@ private:
   bool computeDigests_;
   bool writeFailed_ = false;
   std::string runFolder_;  // the folder as run headers name it, for the folder being written
+  std::string folderPath_; // the folder on disk, for naming a file that cannot be read
   FolderHandle folder_;    // the folder being written, when digests are read in it
   FileReader file_;
   FileBuffer buffer_;

@@ -219,6 +219,17 @@ int restoreImage(const std::string& volumePath, int mediumType, uint32_t size,
   return 0;
 }
 
+bool imageTailIntact(const std::string& volumePath, uint32_t size, uint32_t checksum) {
+  BlockReader file;
+  uint64_t imageStart = 0;
+  uint32_t stored = 0;
+  if (!file.open(volumePath) || !findImage(file, size, imageStart) ||
+      !readStoredCrc(file, imageStart + size, stored) || stored != checksum)
+    return false;
+  std::vector<char> buffer(1 << 20);
+  return imageIntact(file, imageStart, size, buffer.data(), buffer.size());
+}
+
 bool hasRestorableImage(const VolumeDoc& doc) { return doc.archiveType == 1 && doc.archiveSize != 0; }
 
 int restoreVolume(const std::string& volumePath, const std::string& drivePath, ProgressSink& sink,

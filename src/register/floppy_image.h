@@ -31,6 +31,10 @@ int archiveDiskImage(const std::string& volumeFile, const std::string& devicePat
 int restoreImage(const std::string& volumePath, int mediumType, uint32_t size,
                  const std::string& drivePath, bool writeMode, ProgressSink& sink, std::string& message);
 
+// Whether the tail of the volume file holds an image of `size` bytes after its marker whose bytes
+// match both `checksum` (the ARCHIVE key) and the check sum stored after them.
+bool imageTailIntact(const std::string& volumePath, uint32_t size, uint32_t checksum);
+
 // Whether the volume carries an image that can be restored.
 bool hasRestorableImage(const VolumeDoc& doc);
 

@@ -1,9 +1,12 @@
 // LocalSource over the platform's folder reader and volume facts.
 #include "register/local_source.h"
 
+#include <cstring>
+
 #include "platform/file_reader.h"
 #include "platform/volume_facts.h"
 #include "register/archive_listing.h"
+#include "register/source_messages.h"
 
 namespace velmor {
 
@@ -88,7 +91,9 @@ int LocalSource::beginListing(const std::string& folderPath, ArchiveListing* lis
     listing->beginFolder(inside);
     return 0;
   }
-  reader_.open(folderPath, device_);
+  if (!reader_.open(folderPath, device_))
+    reportSkipped(folderPath, kMsgSkippedFolder, std::strerror(lastError()));
+  folderPath_ = folderPath;
   return 0;
 }
 
@@ -103,7 +108,9 @@ bool LocalSource::nextEntry(ListedEntry& out, EntryKind& kind) {
     kind = EntryKind{};
     return listing_->nextEntry(out) == 0;
   }
-  return reader_.next(out, kind);
+  if (reader_.next(out, kind)) return true;
+  if (reader_.failed()) reportSkipped(folderPath_, kMsgSkippedFolderEnd, std::strerror(lastError()));
+  return false;
 }
 
 }  // namespace velmor

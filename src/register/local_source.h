@@ -19,7 +19,7 @@ public:
   // measures progress against its used bytes.
   int open(std::string& path, const std::string& user, const std::string& password) override;
   void close() override {}
-  // Always 0: a folder that cannot be read lists nothing.
+  // Always 0: a folder that cannot be read lists nothing (and is reported as skipped).
   int beginListing(const std::string& folderPath, ArchiveListing* listing) override;
   void endListing() override;
   bool nextEntry(ListedEntry& out, EntryKind& kind) override;
@@ -28,6 +28,7 @@ private:
   FolderReader reader_;
   DeviceId device_ = 0;                // the file system the walk stays on
   ArchiveListing* listing_ = nullptr;  // set while a folder inside an archive is listed
+  std::string folderPath_;             // the folder being listed, to name it when it fails
 };
 
 // The form a local path is registered under: absolute, without trailing "/" (a lone "/" stays).

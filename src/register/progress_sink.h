@@ -9,8 +9,16 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmor {
+
+// A path a writing walk could not read and left out; the registration still completes.
+struct SkippedPath {
+  std::string path;    // full path in stored form
+  std::string reason;  // one of the kMsgSkipped texts (source_messages.h), in the program's English
+  std::string detail;  // the system's reason ("Permission denied") or the archiver's; may be empty
+};
 
 class ProgressSink {
 public:
@@ -40,6 +48,17 @@ public:
 
   static constexpr std::chrono::milliseconds kDrainInterval{30};
 
+  // Notes a skipped path; the window and velmor-cli show the list when the run has ended. Only
+  // the first kKeptSkipped are kept, every one is counted.
+  void pathSkipped(std::string path, std::string_view reason, std::string detail) {
+    ++skippedCount_;
+    if (skipped_.size() < kKeptSkipped)
+      skipped_.push_back({std::move(path), std::string(reason), std::move(detail)});
+  }
+  const std::vector<SkippedPath>& skippedPaths() const { return skipped_; }
+  size_t skippedCount() const { return skippedCount_; }
+  static constexpr size_t kKeptSkipped = 10000;
+
 protected:
   // Processes pending screen events (repaint, the Cancel button).
   virtual void drain() = 0;
@@ -48,6 +67,8 @@ protected:
 
 private:
   std::chrono::steady_clock::time_point lastDrain_{};
+  std::vector<SkippedPath> skipped_;
+  size_t skippedCount_ = 0;
 };
 
 // A sink that shows nothing and never cancels (registrations without a screen).

@@ -29,4 +29,12 @@ inline constexpr char kMsgVerifying[] = "Verifing restored image on the medium."
 inline constexpr char kMsgArchiving[] = "Archiving the disk image.";                            // 20037
 inline constexpr char kMsgDatabaseWrite[] = "Cannot write to the database file. Cannot store data."; // 20042
 
+// Why a registration left a path out (SkippedPath::reason).
+inline constexpr char kMsgSkippedFolder[] = "The folder cannot be read; it is registered as empty.";
+inline constexpr char kMsgSkippedFolderEnd[] = "The folder could not be read to its end.";
+inline constexpr char kMsgSkippedFile[] = "The file cannot be read; its check sum is registered as none.";
+inline constexpr char kMsgSkippedArchive[] = "The archive cannot be opened; its contents are not registered.";
+inline constexpr char kMsgSkippedArchivePart[] =
+    "The archive could be read only in part; the rest of its contents is not registered.";
+
 }  // namespace velmor

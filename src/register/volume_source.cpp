@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "register/archive_listing.h"
+#include "register/source_messages.h"
 
 namespace velmor {
 
@@ -16,6 +17,26 @@ void VolumeSource::init(ProgressSink& sink) {
   progressTotal_ = 1;
   bytesSoFar_ = 0;
 }
+
+void VolumeSource::reportSkipped(std::string path, const char* reason, std::string detail) {
+  if (entries_) sink().pathSkipped(std::move(path), reason, std::move(detail));
+}
+
+namespace {
+
+// An archive that could not be read whole: the archiver's refusal, or a damaged file. The reason
+// is a kMsgSkipped text.
+const char* archiveUnread(const ArchiveListing& archive, std::string& detail) {
+  detail.clear();
+  if (archive.errorCode() != 0) {
+    detail = archive.errorText();
+    return kMsgSkippedArchive;
+  }
+  if (!archive.damaged()) return nullptr;
+  return archive.memberCount() ? kMsgSkippedArchivePart : kMsgSkippedArchive;
+}
+
+}  // namespace
 
 std::string VolumeSource::fullPath(std::string_view folderPath) const {
   if (rootPath_.size() == 1 && rootPath_[0] == separator_ && !folderPath.empty())
@@ -52,6 +73,9 @@ int VolumeSource::scan(EntrySink* entries, bool includeSubfolders, bool stepInto
 
   errorText_.clear();
   int walked = walkFolder(std::string(), rootListing.get());
+  std::string detail;
+  if (rootListing && walked == 0)
+    if (const char* reason = archiveUnread(*rootListing, detail)) reportSkipped(rootPath_, reason, detail);
   if (rootListing) rootListing->close();
   rootListing.reset();
   sink_->setPathLine("");
@@ -111,6 +135,9 @@ int VolumeSource::walkFolder(const std::string& folderPath, ArchiveListing* list
         entry.flags |= kEntryFlagArchiveStepped;
         if (entries_) encryptedMembers_ += archive->encryptedMembers();
       } else {
+        // A damaged archive is written as a plain file; the registration says it was not read.
+        std::string detail;
+        if (const char* reason = archiveUnread(*archive, detail)) reportSkipped(archivePath, reason, detail);
         archive.reset();
       }
     }
@@ -139,6 +166,9 @@ int VolumeSource::walkFolder(const std::string& folderPath, ArchiveListing* list
     subfolder += d.name;
     if (!listing && d.archive) {
       result = walkFolder(subfolder, d.archive.get());
+      std::string detail;
+      if (result == 0)
+        if (const char* reason = archiveUnread(*d.archive, detail)) reportSkipped(fullPath(subfolder), reason, detail);
       d.archive->close();
     } else {
       result = walkFolder(subfolder, listing);

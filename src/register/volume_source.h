@@ -86,6 +86,10 @@ public:
   ProgressSink& sink() { return sink_ ? *sink_ : silent_; }
 
 protected:
+  // Tells the sink of a path the writing walk leaves out (the counting walk stays silent, so that
+  // each is named once). reason is a kMsgSkipped text.
+  void reportSkipped(std::string path, const char* reason, std::string detail);
+
   VolumeInfo info_;
   std::string errorText_;
   char separator_ = '/';

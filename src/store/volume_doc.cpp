@@ -78,16 +78,20 @@ void appendDecimal(std::string& out, uint32_t v) {
 }
 
 // Walks the entry values of one folder in number order; `visit` gets the run section, the key and
-// the value and returns true to stop. A missing number ends the folder.
+// the value and returns true to stop. A missing number ends the folder. The folder is the one whose
+// first run is spelt exactly so, else the first spelt so without ASCII case; its later runs are
+// then taken in that spelling only, so that the runs of Docs and docs never mix.
 template <typename Visit>
 bool walkRuns(const std::string& volumePath, const std::string& folderPath, Visit visit) {
   std::string base = "dir:" + (folderPath.empty() ? std::string("\\") : folderPath) + ":";
   std::string section, key, value;
+  if (!resolveSection(base + "1", section, volumePath)) return false;
+  base.assign(section, 0, section.size() - 1);  // the spelling found, up to its ":"
   for (uint32_t n = 1; n != 0; ++n) {
     key.clear();
     appendDecimal(key, n);
     if (n % 100 == 1) section = base + key;
-    getValue(section, key, "", value, volumePath, kEntryBytes);
+    getValue(section, key, "", value, volumePath, kEntryBytes, SectionMatch::Exact);
     if (value.empty()) return false;
     if (visit(section, key, value)) return true;
   }
@@ -185,6 +189,12 @@ void VolumeDoc::readHeader(const std::string& volumePath) {
   clusterSize = number32("VOLUME", "cluster_size_byte");
   numberOfFiles = number32("VOLUME", "numberOf_files");
   numberOfFolders = number32("VOLUME", "numberOf_directories");
+  // Totals are written when the walk ends; a volume file without them (its header names a
+  // registration, or it holds only the version line) is one whose registration never ended.
+  const bool hasTotals = findValue("VOLUME", "numberOf_files", v, path, kNumber32Bytes) &&
+                         findValue("VOLUME", "numberOf_directories", v, path, kNumber32Bytes);
+  const bool registration = findValue("REGISTER", "date_time", v, path, kNumber32Bytes) ||
+                            startsWithVersionLine(path);
 
   registeredTime = number32("REGISTER", "date_time");
   finishedTime = number32("REGISTER", "date_time_finished");
@@ -198,6 +208,7 @@ void VolumeDoc::readHeader(const std::string& volumePath) {
   usedFolders = number32("REGISTER", "capacity_used_folder");
   text("REGISTER", "error_type", v);
   errorType = errorTypeFromName(v);
+  if (v == "?" || (!hasTotals && registration)) errorType = kErrorTypeUnfinished;
 
   text("ARCHIVE", "type", v);
   archiveType = equalsAsciiNoCase(v, "raw") ? 1 : 0;
@@ -272,13 +283,20 @@ bool commentEdit(const std::string& volumePath, const std::string& entryPath, co
   bool found = walkRuns(volumePath, folder, [&](const std::string& s, const std::string& k,
                                                 const std::string& value) {
     size_t colon = value.find(':');
-    if (colon == std::string::npos || !equalsNoCase(std::string_view(value).substr(0, colon), name))
-      return false;
-    section = s;
-    key = k;
-    return true;
+    if (colon == std::string::npos) return false;
+    std::string_view entryName = std::string_view(value).substr(0, colon);
+    if (entryName == name) {  // an exact match wins over an earlier one in another case
+      section = s;
+      key = k;
+      return true;
+    }
+    if (section.empty() && equalsNoCase(entryName, name)) {
+      section = s;
+      key = k;
+    }
+    return false;
   });
-  if (!found) return false;
+  if (!found && section.empty()) return false;
 
   // The whole line, so that nothing past the entry buffer is lost when it is written back.
   std::string value;

@@ -35,7 +35,7 @@ struct VolumeDoc {
   uint32_t subFolders = 0, digestType = 0;
   uint64_t usedBytes = 0;
   uint32_t usedFiles = 0, usedFolders = 0;
-  int errorType = 0;
+  int errorType = 0;            // kErrorTypeUnfinished for a registration that never ended
   int archiveType = 0, compressType = 0, mediumType = 0;
   uint32_t archiveOffset = 0, archiveSize = 0, archiveChecksum = 0;
   std::string storageLocation;

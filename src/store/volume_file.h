@@ -17,6 +17,9 @@ enum class DeviceType { Local = 0, LocalArchive = 1, Ftp = 2 };
 // Registration status codes, also recorded as error_type.
 enum RegistrationStatus { kStatusComplete = 0, kStatusCancelled = 1, kStatusWalkFailed = 2,
                           kStatusNotOpenable = 3, kStatusNotWritable = 4 };
+// The error type a reader gives a volume whose registration never ended (killed midway): its
+// error_type still holds the "?" of the writing, or its totals were never written. Never written.
+constexpr int kErrorTypeUnfinished = 5;
 
 // What WriteHeader writes: the medium facts and the registration options.
 struct VolumeHeader {
@@ -92,6 +95,8 @@ bool writeDescription(const std::string& path, const std::string& storageLocatio
 // The recognition test used by import: version line, VOLUME, REGISTER and root run header within
 // the first 500 lines of text (a volume whose root has no entries is not recognised).
 bool isVolumeFile(const std::string& path);
+// Whether the file begins with the version line's "#v" (every volume file does from its creation).
+bool startsWithVersionLine(const std::string& path);
 
 // Escaping of comments (field 15): bytes 0x01-0x1F, ':' and '\\' as '\\' and two hex digits.
 std::string escapeComment(std::string_view comment);

@@ -99,6 +99,12 @@ std::string unescapeComment(std::string_view field) {
   return out;
 }
 
+bool startsWithVersionLine(const std::string& path) {
+  BlockReader file;
+  char head[2];
+  return file.open(path) && file.readAt(0, head, 2) == 2 && head[0] == '#' && (head[1] == 'v' || head[1] == 'V');
+}
+
 bool isVolumeFile(const std::string& path) {
   using namespace sectiontext;
   BlockReader file;

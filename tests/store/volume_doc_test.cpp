@@ -106,6 +106,65 @@ TEST_F(VolumeDocTest, ReadsTheHeaderAWriterLeft) {
   EXPECT_EQ(loadVolume(path)->description, "");
 }
 
+// Where a registration can be killed: after the header, inside the entries (the last line cut
+// where the writer's buffer ended), after the totals while the image step runs. Each reads as
+// unfinished and lists what it holds; a finished one and a file that is no volume at all do not.
+TEST_F(VolumeDocTest, ARegistrationThatNeverEndedReadsAsUnfinished) {
+  auto header = [&] {
+    ASSERT_TRUE(createVolumeFile(path));
+    VolumeHeader h;
+    h.label = "L";
+    h.dateTime = 1700000000;
+    h.imageRequested = true;
+    ASSERT_TRUE(writeHeader(path, h));
+  };
+  auto entries = [&](int count) {
+    VolumeWriter writer;
+    ASSERT_TRUE(writer.open(path, false));
+    EntryRecord e;
+    for (int n = 1; n <= count; ++n) {
+      e.name = "f" + std::to_string(n);
+      e.size = static_cast<uint64_t>(n);
+      ASSERT_TRUE(writer.writeEntry("", e, static_cast<uint32_t>(n)));
+    }
+    ASSERT_TRUE(writer.close());
+  };
+  struct Case {
+    const char* stage;
+    size_t listed;
+    int errorType;
+  };
+  const Case cases[] = {{"version line only", 0, kErrorTypeUnfinished},
+                        {"header", 0, kErrorTypeUnfinished},
+                        {"entries cut", 2, kErrorTypeUnfinished},
+                        {"totals, image pending", 3, kErrorTypeUnfinished},
+                        {"finished", 3, kStatusComplete}};
+  for (const Case& c : cases) {
+    const std::string stage = c.stage;
+    if (stage == "version line only") {
+      ASSERT_TRUE(createVolumeFile(path));
+    } else {
+      header();
+      if (stage != "header") entries(3);
+    }
+    if (stage == "entries cut") {
+      std::string text = readFile(path);
+      writeFile(path, text.substr(0, text.rfind(" 3=f3") + 2));  // " 3": no "=" yet
+    }
+    if (stage == "totals, image pending") ASSERT_TRUE(writeTotals(path, 3, 0, 6, 1700000100, -1));
+    if (stage == "finished") ASSERT_TRUE(writeTotals(path, 3, 0, 6, 1700000100, kStatusComplete));
+    VolumeDoc doc;
+    doc.readHeader(path);
+    EXPECT_EQ(doc.errorType, c.errorType) << c.stage;
+    EXPECT_EQ(list(path, "\\").size(), c.listed) << c.stage;
+    releaseAll();
+  }
+  writeFile(path, "not a volume\r\n[VOLUME]\r\nlabel=x\r\n");
+  VolumeDoc foreign;
+  foreign.readHeader(path);
+  EXPECT_EQ(foreign.errorType, 0);
+}
+
 TEST_F(VolumeDocTest, BadOrMissingValuesReadAsZeroAndTextsAreCut) {
   writeFile(path, "[VOLUME]\r\n label=" + std::string(600, 'L') +
                       "\r\n serial_number=zz\r\n capacity_total=12zz\r\n capacity_free=\r\n"
@@ -120,7 +179,7 @@ TEST_F(VolumeDocTest, BadOrMissingValuesReadAsZeroAndTextsAreCut) {
   EXPECT_EQ(doc.sectorSize, 0x12345678u);  // a 32-bit number is read from eight digits
   EXPECT_EQ(doc.clusterSize, 0x200u);
   EXPECT_EQ(doc.numberOfFiles, 0u);
-  EXPECT_EQ(doc.errorType, 0);
+  EXPECT_EQ(doc.errorType, kErrorTypeUnfinished);  // "?": the writing never ended
   EXPECT_EQ(doc.deviceType, "odd");
   EXPECT_EQ(doc.archiveType, 1);
   EXPECT_EQ(doc.mediumType, 0);

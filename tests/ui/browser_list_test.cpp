@@ -25,6 +25,8 @@
 #include "ui/browser/folder_columns.h"
 #include "ui/browser/folder_view.h"
 #include "ui/browser/main_view.h"
+#include "ui/browser/node_pictures.h"
+#include "ui/browser/tree_model.h"
 #include "ui/common/command_ids.h"
 #include "ui/common/window_frames.h"
 
@@ -288,6 +290,55 @@ private slots:
     p.tree->refill();
     QVERIFY(p.tree->selectByNodePath("\\DB\\C"));
     if (!shots.isEmpty()) QVERIFY(p.window->grab().save(QString::fromLocal8Bit(shots) + "/not_a_volume_en.png"));
+  }
+
+  // A registration killed midway (its "?" still there, or no totals at all) is marked in the tree
+  // and in the volume list with the picture of a failed registration, like a cancelled one; a
+  // finished volume is not. Its entries are still listed.
+  void unfinishedVolumesAreMarked() {
+    BrowserDatabase db;
+    db.cabinet("C");
+    VolumeContents vol;
+    vol.folders[""] = {fileEntry("kept.txt", 3)};
+    QVERIFY(db.volume("C/Done", vol));
+    vol.status = kStatusCancelled;
+    QVERIFY(db.volume("C/Cancelled", vol));
+    vol.status = -1;  // error_type stays "?": killed while the image step ran
+    QVERIFY(db.volume("C/Killed", vol));
+    const std::string headerOnly = db.diskPath("C/NoTotals");
+    VolumeHeader header;
+    header.label = "L";
+    QVERIFY(createVolumeFile(headerOnly) && writeHeader(headerOnly, header));
+    VolumeWriter writer;
+    QVERIFY(writer.open(headerOnly, false));
+    QVERIFY(writer.writeEntry("", fileEntry("partial.txt", 1), 1));
+    QVERIFY(writer.close());
+
+    Panes p(db.home());
+    QVERIFY(p.tree->selectByNodePath("\\DB\\C"));
+    const qint64 plain = pictureIcon(Picture::Volume).cacheKey();
+    const qint64 marked = pictureIcon(Picture::UnfinishedVolume).cacheKey();
+    QVERIFY(plain != marked);
+    FolderView& list = *p.volumes;
+    QCOMPARE(names(list), QStringList({"Cancelled", "Done", "Killed", "NoTotals"}));
+    QModelIndex cabinet = p.tree->currentIndex();
+    for (const char* name : {"Done", "Cancelled", "Killed", "NoTotals"}) {
+      const bool done = std::string(name) == "Done";
+      QModelIndex node = p.tree->findChildNode(name, cabinet);
+      QCOMPARE(p.tree->kindOf(node), done ? NodeKind::Volume : NodeKind::UnfinishedVolume);
+      QCOMPARE(node.data(Qt::DecorationRole).value<QIcon>().cacheKey(), done ? plain : marked);
+      QModelIndex row = list.model()->index(rowOf(list, name), 0);
+      QCOMPARE(row.data(Qt::DecorationRole).value<QIcon>().cacheKey(), done ? plain : marked);
+    }
+    // The unfinished volume lists what it holds.
+    QVERIFY(p.tree->selectByNodePath("\\DB\\C\\NoTotals"));
+    QCOMPARE(names(*p.files), QStringList({"partial.txt"}));
+    // Saved for a look when asked for (VELMOR_SCREENSHOT_DIR).
+    const QByteArray shots = qgetenv("VELMOR_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+      QVERIFY(p.tree->selectByNodePath("\\DB\\C"));
+      QVERIFY(p.window->grab().save(QString::fromLocal8Bit(shots) + "/unfinished_volumes.png"));
+    }
   }
 
   void volumeListHeaderColumns() {

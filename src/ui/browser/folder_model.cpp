@@ -66,7 +66,8 @@ QVariant FolderListModel::data(const QModelIndex& index, int role) const {
     switch (row.kind) {
       case RowKind::Folder: return pictureIcon(Picture::Folder);
       case RowKind::Archive: return pictureIcon(Picture::Archive);
-      case RowKind::Volume: return pictureIcon(Picture::Volume);
+      case RowKind::Volume:
+        return pictureIcon(row.volume && row.volume->unfinished ? Picture::UnfinishedVolume : Picture::Volume);
       case RowKind::Cabinet: return pictureIcon(Picture::Cabinet);
       case RowKind::File: return icons_.fileIcon(realName(row));
     }

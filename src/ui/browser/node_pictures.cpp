@@ -50,6 +50,16 @@ void drawDisk(QPainter& p, const QColor& ring, bool selected) {
   p.drawEllipse(QRectF(6.5, 6.5, 3, 3));
 }
 
+// A disk with a red bar across its lower right: the registration did not end as complete.
+void drawUnfinishedDisk(QPainter& p, bool selected) {
+  drawDisk(p, QColor(120, 170, 220), selected);
+  p.setPen(QPen(QColor(120, 0, 0), 1));
+  p.setBrush(QColor(215, 40, 40));
+  p.drawRect(QRectF(7.5, 10.5, 8, 5));
+  p.setPen(QPen(Qt::white, 1.5));
+  p.drawLine(QPointF(9.5, 13), QPointF(13.5, 13));
+}
+
 void drawArchive(QPainter& p, bool selected) {
   p.setPen(QPen(QColor(90, 60, 20), 1));
   p.setBrush(selected ? QColor(225, 175, 105) : QColor(200, 150, 80));
@@ -97,6 +107,7 @@ QPixmap render(Picture picture, bool selected, int size) {
     case Picture::Cabinet: drawCabinet(p, selected); break;
     case Picture::Volume: drawDisk(p, QColor(120, 170, 220), selected); break;
     case Picture::SecondVolume: drawDisk(p, QColor(150, 200, 130), selected); break;
+    case Picture::UnfinishedVolume: drawUnfinishedDisk(p, selected); break;
     case Picture::Folder: drawFolder(p, QColor(240, 200, 90), selected); break;
     case Picture::Archive: drawArchive(p, selected); break;
     case Picture::File: drawFile(p, selected); break;
@@ -118,7 +129,7 @@ QIcon build(Picture picture) {
 const QIcon& pictureIcon(Picture picture) {
   static const QIcon icons[] = {build(Picture::Error),  build(Picture::Cabinet), build(Picture::Volume),
                                 build(Picture::Folder), build(Picture::Archive), build(Picture::File),
-                                build(Picture::SecondVolume)};
+                                build(Picture::SecondVolume), build(Picture::UnfinishedVolume)};
   return icons[static_cast<int>(picture)];
 }
 

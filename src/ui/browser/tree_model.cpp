@@ -13,8 +13,8 @@ Picture pictureOf(NodeKind kind) {
   switch (kind) {
     case NodeKind::Error: return Picture::Error;
     case NodeKind::Cabinet: return Picture::Cabinet;
-    case NodeKind::Volume:
-    case NodeKind::UnfinishedVolume: return Picture::Volume;
+    case NodeKind::Volume: return Picture::Volume;
+    case NodeKind::UnfinishedVolume: return Picture::UnfinishedVolume;
     case NodeKind::Folder: return Picture::Folder;
     case NodeKind::Archive: return Picture::Archive;
   }

@@ -93,11 +93,16 @@ std::string registerWithProgress(QWidget* owner, MainDoc& doc, MainView* tree, c
   // The frame counts the pass as a long operation and refuses to close meanwhile (a job's "exit"
   // may arrive during one).
   if (tree) emit tree->busyChanged(1);
+  std::vector<SkippedPath> skipped;
+  size_t skippedCount = 0;
   {
     ScanDialog progress(owner);
     name = registerIntoCabinet(doc, cabinetNodePath, request, progress, setup, status, message);
+    skipped = progress.skippedPaths();
+    skippedCount = progress.skippedCount();
   }
   if (tree) emit tree->busyChanged(-1);
+  showSkippedPaths(owner, skipped, skippedCount);
   if (status != 0 && status != 1 && !message.empty()) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Velmor"), messageText(message), QMessageBox::Ok,
                     owner ? owner->window() : nullptr);

@@ -6,11 +6,14 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QWindow>
 
+#include "platform/text.h"
+#include "ui/common/help_book.h"
 #include "ui/common/ui_text.h"
 #include "ui/common/window_frames.h"
 
@@ -161,6 +164,46 @@ void ScanDialog::reject() { cancelRequested_ = true; }
 void ScanDialog::closeEvent(QCloseEvent* event) {
   cancelRequested_ = true;
   event->ignore();
+}
+
+namespace {
+
+// One skipped path as the user reads it: the real path, the reason in the user's language, and
+// the system's own words after it.
+QString skippedLine(const SkippedPath& skipped) {
+  const std::string real = toRealName(skipped.path);
+  QString line = QString::fromUtf8(real.data(), static_cast<qsizetype>(real.size())) +
+                 QStringLiteral(": ") + uiText(skipped.reason.c_str());
+  if (!skipped.detail.empty()) line += QStringLiteral(" (") + QString::fromStdString(skipped.detail) + QStringLiteral(")");
+  return line;
+}
+
+}  // namespace
+
+void showSkippedPaths(QWidget* owner, const std::vector<SkippedPath>& skipped, size_t count) {
+  if (count == 0) return;
+  // The message names the first few; the details hold every path kept.
+  constexpr size_t kShown = 10;
+  QStringList shown, all;
+  for (size_t i = 0; i < skipped.size(); ++i) {
+    const QString line = skippedLine(skipped[i]);
+    if (i < kShown) shown << line;
+    all << line;
+  }
+  if (count > static_cast<size_t>(shown.size())) shown << QStringLiteral("...");
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmor"),
+                  uiText("Some paths could not be read and were skipped.") + QStringLiteral("\n") +
+                      uiText("Paths skipped: ") + QString::number(count),
+                  QMessageBox::Ok, owner ? owner->window() : nullptr);
+  box.setObjectName("skippedPaths");
+  box.setInformativeText(shown.join(QStringLiteral("\n")));
+  box.setDetailedText(all.join(QStringLiteral("\n")));
+  QPushButton* help = box.addButton(uiText("&Help"), QMessageBox::HelpRole);
+  help->setObjectName("help");
+  // The help button would close the box: it opens the page and the box stays.
+  help->disconnect();
+  QObject::connect(help, &QPushButton::clicked, &box, [] { openHelpPage(help_page::kScanning); });
+  box.exec();
 }
 
 }  // namespace velmor

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <string>
+#include <vector>
 
 #include "register/progress_sink.h"
 
@@ -70,5 +71,11 @@ private:
   uint32_t fileUpper_ = 0, filePosition_ = 0;
   bool fileDirty_ = false;
 };
+
+// The Scanning dialog's result when the pass left paths out: "Some paths could not be read and
+// were skipped.", their count, the first of them with their reasons in the text and all of them in
+// the details, with "&Help" for the Scanning page. Modal over owner; shows nothing when none was
+// skipped. Its objectName is "skippedPaths".
+void showSkippedPaths(QWidget* owner, const std::vector<SkippedPath>& skipped, size_t count);
 
 }  // namespace velmor
