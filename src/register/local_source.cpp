@@ -1,6 +1,7 @@
 // LocalSource over the platform's folder reader and volume facts.
 #include "register/local_source.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/file_reader.h"
@@ -91,7 +92,9 @@ int LocalSource::beginListing(const std::string& folderPath, ArchiveListing* lis
     listing->beginFolder(inside);
     return 0;
   }
-  if (!reader_.open(folderPath, device_))
+  // A single file registered as a volume (an image, an archive not stepped into) has no listing:
+  // that is no folder left out.
+  if (!reader_.open(folderPath, device_) && lastError() != ENOTDIR)
     reportSkipped(folderPath, kMsgSkippedFolder, std::strerror(lastError()));
   folderPath_ = folderPath;
   return 0;

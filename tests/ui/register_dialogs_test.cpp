@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -410,6 +411,45 @@ private slots:
     QVERIFY(contains(volume, "type=raw"));
     QVERIFY(contains(volume, "error_type=none"));
     QVERIFY(volume.size() > 1474560);  // the image follows the text
+  }
+
+  // Archives that cannot be opened do not stop the pass; when it ends, the Scanning dialog's
+  // result names each with its reason and gives their count, and the volume is complete.
+  void skippedPathsAreNamedWhenThePassEnds() {
+    UiSandbox sandbox;
+    velmor::test::BrowserDatabase db;
+    db.cabinet("Cab");
+    velmor::test::TempDir source;
+    velmor::test::writeFile(source.path() + "/notes.txt", "x");
+    velmor::test::writeFile(source.path() + "/fake.zip", "not an archive");
+    velmor::test::writeFile(source.path() + "/other.zip", "PK no archive either");
+    MainDoc doc;
+    doc.open(db.home());
+    QWidget frame;
+    MainView* tree = new MainView(doc, &frame);
+    frame.show();
+    tree->refill();
+    QVERIFY(tree->selectByNodePath(db.nodePath("\\Cab")));
+
+    QString text, details;
+    bool help = false;
+    confirmNewRegister(q(source.path()), true);
+    whenModal<QMessageBox>([&](QMessageBox* box) {
+      if (box->objectName() != "skippedPaths") return;
+      text = box->text() + "\n" + box->informativeText();
+      details = box->detailedText();
+      help = box->findChild<QPushButton*>("help") != nullptr;
+      saveShot(*box, "skipped_paths.png");
+      box->accept();
+    });
+    const std::string name = runNewRegisterCommand(*tree, db.nodePath("\\Cab"));
+    QVERIFY(!name.empty() && name.find("_error") == std::string::npos);
+    QVERIFY2(text.startsWith("Some paths could not be read and were skipped.\nPaths skipped: 2\n"), qPrintable(text));
+    const QString reason = ": The archive cannot be opened; its contents are not registered.";
+    QVERIFY2(text.contains(q(source.path()) + "/fake.zip" + reason), qPrintable(text));
+    QVERIFY2(details.contains(q(source.path()) + "/other.zip" + reason), qPrintable(details));
+    QVERIFY(help);
+    QVERIFY(contains(velmor::test::readFile(db.diskPath("Cab/" + name)), "error_type=none"));
   }
 
   void ftpLocationRegistersWithTheAccountAndNeverKeepsThePassword() {
