@@ -2,6 +2,7 @@
 // status texts, selection totals, column and sort memory across re-creation, navigation through
 // the tree, label editing and deletion from the volume list.
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QDir>
@@ -335,7 +336,7 @@ private slots:
     QCOMPARE(names(*p.files), QStringList({"partial.txt"}));
     // Saved for a look when asked for (VELMOR_SCREENSHOT_DIR).
     const QByteArray shots = qgetenv("VELMOR_SCREENSHOT_DIR");
-    if (!shots.isEmpty()) {
+    if (!shots.isEmpty() && QDir().mkpath(QString::fromLocal8Bit(shots))) {
       QVERIFY(p.tree->selectByNodePath("\\DB\\C"));
       QVERIFY(p.window->grab().save(QString::fromLocal8Bit(shots) + "/unfinished_volumes.png"));
     }
