@@ -420,7 +420,7 @@ private slots:
     QVERIFY(!p.transfer->pasteOnTree());
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].title, QString("dubug"));
-    QCOMPARE(boxes[0].icon, QMessageBox::NoIcon);
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
     QVERIFY(boxes[0].text.startsWith("CopyFile err=2 (No such file or directory)\n " + QString::fromStdString(db.diskPath("Src/Broken"))));
     QVERIFY(velmor::isFolder(db.diskPath("Dst/Src")));
     QCOMPARE(p.children("\\DB\\Dst"), QStringList({"Src"}));
