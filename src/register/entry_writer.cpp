@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/write_lock.h"
 #include "register/source_messages.h"
 
 namespace velmor {
@@ -47,7 +48,7 @@ int EntryWriter::readDigest(ListedEntry& entry) {
     entry.digest = 0;
     std::string path = folderPath_;
     if (path.empty() || path.back() != '/') path += '/';
-    sink_.pathSkipped(path + entry.name, kMsgSkippedFile, std::strerror(error));
+    sink_.pathSkipped(path + entry.name, kMsgSkippedFile, systemErrorText(error));
   }
   return 0;
 }

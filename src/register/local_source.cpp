@@ -6,6 +6,7 @@
 
 #include "platform/file_reader.h"
 #include "platform/volume_facts.h"
+#include "platform/write_lock.h"
 #include "register/archive_listing.h"
 #include "register/source_messages.h"
 
@@ -95,7 +96,7 @@ int LocalSource::beginListing(const std::string& folderPath, ArchiveListing* lis
   // A single file registered as a volume (an image, an archive not stepped into) has no listing:
   // that is no folder left out.
   if (!reader_.open(folderPath, device_) && lastError() != ENOTDIR)
-    reportSkipped(folderPath, kMsgSkippedFolder, std::strerror(lastError()));
+    reportSkipped(folderPath, kMsgSkippedFolder, systemErrorText(lastError()));
   folderPath_ = folderPath;
   return 0;
 }
@@ -112,7 +113,7 @@ bool LocalSource::nextEntry(ListedEntry& out, EntryKind& kind) {
     return listing_->nextEntry(out) == 0;
   }
   if (reader_.next(out, kind)) return true;
-  if (reader_.failed()) reportSkipped(folderPath_, kMsgSkippedFolderEnd, std::strerror(lastError()));
+  if (reader_.failed()) reportSkipped(folderPath_, kMsgSkippedFolderEnd, systemErrorText(lastError()));
   return false;
 }
 

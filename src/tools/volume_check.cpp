@@ -11,6 +11,7 @@
 #include "platform/text.h"
 #include "register/floppy_image.h"
 #include "store/section_engine.h"
+#include "store/section_lines.h"
 #include "store/volume_doc.h"
 #include "store/volume_file.h"
 
@@ -22,6 +23,8 @@ constexpr size_t kBlockBytes = 1 << 20;
 constexpr uint32_t kRunEntries = 100;
 
 // One kind of finding: how many places, and the first of them in words.
+using sectiontext::isBlank;
+
 struct Finding {
   size_t places = 0;
   std::string first;
@@ -29,8 +32,6 @@ struct Finding {
     if (places++ == 0) first = std::move(what);
   }
 };
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool parseDecimal(std::string_view text, uint32_t& out) {
   if (text.empty()) return false;
