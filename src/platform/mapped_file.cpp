@@ -1,7 +1,8 @@
-// Read-only mappings with mmap over a descriptor closed right after mapping.
+// Files held open by descriptor, read with pread or mapped whole with mmap.
 #include "platform/mapped_file.h"
 
 #include <atomic>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -31,9 +32,9 @@ bool fileStamp(const std::string& path, FileStamp& out) {
   return true;
 }
 
-MappedFile::~MappedFile() { close(); }
+StampedFile::~StampedFile() { close(); }
 
-bool MappedFile::open(const std::string& path) {
+bool StampedFile::open(const std::string& path) {
   close();
   int fd = ::open(toRealName(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
@@ -42,28 +43,36 @@ bool MappedFile::open(const std::string& path) {
     ::close(fd);
     return false;
   }
+  fd_ = fd;
   stamp_ = stampOf(st);
-  size_ = static_cast<size_t>(st.st_size);
-  if (size_ > 0) {
-    void* at = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (at == MAP_FAILED) {
-      ::close(fd);
-      size_ = 0;
-      return false;
-    }
-    data_ = static_cast<const char*>(at);
-  }
-  ::close(fd);
-  open_ = true;
   return true;
 }
 
-void MappedFile::close() {
-  if (data_) ::munmap(const_cast<char*>(data_), size_);
-  data_ = nullptr;
-  size_ = 0;
-  open_ = false;
+void StampedFile::close() {
+  if (map_) ::munmap(const_cast<char*>(map_), stamp_.size);
+  map_ = nullptr;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
   stamp_ = FileStamp{};
+}
+
+bool StampedFile::readAt(uint64_t at, char* out, size_t n) const {
+  if (fd_ < 0 || at > stamp_.size || n > stamp_.size - at) return false;
+  size_t done = 0;
+  while (done < n) {
+    ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(at + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<size_t>(got);
+  }
+  return true;
+}
+
+const char* StampedFile::map() {
+  if (map_ || fd_ < 0 || stamp_.size == 0) return map_;
+  void* at = ::mmap(nullptr, stamp_.size, PROT_READ, MAP_PRIVATE, fd_, 0);
+  map_ = at == MAP_FAILED ? nullptr : static_cast<const char*>(at);
+  return map_;
 }
 
 std::string processUniqueName(const std::string& prefix) {

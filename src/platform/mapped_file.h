@@ -1,6 +1,8 @@
-// Whole files mapped read-only, and the facts that tell one version of a file from another: the
-// search index maps a volume file and its index file for the length of one answer, so that every
-// hit of that answer comes from the same version even when the file is replaced meanwhile.
+// Files held open for the length of one answer, and the facts that tell one version of a file from
+// another: the search index reads a volume file and its index file through descriptors it keeps
+// open, so that every hit of an answer comes from the same version even when the file is replaced
+// meanwhile. Positioned reads first: mapping and unmapping dozens of files costs more than reading
+// the few blocks an answer needs; a mapping where an answer reads much of a file.
 #pragma once
 
 #include <cstddef>
@@ -22,27 +24,31 @@ struct FileStamp {
 // The stamp of a regular file (links followed); false when it is missing or not a regular file.
 bool fileStamp(const std::string& path, FileStamp& out);
 
-class MappedFile {
+// An open file read by position, with the stamp of the version it opened: every read comes from
+// that version even when its path is given another file meanwhile (edits write a new file and
+// rename it over the old one).
+class StampedFile {
 public:
-  MappedFile() = default;
-  ~MappedFile();
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
+  StampedFile() = default;
+  ~StampedFile();
+  StampedFile(const StampedFile&) = delete;
+  StampedFile& operator=(const StampedFile&) = delete;
 
-  // Maps a regular file (stored form, links followed) whole; false when it cannot be opened or
-  // mapped. An empty file maps to no bytes. The stamp is the opened file's own.
+  // Opens a regular file (stored form, links followed); false when it cannot be opened.
   bool open(const std::string& path);
   void close();
-  bool isOpen() const { return open_; }
-  const char* data() const { return data_; }
-  size_t size() const { return size_; }
+  bool isOpen() const { return fd_ >= 0; }
   const FileStamp& stamp() const { return stamp_; }
+  uint64_t size() const { return stamp_.size; }
+  // Reads exactly n bytes at `at`; false on a read error or past the end of the file.
+  bool readAt(uint64_t at, char* out, size_t n) const;
+  // The whole file mapped read-only, kept until close(); null for an empty file or a failed map.
+  const char* map();
 
 private:
-  const char* data_ = nullptr;
-  size_t size_ = 0;
-  bool open_ = false;
+  int fd_ = -1;
   FileStamp stamp_;
+  const char* map_ = nullptr;
 };
 
 // A unique name for a temporary file of this process (no folder): "<prefix>.<pid>.<counter>".

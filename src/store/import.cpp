@@ -51,10 +51,11 @@ ImportedVolume importVolume(const MainDoc& doc, const std::string& cabinetNodePa
   const std::string target = doc.fullPath(cabinetNodePath) + "/" + result.name;
   std::string convertedText;
   {
-    MappedFile source;
-    if (source.open(sourcePath)) {
+    StampedFile source;
+    const char* bytes = source.open(sourcePath) ? source.map() : nullptr;
+    if (bytes || (source.isOpen() && source.size() == 0)) {
       WindowsVolumeConversion conversion =
-          convertWindowsVolume(std::string_view(source.data(), source.size()), convertedText);
+          convertWindowsVolume(std::string_view(bytes, bytes ? source.size() : 0), convertedText);
       result.converted = conversion.kind == VolumeTextKind::Cp932;
       result.unknownText = conversion.kind == VolumeTextKind::Unknown;
       result.unmappable = conversion.unmappable;

@@ -126,7 +126,7 @@ private:
 
 // Which entries of a volume lie below a folder of it: an entry is inside when its chain of parents
 // names the folder's components from the root, compared ignoring case like node paths.
-std::vector<bool> entriesBelow(const VolumeIndex& index, std::string_view folderPath) {
+std::vector<bool> entriesBelow(VolumeIndex& index, std::string_view folderPath) {
   std::vector<std::string> parts;
   for (size_t at = 0; at < folderPath.size();) {
     size_t next = folderPath.find('\\', at);

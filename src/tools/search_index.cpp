@@ -1,5 +1,6 @@
 // The index file: a header (stamp, counts, where each part starts, a checksum of the header), the
-// entry columns (text offset, text length, parent), 65,537 bucket starts and the postings: for
+// blocks of entry columns (for each block of 128 entries: trigram masks, text offsets, text
+// lengths, parents; one read fetches a block whole), 65,537 bucket starts and the postings: for
 // each trigram bucket the blocks that hold it, as growing block numbers in variable-length deltas.
 // Every number read from a file is checked against the file before use: a damaged file gives
 // wrong candidates at worst, never a read outside it.
@@ -20,9 +21,13 @@ namespace velmor {
 namespace {
 
 constexpr char kMagic[8] = {'V', 'L', 'M', 'R', 'I', 'D', 'X', '\n'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 constexpr size_t kBuckets = 65536;
-constexpr size_t kHeaderBytes = 112;
+constexpr size_t kHeaderBytes = 96;
+constexpr size_t kB = VolumeIndex::kBlockEntries;
+// One block of columns: masks, offsets, lengths, parents.
+constexpr size_t kMasksAt = 0, kOffsetsAt = 8 * kB, kLengthsAt = 12 * kB, kParentsAt = 14 * kB;
+constexpr size_t kBlockBytes = 18 * kB;
 
 struct Header {
   uint32_t version = kVersion;
@@ -32,7 +37,7 @@ struct Header {
   uint64_t inode = 0;
   uint64_t device = 0;
   uint64_t entryCount = 0;
-  uint64_t offsetsAt = 0, lengthsAt = 0, parentsAt = 0, bucketsAt = 0, postingsAt = 0, fileBytes = 0;
+  uint64_t blocksAt = 0, bucketsAt = 0, postingsAt = 0, fileBytes = 0;
 };
 
 uint64_t checksum(const char* data, size_t n) {
@@ -49,12 +54,12 @@ T readAt(const char* data, uint64_t at) {
 }
 
 template <class T>
-void put(std::vector<char>& out, size_t at, T v) {
-  std::memcpy(out.data() + at, &v, sizeof v);
+void put(char* out, size_t at, T v) {
+  std::memcpy(out + at, &v, sizeof v);
 }
 
-void encodeHeader(const Header& h, std::vector<char>& out) {
-  std::memcpy(out.data(), kMagic, 8);
+void encodeHeader(const Header& h, char* out) {
+  std::memcpy(out, kMagic, 8);
   put(out, 8, h.version);
   put(out, 12, h.blockEntries);
   put(out, 16, h.volumeSize);
@@ -62,18 +67,16 @@ void encodeHeader(const Header& h, std::vector<char>& out) {
   put(out, 32, h.inode);
   put(out, 40, h.device);
   put(out, 48, h.entryCount);
-  put(out, 56, h.offsetsAt);
-  put(out, 64, h.lengthsAt);
-  put(out, 72, h.parentsAt);
-  put(out, 80, h.bucketsAt);
-  put(out, 88, h.postingsAt);
-  put(out, 96, h.fileBytes);
-  put(out, 104, checksum(out.data(), 104));
+  put(out, 56, h.blocksAt);
+  put(out, 64, h.bucketsAt);
+  put(out, 72, h.postingsAt);
+  put(out, 80, h.fileBytes);
+  put(out, 88, checksum(out, 88));
 }
 
 bool decodeHeader(const char* data, size_t size, Header& h) {
   if (size < kHeaderBytes || std::memcmp(data, kMagic, 8) != 0) return false;
-  if (readAt<uint64_t>(data, 104) != checksum(data, 104)) return false;
+  if (readAt<uint64_t>(data, 88) != checksum(data, 88)) return false;
   h.version = readAt<uint32_t>(data, 8);
   h.blockEntries = readAt<uint32_t>(data, 12);
   h.volumeSize = readAt<uint64_t>(data, 16);
@@ -81,17 +84,14 @@ bool decodeHeader(const char* data, size_t size, Header& h) {
   h.inode = readAt<uint64_t>(data, 32);
   h.device = readAt<uint64_t>(data, 40);
   h.entryCount = readAt<uint64_t>(data, 48);
-  h.offsetsAt = readAt<uint64_t>(data, 56);
-  h.lengthsAt = readAt<uint64_t>(data, 64);
-  h.parentsAt = readAt<uint64_t>(data, 72);
-  h.bucketsAt = readAt<uint64_t>(data, 80);
-  h.postingsAt = readAt<uint64_t>(data, 88);
-  h.fileBytes = readAt<uint64_t>(data, 96);
+  h.blocksAt = readAt<uint64_t>(data, 56);
+  h.bucketsAt = readAt<uint64_t>(data, 64);
+  h.postingsAt = readAt<uint64_t>(data, 72);
+  h.fileBytes = readAt<uint64_t>(data, 80);
   if (h.version != kVersion || h.blockEntries != VolumeIndex::kBlockEntries || h.fileBytes != size) return false;
   // The parts follow one another in this order, each whole inside the file.
-  const uint64_t n = h.entryCount;
-  return n <= size && h.offsetsAt == kHeaderBytes && h.lengthsAt == h.offsetsAt + 4 * n &&
-         h.parentsAt == h.lengthsAt + 2 * n && h.bucketsAt == h.parentsAt + 4 * n &&
+  const uint64_t blocks = (h.entryCount + kB - 1) / kB;
+  return h.entryCount <= size && h.blocksAt == kHeaderBytes && h.bucketsAt == h.blocksAt + kBlockBytes * blocks &&
          h.postingsAt == h.bucketsAt + 4 * (kBuckets + 1) && h.postingsAt <= size;
 }
 
@@ -99,6 +99,8 @@ inline uint32_t bucketOf(unsigned char a, unsigned char b, unsigned char c) {
   uint32_t v = (uint32_t{a} << 16) | (uint32_t{b} << 8) | c;
   return (v * 2654435761u) >> 16;
 }
+
+inline uint64_t maskBit(uint32_t bucket) { return uint64_t{1} << (bucket & 63); }
 
 // The trigram buckets of a folded text, handed to `add`.
 template <class Add>
@@ -115,12 +117,19 @@ void appendVarint(std::vector<char>& out, uint32_t v) {
   out.push_back(static_cast<char>(v));
 }
 
-// Gathers the entries of a volume in walk order, and the trigram buckets of each block.
+// Gathers the entries of a volume in walk order, the trigram mask of each, and the trigram buckets
+// of each block. Its buffers are kept from one volume to the next.
 class Builder {
 public:
-  Builder(VolumeReader& reader, const std::function<bool()>& keepGoing) : reader_(reader), keepGoing_(keepGoing) {}
-
-  bool run() {
+  bool run(VolumeReader& reader, const std::function<bool()>& keepGoing) {
+    reader_ = &reader;
+    keepGoing_ = &keepGoing;
+    offsets.clear();
+    parents.clear();
+    lengths.clear();
+    masks.clear();
+    pairs.clear();
+    tooLarge = false;
     std::string folder = "\\";
     if (list(folder, VolumeIndex::kNoParent) != 0) return false;
     finishBlock();
@@ -129,28 +138,31 @@ public:
 
   std::vector<uint32_t> offsets, parents;
   std::vector<uint16_t> lengths;
+  std::vector<uint64_t> masks;
   std::vector<uint64_t> pairs;  // bucket << 32 | block, in block order
   bool tooLarge = false;
 
 private:
   // The volume reader refuses folders nested deeper than real media go, as it does for the walk.
   int list(std::string& folder, uint32_t parent) {
-    return reader_.listFolder(folder, [&](const EntryRecord& entry) {
-      const uint64_t at = reader_.entryOffset();
+    return reader_->listFolder(folder, [&](const EntryRecord& entry) {
+      const uint64_t at = reader_->entryOffset();
       if (at > UINT32_MAX) {
         tooLarge = true;
         return 1;
       }
       const uint32_t self = static_cast<uint32_t>(offsets.size());
       offsets.push_back(static_cast<uint32_t>(at));
-      lengths.push_back(static_cast<uint16_t>(reader_.entryLength()));
+      lengths.push_back(static_cast<uint16_t>(reader_->entryLength()));
       parents.push_back(parent);
+      mask_ = 0;
       addText(entry.name.find('|') == std::string::npos ? std::string_view(entry.name)
                                                          : std::string_view(real_ = toRealName(entry.name)));
       addText(entry.comment);
+      masks.push_back(mask_);
       if (offsets.size() % VolumeIndex::kBlockEntries == 0) {
         finishBlock();
-        if (keepGoing_ && !keepGoing_()) return 1;
+        if (*keepGoing_ && !(*keepGoing_)()) return 1;
       }
       // The walk goes below folders and registered archives; an empty name would name its own
       // folder again.
@@ -169,6 +181,7 @@ private:
     if (text.size() < 3) return;
     foldCaseInto(text, folded_);
     forEachTrigram(folded_, [this](uint32_t bucket) {
+      mask_ |= maskBit(bucket);
       uint64_t& word = seen_[bucket / 64];
       const uint64_t bit = uint64_t{1} << (bucket % 64);
       if (word & bit) return;
@@ -186,8 +199,9 @@ private:
     touched_.clear();
   }
 
-  VolumeReader& reader_;
-  const std::function<bool()>& keepGoing_;
+  VolumeReader* reader_ = nullptr;
+  const std::function<bool()>* keepGoing_ = nullptr;
+  uint64_t mask_ = 0;
   std::string folded_, real_;
   std::vector<uint64_t> seen_ = std::vector<uint64_t>(kBuckets / 64);
   std::vector<uint32_t> touched_;
@@ -195,16 +209,18 @@ private:
 
 }  // namespace
 
-std::vector<char> buildVolumeIndex(const std::string& volumePath, const MappedFile& volume,
+std::vector<char> buildVolumeIndex(const std::string& volumePath, const StampedFile& volume,
                                    const std::function<bool()>& keepGoing) {
   VolumeReader reader;
+  reader.setTextOnly(true);
   if (volume.size() > UINT32_MAX || !reader.open(volumePath)) return {};
-  Builder builder(reader, keepGoing);
-  if (!builder.run() || builder.tooLarge) return {};
+  static Builder builder;  // one build at a time: the window and velmor-cli run on one thread
+  if (!builder.run(reader, keepGoing) || builder.tooLarge) return {};
 
   // The postings, bucket by bucket: a counting sort of the pairs keeps each bucket's blocks in
   // growing order.
   const size_t n = builder.offsets.size();
+  const size_t blocks = (n + kB - 1) / kB;
   std::vector<uint32_t> starts(kBuckets + 1, 0);
   for (uint64_t pair : builder.pairs) ++starts[(pair >> 32) + 1];
   for (size_t b = 0; b < kBuckets; ++b) starts[b + 1] += starts[b];
@@ -232,17 +248,20 @@ std::vector<char> buildVolumeIndex(const std::string& volumePath, const MappedFi
   h.inode = volume.stamp().inode;
   h.device = volume.stamp().device;
   h.entryCount = n;
-  h.offsetsAt = kHeaderBytes;
-  h.lengthsAt = h.offsetsAt + 4 * n;
-  h.parentsAt = h.lengthsAt + 2 * n;
-  h.bucketsAt = h.parentsAt + 4 * n;
+  h.blocksAt = kHeaderBytes;
+  h.bucketsAt = h.blocksAt + kBlockBytes * blocks;
   h.postingsAt = h.bucketsAt + 4 * (kBuckets + 1);
   h.fileBytes = h.postingsAt + postings.size();
   std::vector<char> out(h.fileBytes);
-  encodeHeader(h, out);
-  std::memcpy(out.data() + h.offsetsAt, builder.offsets.data(), 4 * n);
-  std::memcpy(out.data() + h.lengthsAt, builder.lengths.data(), 2 * n);
-  std::memcpy(out.data() + h.parentsAt, builder.parents.data(), 4 * n);
+  encodeHeader(h, out.data());
+  for (size_t b = 0; b < blocks; ++b) {
+    const size_t first = b * kB, count = std::min(kB, n - first);
+    char* block = out.data() + h.blocksAt + b * kBlockBytes;
+    std::memcpy(block + kMasksAt, builder.masks.data() + first, 8 * count);
+    std::memcpy(block + kOffsetsAt, builder.offsets.data() + first, 4 * count);
+    std::memcpy(block + kLengthsAt, builder.lengths.data() + first, 2 * count);
+    std::memcpy(block + kParentsAt, builder.parents.data() + first, 4 * count);
+  }
   std::memcpy(out.data() + h.bucketsAt, bucketStarts.data(), 4 * (kBuckets + 1));
   if (!postings.empty()) std::memcpy(out.data() + h.postingsAt, postings.data(), postings.size());
   return out;
@@ -250,36 +269,36 @@ std::vector<char> buildVolumeIndex(const std::string& volumePath, const MappedFi
 
 // ---- VolumeIndex
 
-uint32_t VolumeIndex::parent(size_t i) const {
-  uint32_t p = readAt<uint32_t>(data_, parentsAt_ + 4 * i);
-  // A parent always comes before its children: anything else is damage, read as the root.
-  return p < i ? p : kNoParent;
-}
-
-std::string_view VolumeIndex::entryText(size_t i) const {
-  uint64_t at = readAt<uint32_t>(data_, offsetsAt_ + 4 * i);
-  uint64_t length = readAt<uint16_t>(data_, lengthsAt_ + 2 * i);
-  if (at + length > volume_.size()) return {};
-  return std::string_view(volume_.data() + at, length);
+uint64_t VolumeIndex::maskOf(std::string_view folded) {
+  uint64_t mask = 0;
+  forEachTrigram(folded, [&mask](uint32_t bucket) { mask |= maskBit(bucket); });
+  return mask;
 }
 
 std::vector<bool> VolumeIndex::candidateBlocks(std::string_view folded) const {
-  const size_t blocks = (count_ + kBlockEntries - 1) / kBlockEntries;
+  const size_t blocks = blockCount();
   std::vector<bool> result(blocks, true);
   if (folded.size() < 3) return result;
   std::vector<uint32_t> buckets;
   forEachTrigram(folded, [&buckets](uint32_t b) { buckets.push_back(b); });
   std::vector<bool> here(blocks);
+  std::string postings;
   for (uint32_t b : buckets) {
-    uint64_t from = postingsAt_ + readAt<uint32_t>(data_, bucketsAt_ + 4 * b);
-    uint64_t to = postingsAt_ + readAt<uint32_t>(data_, bucketsAt_ + 4 * (b + 1));
-    if (from > to || to > postingsEnd_) return std::vector<bool>(blocks, true);
+    char range[8];
+    if (whole_) std::memcpy(range, whole_ + bucketsAt_ + 4 * b, 8);
+    else if (!file_.readAt(bucketsAt_ + 4 * b, range, 8)) return std::vector<bool>(blocks, true);
+    const uint64_t from = postingsAt_ + readAt<uint32_t>(range, 0);
+    const uint64_t to = postingsAt_ + readAt<uint32_t>(range, 4);
+    if (from > to || to > fileBytes_) return std::vector<bool>(blocks, true);
+    postings.resize(to - from);
+    if (whole_) std::memcpy(postings.data(), whole_ + from, to - from);
+    else if (!file_.readAt(from, postings.data(), to - from)) return std::vector<bool>(blocks, true);
     std::fill(here.begin(), here.end(), false);
     uint64_t block = 0;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(data_);
-    for (uint64_t at = from; at < to;) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(postings.data());
+    for (size_t at = 0; at < postings.size();) {
       uint64_t delta = 0;
-      for (int shift = 0; at < to && shift < 35; shift += 7) {
+      for (int shift = 0; at < postings.size() && shift < 35; shift += 7) {
         unsigned char c = p[at++];
         delta |= uint64_t{c & 0x7fu} << shift;
         if (!(c & 0x80)) break;
@@ -292,19 +311,80 @@ std::vector<bool> VolumeIndex::candidateBlocks(std::string_view folded) const {
   return result;
 }
 
-bool VolumeIndex::adopt() {
+char* VolumeIndex::Buffer::reserve(size_t n) {
+  if (n > capacity) {
+    bytes.reset(new char[n]);
+    capacity = n;
+  }
+  return bytes.get();
+}
+
+bool VolumeIndex::loadBlocks(size_t first, size_t last, bool most) {
+  if (most && !blocks_) {
+    // Most blocks are wanted: every block and the volume file, each in one read.
+    const size_t bytes = static_cast<size_t>(bucketsAt_ - blocksAt_);
+    if (whole_) {
+      blocks_ = whole_ + blocksAt_;
+    } else {
+      char* into = blocksRead_.reserve(bytes);
+      if (!file_.readAt(blocksAt_, into, bytes)) return false;
+      blocks_ = into;
+    }
+  }
+  if (blocks_) return true;
+  last = std::min(last, blockCount());
+  if (first >= last) return true;
+  loaded_.resize((last - first) * kBlockBytes);
+  if (!file_.readAt(blocksAt_ + first * kBlockBytes, loaded_.data(), loaded_.size())) return false;
+  loadedFirst_ = first;
+  loadedLast_ = last;
+  return true;
+}
+
+const char* VolumeIndex::columns(size_t i) {
+  const size_t block = i / kB;
+  if (blocks_) return blocks_ + block * kBlockBytes;
+  if (block >= loadedFirst_ && block < loadedLast_) return loaded_.data() + (block - loadedFirst_) * kBlockBytes;
+  if (block != oneBlockAt_) {
+    // A damaged file reads as entries of the root folder that hold every trigram.
+    if (!file_.readAt(blocksAt_ + block * kBlockBytes, oneBlock_, kBlockBytes)) std::memset(oneBlock_, 0xff, kBlockBytes);
+    oneBlockAt_ = block;
+  }
+  return oneBlock_;
+}
+
+uint64_t VolumeIndex::mask(size_t i) { return readAt<uint64_t>(columns(i), kMasksAt + 8 * (i % kB)); }
+
+uint32_t VolumeIndex::parent(size_t i) {
+  uint32_t p = readAt<uint32_t>(columns(i), kParentsAt + 4 * (i % kB));
+  // A parent always comes before its children: anything else is damage, read as the root.
+  return p < i ? p : kNoParent;
+}
+
+std::string_view VolumeIndex::entryText(size_t i) {
+  const char* base = columns(i);
+  const uint64_t at = readAt<uint32_t>(base, kOffsetsAt + 4 * (i % kB));
+  const uint64_t length = readAt<uint16_t>(base, kLengthsAt + 2 * (i % kB));
+  if (at + length > volume_.size()) return {};
+  // Entry by entry while few are read; past that the volume file is mapped.
+  if (!text_ && ++textReads_ > kReadsBeforeMapping) text_ = volume_.map();
+  if (text_) return std::string_view(text_ + at, length);
+  entry_.resize(length);
+  if (!volume_.readAt(at, entry_.data(), length)) return {};
+  return entry_;
+}
+
+bool VolumeIndex::adopt(const char* header, size_t fileBytes) {
   Header h;
-  if (!decodeHeader(data_, size_, h)) return false;
+  if (!decodeHeader(header, fileBytes, h)) return false;
   const FileStamp& s = volume_.stamp();
   if (h.volumeSize != s.size || h.writeTimeNs != s.writeTimeNs || h.inode != s.inode || h.device != s.device)
     return false;
   count_ = h.entryCount;
-  offsetsAt_ = h.offsetsAt;
-  lengthsAt_ = h.lengthsAt;
-  parentsAt_ = h.parentsAt;
+  blocksAt_ = h.blocksAt;
   bucketsAt_ = h.bucketsAt;
   postingsAt_ = h.postingsAt;
-  postingsEnd_ = size_;
+  fileBytes_ = h.fileBytes;
   return true;
 }
 
@@ -339,8 +419,12 @@ void VolumeIndex::close() {
   volume_.close();
   file_.close();
   std::vector<char>().swap(built_);
-  data_ = nullptr;
-  size_ = count_ = 0;
+  loaded_.clear();
+  whole_ = blocks_ = text_ = nullptr;
+  textReads_ = 0;
+  loadedFirst_ = loadedLast_ = 0;
+  oneBlockAt_ = SIZE_MAX;
+  count_ = 0;
 }
 
 bool VolumeIndex::attach(const std::string& volumePath) {
@@ -351,9 +435,9 @@ bool VolumeIndex::attach(const std::string& volumePath) {
 bool SearchIndex::load(const std::string& volumePath, VolumeIndex& out) {
   if (folder_.empty() || !out.attach(volumePath)) return false;
   if (!out.file_.open(indexPath(out.volume_.stamp()))) return false;
-  out.data_ = out.file_.data();
-  out.size_ = out.file_.size();
-  return out.adopt();
+  char header[kHeaderBytes];
+  return out.file_.size() >= kHeaderBytes && out.file_.readAt(0, header, kHeaderBytes) &&
+         out.adopt(header, out.file_.size());
 }
 
 bool SearchIndex::build(const std::string& volumePath, VolumeIndex& out, const std::function<bool()>& keepGoing) {
@@ -362,9 +446,9 @@ bool SearchIndex::build(const std::string& volumePath, VolumeIndex& out, const s
   // The volume reader opened the file by its path: the same version only if the path still has it.
   FileStamp now;
   if (out.built_.empty() || !fileStamp(volumePath, now) || !(now == out.volume_.stamp())) return false;
-  out.data_ = out.built_.data();
-  out.size_ = out.built_.size();
-  if (!out.adopt()) return false;
+  if (!out.adopt(out.built_.data(), out.built_.size())) return false;
+  out.whole_ = out.built_.data();
+  out.blocks_ = out.whole_ + out.blocksAt_;
   write(out.volume_.stamp(), out.built_);
   return true;
 }

@@ -1,14 +1,16 @@
 // The search index: a cache beside the catalogue, one file per volume file, under
 // $XDG_CACHE_HOME/lanterfel/index/<database>/ (never in the database folder). An index file holds
 // the entries of its volume in the order the search walk meets them (depth first, stored order,
-// below folders and registered archives), each as the place of its text in the volume file and its
-// parent, and for every block of entries the trigrams of their folded names and comments. It is
-// stamped with the size, write time and inode of the volume file it was built from; any other
-// stamp, version or a damaged file makes it unusable, and the volume is read as without an index.
+// below folders and registered archives), each as the place of its text in the volume file, its
+// parent and a 64-bit mask of the trigrams of its folded name and comment; and for every block of
+// entries the trigrams they hold. It is stamped with the size, write time and inode of the volume
+// file it was built from; any other stamp, version or a damaged file makes it unusable, and the
+// volume is read as without an index.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,38 +20,71 @@
 
 namespace velmor {
 
-// One volume file with its current index, both mapped for the length of one answer: every entry
-// read through it comes from the version of the volume file the index was built from.
+// One volume file with its current index, both held open for the length of one answer: every
+// entry read through it comes from the version of the volume file the index was built from.
+// An answer that needs a few blocks reads just those, one that needs most of them reads every block
+// at once; the texts of entries are read one by one, and the volume file is mapped once many are.
 class VolumeIndex {
 public:
   static constexpr uint32_t kNoParent = UINT32_MAX;
   static constexpr size_t kBlockEntries = 128;
 
-  // Unmaps both files (the next answer maps them again).
+  // Closes both files (the next answer opens them again).
   void close();
   size_t entryCount() const { return count_; }
+  size_t blockCount() const { return (count_ + kBlockEntries - 1) / kBlockEntries; }
   // The version of the volume file this answer reads.
   const FileStamp& stamp() const { return volume_.stamp(); }
-  // The entry's parent (an earlier entry), or kNoParent for an entry of the root folder.
-  uint32_t parent(size_t i) const;
-  // The entry's text in the volume file as the walk read it (parseEntryValue reads it).
-  std::string_view entryText(size_t i) const;
+
   // The blocks (of kBlockEntries entries, in order) that may hold an entry whose folded name or
   // comment holds `folded`: one flag per block. Every block for a text shorter than three bytes.
   std::vector<bool> candidateBlocks(std::string_view folded) const;
+  // The trigram mask an entry must cover to hold `folded` (0 for a text shorter than three bytes).
+  static uint64_t maskOf(std::string_view folded);
+
+  // Reads blocks [first, last) at once for the entries read next; with `most`, every block instead,
+  // once. false: a read failed. Entries of other blocks are read a block at a time.
+  bool loadBlocks(size_t first, size_t last, bool most);
+  // The entry's trigram mask, and its parent (an earlier entry, or kNoParent for an entry of the
+  // root folder).
+  uint64_t mask(size_t i);
+  uint32_t parent(size_t i);
+  // The entry's text in the volume file as the walk read it (parseEntryValue reads it). Valid
+  // until the next call.
+  std::string_view entryText(size_t i);
 
 private:
   friend class SearchIndex;
   bool attach(const std::string& volumePath);
-  bool adopt();
+  bool adopt(const char* header, size_t fileBytes);
+  // The column bytes of entry i's block (masks, offsets, lengths, parents), from what is loaded or
+  // read now.
+  const char* columns(size_t i);
 
-  MappedFile volume_;
-  MappedFile file_;          // the index file, when it was read from the cache
-  std::vector<char> built_;  // or the index built just now
-  const char* data_ = nullptr;
-  size_t size_ = 0;
+  // A buffer kept from one volume to the next (an answer reads many volumes in turn), filled
+  // without being cleared first.
+  struct Buffer {
+    std::unique_ptr<char[]> bytes;
+    size_t capacity = 0;
+    char* reserve(size_t n);
+  };
+
+  StampedFile volume_;
+  StampedFile file_;         // the index file, when it was read from the cache
+  std::vector<char> built_;  // the index built just now
+  const char* whole_ = nullptr;   // all of the index in memory (built_), or null
+  const char* blocks_ = nullptr;  // all blocks of columns in memory, or null
+  const char* text_ = nullptr;    // the volume file mapped, or null
+  Buffer blocksRead_;
+  static constexpr size_t kReadsBeforeMapping = 1024;
+  size_t textReads_ = 0;
+  std::vector<char> loaded_;      // the blocks of the last loadBlocks
+  size_t loadedFirst_ = 0, loadedLast_ = 0;
+  char oneBlock_[18 * kBlockEntries];  // the last block read on its own, and its number
+  size_t oneBlockAt_ = SIZE_MAX;
+  std::string entry_;            // the text of the last entryText read by position
   size_t count_ = 0;
-  uint64_t offsetsAt_ = 0, lengthsAt_ = 0, parentsAt_ = 0, bucketsAt_ = 0, postingsAt_ = 0, postingsEnd_ = 0;
+  uint64_t blocksAt_ = 0, bucketsAt_ = 0, postingsAt_ = 0, fileBytes_ = 0;
 };
 
 // The index folder of one database and the index files in it.
@@ -90,9 +125,9 @@ private:
   bool unwritable_ = false;
 };
 
-// Builds the index bytes of a mapped volume file (exposed for tests). Empty when the volume file
+// Builds the index bytes of an open volume file (exposed for tests). Empty when the volume file
 // is too large for the index's 32-bit offsets or the build was stopped.
-std::vector<char> buildVolumeIndex(const std::string& volumePath, const MappedFile& volume,
+std::vector<char> buildVolumeIndex(const std::string& volumePath, const StampedFile& volume,
                                    const std::function<bool()>& keepGoing);
 
 }  // namespace velmor

@@ -2,6 +2,8 @@
 // one path buffer extended and cut back in place, so that no entry costs an allocation.
 #include "tools/search_walk.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -140,28 +142,41 @@ bool SearchWalk::answerFromIndex(const std::string& volumePath, int& answer) {
 }
 
 // The entries of the volume in walk order, as the walk would test them: only those of blocks that
-// may hold the needle, and only those of the root folder when the walk stays there.
+// may hold the needle, and only those of the root folder when the walk stays there. An entry whose
+// trigram mask, or failing that whose line, shows that it cannot hold the needle is counted but
+// not read.
 int SearchWalk::replayIndexed(const std::string& folded, bool deep) {
-  const VolumeIndex& index = volumeIndex_;
+  VolumeIndex& index = volumeIndex_;
   const std::vector<bool> blocks = index.candidateBlocks(folded);
-  // An entry whose line cannot hold an ASCII needle is no hit: it is counted but not read.
+  const uint64_t want = VolumeIndex::maskOf(folded);
   const bool screen = !folded.empty() && isAscii(folded);
+  // With an eighth of the blocks or more the index is read whole and the volume file mapped;
+  // fewer are read a run of blocks at a time.
+  const size_t candidates = static_cast<size_t>(std::count(blocks.begin(), blocks.end(), true));
+  const bool most = candidates * 8 >= blocks.size();
   cachedParent_ = VolumeIndex::kNoParent;
   cachedFolder_ = path_;
   const size_t count = index.entryCount();
-  for (size_t block = 0; block < blocks.size(); ++block) {
-    if (!blocks[block]) continue;
-    const size_t end = std::min(count, (block + 1) * VolumeIndex::kBlockEntries);
-    for (size_t i = block * VolumeIndex::kBlockEntries; i < end; ++i) {
+  constexpr size_t kRunBlocks = 64;
+  for (size_t first = 0; first < blocks.size();) {
+    if (!blocks[first]) {
+      ++first;
+      continue;
+    }
+    size_t last = first + 1;
+    while (last < blocks.size() && blocks[last] && last - first < kRunBlocks) ++last;
+    if (!index.loadBlocks(first, last, most)) return 0;  // a read error: as far as it reads
+    const size_t end = std::min(count, last * VolumeIndex::kBlockEntries);
+    for (size_t i = first * VolumeIndex::kBlockEntries; i < end; ++i) {
       const uint32_t parent = index.parent(i);
       if (!deep && parent != VolumeIndex::kNoParent) continue;
       if (stop_) return 1;
-      const std::string_view text = index.entryText(i);
-      if (screen && !mayHoldAscii(text, folded)) {
+      std::string_view text;
+      if ((index.mask(i) & want) != want || (screen && !mayHoldAscii(text = index.entryText(i), folded))) {
         if (count_++ % 21 == 0) sink_->poll();
         continue;
       }
-      parseEntryValue(text, indexed_);
+      parseEntryValue(text.data() ? text : index.entryText(i), indexed_);
       const std::string& folder = folderNodePath(parent);
       if (count_++ % 21 == 0) {
         progress_.assign(folder).append("\\").append(indexed_.name);
@@ -175,6 +190,7 @@ int SearchWalk::replayIndexed(const std::string& folded, bool deep) {
       hitPath_.assign(folder).append("\\").append(indexed_.name);
       sink_->addHit(hitPath_, indexed_, false);
     }
+    first = last;
   }
   return 0;
 }

@@ -153,6 +153,7 @@ struct VolumeReader::Impl {
   std::string joined;  // a line that crosses blocks
 
   EntryPrefilter prefilter;
+  bool textOnly = false;
   uint64_t entryAt = 0;  // the listed entry's text in the file
   size_t entryBytes = 0;
 
@@ -400,6 +401,8 @@ size_t VolumeReader::entryLength() const { return impl_->entryBytes; }
 
 void VolumeReader::setPrefilter(std::string_view keyword) { impl_->prefilter.set(keyword); }
 
+void VolumeReader::setTextOnly(bool textOnly) { impl_->textOnly = textOnly; }
+
 VolumeReader::IndexResult VolumeReader::indexWhole(std::string_view keyword, bool asciiKeyword,
                                                    std::vector<std::string>& candidateSections,
                                                    const std::function<bool()>& keepGoing) {
@@ -522,7 +525,7 @@ int VolumeReader::listFolderImpl(std::string_view folderPath, Thunk thunk, void*
     if (value.empty()) return 0;
     m.entryAt = valueAt;
     m.entryBytes = value.size();
-    if (m.prefilter.active() && !m.prefilter.mayHold(value)) parseEntryText(value, record);
+    if (m.textOnly || (m.prefilter.active() && !m.prefilter.mayHold(value))) parseEntryText(value, record);
     else parseEntryValue(value, record);
     if (record.name == "." || record.name == "..") continue;
     if (int answer = thunk(context, record)) return answer;

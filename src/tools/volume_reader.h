@@ -39,6 +39,9 @@ public:
   // its name, attributes, flags and comment (see parseEntryText): its name and comment cannot hold
   // the keyword either. Every other entry is read whole. Kept until changed, also across open().
   void setPrefilter(std::string_view keyword);
+  // Every entry handed over as parseEntryText reads it (name, attributes, flags, comment), its
+  // numbers left unread: for the search index, which keeps the text's place, never its numbers.
+  void setTextOnly(bool textOnly);
 
   enum class IndexResult { Indexed, Unusable, Stopped };
 
