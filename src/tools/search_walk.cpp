@@ -156,6 +156,8 @@ int SearchWalk::replayIndexed(const std::string& folded, bool deep) {
   const bool most = candidates * 8 >= blocks.size();
   cachedParent_ = VolumeIndex::kNoParent;
   cachedFolder_ = path_;
+  chain_.clear();
+  chainEnds_.clear();
   const size_t count = index.entryCount();
   constexpr size_t kRunBlocks = 64;
   for (size_t first = 0; first < blocks.size();) {
@@ -198,12 +200,26 @@ int SearchWalk::replayIndexed(const std::string& folded, bool deep) {
 const std::string& SearchWalk::folderNodePath(uint32_t parent) {
   if (parent == VolumeIndex::kNoParent) return path_;
   if (parent == cachedParent_) return cachedFolder_;
-  std::vector<uint32_t> chain;
-  for (uint32_t at = parent; at != VolumeIndex::kNoParent; at = volumeIndex_.parent(at)) chain.push_back(at);
-  cachedFolder_ = path_;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+  // Up from the folder to the first one on the chain last built: entries come depth first, so a
+  // folder mostly shares all but its last few folders with the one before.
+  newFolders_.clear();
+  size_t kept = 0;
+  for (uint32_t at = parent; at != VolumeIndex::kNoParent; at = volumeIndex_.parent(at)) {
+    auto found = std::find(chain_.begin(), chain_.end(), at);
+    if (found != chain_.end()) {
+      kept = static_cast<size_t>(found - chain_.begin()) + 1;
+      break;
+    }
+    newFolders_.push_back(at);
+  }
+  chain_.resize(kept);
+  chainEnds_.resize(kept);
+  cachedFolder_.resize(kept ? chainEnds_.back() : path_.size());
+  for (auto it = newFolders_.rbegin(); it != newFolders_.rend(); ++it) {
     parseEntryText(volumeIndex_.entryText(*it), ancestor_);
     cachedFolder_.append("\\").append(ancestor_.name);
+    chain_.push_back(*it);
+    chainEnds_.push_back(cachedFolder_.size());
   }
   cachedParent_ = parent;
   return cachedFolder_;

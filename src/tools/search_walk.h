@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "store/entry_record.h"
 #include "store/main_doc.h"
@@ -134,11 +135,14 @@ private:
   bool narrowed_ = false;
   std::unordered_set<std::string> narrowFolders_;
   // Answers from the index: the open volume, and the node path of the folder last met (entries of
-  // one folder follow one another).
+  // one folder follow one another) with the folders on it from the top (chain_) and where each
+  // ends in cachedFolder_, so that the next folder reads only the names it does not share.
   SearchIndex* index_ = nullptr;
   VolumeIndex volumeIndex_;
   uint32_t cachedParent_ = VolumeIndex::kNoParent;
   std::string cachedFolder_, hitPath_;
+  std::vector<uint32_t> chain_, newFolders_;
+  std::vector<size_t> chainEnds_;
   EntryRecord indexed_, ancestor_;
 };
 
