@@ -19,8 +19,13 @@ public:
   PrintingHits(ToolStatus& status, SearchWalk& walk) : status_(status), walk_(walk) {}
   void addHit(std::string_view nodePath, const EntryRecord&, bool) override {
     // Node paths are printed in stored form: any printed path can be given back to a command.
-    std::fwrite(nodePath.data(), 1, nodePath.size(), stdout);
-    std::fputc('\n', stdout);
+    // Lines are gathered and written in large pieces: a common word has hundreds of thousands.
+    lines_.append(nodePath).push_back('\n');
+    if (lines_.size() >= kFlushBytes) flush();
+  }
+  void flush() {
+    std::fwrite(lines_.data(), 1, lines_.size(), stdout);
+    lines_.clear();
   }
   void showProgress(std::string_view nodePath) override { progress_.assign(nodePath); }
 
@@ -34,6 +39,8 @@ private:
   ToolStatus& status_;
   SearchWalk& walk_;
   std::string progress_;
+  static constexpr size_t kFlushBytes = 1 << 16;
+  std::string lines_;
 };
 
 // "name,folder,comment,label,description": the switches named are on, the others off.
@@ -121,8 +128,6 @@ int runSearch(Context& context, const std::vector<std::string>& args) {
   std::string start = context.doc().rootNodePath();
   if (const std::string* in = parsed.value("--in"); in && !context.nodeArgument(*in, start)) return kExitFailed;
 
-  static char buffer[1 << 16];
-  std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
   KeywordCriteria keywordCriteria(context.doc());
   QueryCriteria queryCriteria(context.doc());
   SearchCriteria* criteria = &keywordCriteria;
@@ -141,6 +146,7 @@ int runSearch(Context& context, const std::vector<std::string>& args) {
   ToolStatus status;
   PrintingHits hits(status, walk);
   int answer = walk.run(start, subfolders, *criteria, hits);
+  hits.flush();
   std::fflush(stdout);
   return answer == 0 ? kExitDone : kExitFailed;
 }
