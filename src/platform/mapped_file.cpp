@@ -70,7 +70,8 @@ bool StampedFile::readAt(uint64_t at, char* out, size_t n) const {
 
 const char* StampedFile::map() {
   if (map_ || fd_ < 0 || stamp_.size == 0) return map_;
-  void* at = ::mmap(nullptr, stamp_.size, PROT_READ, MAP_PRIVATE, fd_, 0);
+  // The pages at once: a file is mapped when most of it is read, and one fault per page costs more.
+  void* at = ::mmap(nullptr, stamp_.size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, 0);
   map_ = at == MAP_FAILED ? nullptr : static_cast<const char*>(at);
   return map_;
 }
