@@ -286,6 +286,35 @@ TEST_F(SearchIndexTest, TrigramsLeaveOutBlocksThatCannotHoldTheWord) {
   EXPECT_EQ(std::count(blocks.begin(), blocks.end(), true), static_cast<long>(blocks.size()));
 }
 
+// A rare word in a volume of many blocks: the answer reads its few blocks by position, and the
+// folders above each hit one block at a time (hits of one folder, of sibling folders, of folders
+// in other top folders, and a folder that is a hit itself).
+TEST_F(SearchIndexTest, RareWordsInDeepFoldersAnswerAsTheWalk) {
+  VolumeText v;
+  int n = 0;
+  for (int a = 0; a < 6; ++a) {
+    const std::string top = "Top" + std::to_string(a);
+    v.folder("", top);
+    for (int b = 0; b < 8; ++b) {
+      const std::string mid = (a == 4 && b == 5 ? "Quince box" : "Mid") + std::to_string(b);
+      v.folder(top, mid);
+      for (int c = 0; c < 200; ++c, ++n)
+        v.file(top + "\\" + mid, (n % 1601 == 7 || n == 1609 ? "quince_" : "plain_") + std::to_string(c), c);
+    }
+  }
+  v.write(dir / "DB/Big");
+  doc.open(dir / "DB");
+  {
+    SearchIndex index(folder);
+    VolumeIndex volume;
+    ASSERT_TRUE(index.open(dir / "DB/Big", volume));
+    const std::vector<bool> blocks = volume.candidateBlocks("quince");
+    ASSERT_LT(std::count(blocks.begin(), blocks.end(), true) * 8, static_cast<long>(blocks.size()));
+  }
+  EXPECT_GT(compareAll({"\\DB", "\\DB\\Big"}, {"quince", "quince_1", "mid7", ""}), 100u);
+  EXPECT_EQ(search("\\DB", "quince", {}, true, nullptr).paths.size(), 8u);
+}
+
 // A sink that replaces the volume file (written beside it and renamed over it, as every edit
 // does) when the first hit arrives.
 class ReplaceOnFirstHit : public Collect {
