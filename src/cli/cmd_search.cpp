@@ -28,6 +28,7 @@ public:
     lines_.clear();
   }
   void showProgress(std::string_view nodePath) override { progress_.assign(nodePath); }
+  bool wantsNumbers() const override { return false; }  // only node paths are printed
 
 protected:
   void drain() override {

@@ -53,6 +53,7 @@ public:
     folded = below ? matcher_.folded() : std::string();
     return true;
   }
+  bool testsNumbers() const override { return false; }
 
 private:
   bool volumeMatches(const std::string& fullPath);

@@ -158,8 +158,16 @@ void QueryCriteria::collectLiterals(const Step& step, std::vector<std::string>& 
   }
 }
 
+bool QueryCriteria::looksAtNumbers(const Step& step) {
+  if (step.kind == QueryKind::Size || step.kind == QueryKind::Date || step.kind == QueryKind::Crc) return true;
+  for (const Step& child : step.children)
+    if (looksAtNumbers(child)) return true;
+  return false;
+}
+
 void QueryCriteria::prepare() {
   if (!root_.node) return;
+  testsNumbers_ = looksAtNumbers(root_);
   const bool entryDependent = dependsOnEntry(root_);
   descendInside_ = entryDependent || constantInside(root_) == True;
   std::vector<std::string> literals;

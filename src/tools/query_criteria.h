@@ -40,6 +40,8 @@ public:
   std::string_view entryPrefilter() const override;
   LineNeedle lineNeedle() const override;
   bool indexNeedle(std::string& folded, bool& below) const override;
+  // Only size:, date: and crc: look at an entry's numbers.
+  bool testsNumbers() const override { return testsNumbers_; }
 
   // The literal chosen for the narrowing (exposed for tests): empty when the query requires none.
   const std::string& requiredText() const { return required_; }
@@ -62,6 +64,7 @@ private:
   bool dependsOnEntry(const Step& step) const;
   Truth constantInside(const Step& step) const;
   void collectLiterals(const Step& step, std::vector<std::string>& out) const;
+  static bool looksAtNumbers(const Step& step);
   void prepare();
 
   const MainDoc& doc_;
@@ -69,6 +72,7 @@ private:
   Step root_;
   KeywordFields fields_;
   bool descendInside_ = true;
+  bool testsNumbers_ = true;
   std::string required_;
   LineNeedle needle_;
   std::string nodePath_, real_, folded_, label_, labelVolume_;

@@ -25,9 +25,9 @@ constexpr uint32_t kVersion = 2;
 constexpr size_t kBuckets = 65536;
 constexpr size_t kHeaderBytes = 96;
 constexpr size_t kB = VolumeIndex::kBlockEntries;
-// One block of columns: masks, offsets, lengths, parents.
-constexpr size_t kMasksAt = 0, kOffsetsAt = 8 * kB, kLengthsAt = 12 * kB, kParentsAt = 14 * kB;
-constexpr size_t kBlockBytes = 18 * kB;
+constexpr size_t kMasksAt = VolumeIndex::kMasksAt, kOffsetsAt = VolumeIndex::kOffsetsAt;
+constexpr size_t kLengthsAt = VolumeIndex::kLengthsAt, kParentsAt = VolumeIndex::kParentsAt;
+constexpr size_t kBlockBytes = VolumeIndex::kBlockBytes;
 
 struct Header {
   uint32_t version = kVersion;
@@ -353,13 +353,9 @@ const char* VolumeIndex::columns(size_t i) {
   return oneBlock_;
 }
 
-uint64_t VolumeIndex::mask(size_t i) { return readAt<uint64_t>(columns(i), kMasksAt + 8 * (i % kB)); }
+uint64_t VolumeIndex::mask(size_t i) { return maskIn(columns(i), i % kB); }
 
-uint32_t VolumeIndex::parent(size_t i) {
-  uint32_t p = readAt<uint32_t>(columns(i), kParentsAt + 4 * (i % kB));
-  // A parent always comes before its children: anything else is damage, read as the root.
-  return p < i ? p : kNoParent;
-}
+uint32_t VolumeIndex::parent(size_t i) { return parentIn(columns(i), i % kB, i); }
 
 std::string_view VolumeIndex::entryText(size_t i) {
   const char* base = columns(i);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,9 @@ class VolumeIndex {
 public:
   static constexpr uint32_t kNoParent = UINT32_MAX;
   static constexpr size_t kBlockEntries = 128;
+  // One block of columns: the masks, text offsets, text lengths and parents of its entries.
+  static constexpr size_t kMasksAt = 0, kOffsetsAt = 8 * kBlockEntries, kLengthsAt = 12 * kBlockEntries,
+                          kParentsAt = 14 * kBlockEntries, kBlockBytes = 18 * kBlockEntries;
 
   // Closes both files (the next answer opens them again).
   void close();
@@ -49,6 +53,20 @@ public:
   // root folder).
   uint64_t mask(size_t i);
   uint32_t parent(size_t i);
+  // The columns of block b, from what is loaded or read now, valid until the next read; and the
+  // mask and parent of its jth entry, entry number i, read from them.
+  const char* block(size_t b) { return columns(b * kBlockEntries); }
+  static uint64_t maskIn(const char* block, size_t j) {
+    uint64_t mask;
+    std::memcpy(&mask, block + kMasksAt + 8 * j, sizeof mask);
+    return mask;
+  }
+  static uint32_t parentIn(const char* block, size_t j, size_t i) {
+    uint32_t parent;
+    std::memcpy(&parent, block + kParentsAt + 4 * j, sizeof parent);
+    // A parent always comes before its children: anything else is damage, read as the root.
+    return parent < i ? parent : kNoParent;
+  }
   // The entry's text in the volume file as the walk read it (parseEntryValue reads it). Valid
   // until the next call.
   std::string_view entryText(size_t i);
@@ -80,7 +98,7 @@ private:
   size_t textReads_ = 0;
   std::vector<char> loaded_;      // the blocks of the last loadBlocks
   size_t loadedFirst_ = 0, loadedLast_ = 0;
-  char oneBlock_[18 * kBlockEntries];  // the last block read on its own, and its number
+  char oneBlock_[kBlockBytes];  // the last block read on its own, and its number
   size_t oneBlockAt_ = SIZE_MAX;
   std::string entry_;            // the text of the last entryText read by position
   size_t count_ = 0;

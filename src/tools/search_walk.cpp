@@ -144,12 +144,14 @@ bool SearchWalk::answerFromIndex(const std::string& volumePath, int& answer) {
 // The entries of the volume in walk order, as the walk would test them: only those of blocks that
 // may hold the needle, and only those of the root folder when the walk stays there. An entry whose
 // trigram mask, or failing that whose line, shows that it cannot hold the needle is counted but
-// not read.
+// not read; a block's masks are looked at in a row, without a call per entry.
 int SearchWalk::replayIndexed(const std::string& folded, bool deep) {
   VolumeIndex& index = volumeIndex_;
   const std::vector<bool> blocks = index.candidateBlocks(folded);
   const uint64_t want = VolumeIndex::maskOf(folded);
   const bool screen = !folded.empty() && isAscii(folded);
+  // An entry's numbers are read only when the criteria test them or the sink shows them.
+  const bool numbers = criteria_->testsNumbers() || sink_->wantsNumbers();
   // With an eighth of the blocks or more the index is read whole and the volume file mapped;
   // fewer are read a run of blocks at a time.
   const size_t candidates = static_cast<size_t>(std::count(blocks.begin(), blocks.end(), true));
@@ -168,29 +170,37 @@ int SearchWalk::replayIndexed(const std::string& folded, bool deep) {
     size_t last = first + 1;
     while (last < blocks.size() && blocks[last] && last - first < kRunBlocks) ++last;
     if (!index.loadBlocks(first, last, most)) return 0;  // a read error: as far as it reads
-    const size_t end = std::min(count, last * VolumeIndex::kBlockEntries);
-    for (size_t i = first * VolumeIndex::kBlockEntries; i < end; ++i) {
-      const uint32_t parent = index.parent(i);
-      if (!deep && parent != VolumeIndex::kNoParent) continue;
+    for (size_t b = first; b < last; ++b) {
       if (stop_) return 1;
-      std::string_view text;
-      if ((index.mask(i) & want) != want || (screen && !mayHoldAscii(text = index.entryText(i), folded))) {
-        if (count_++ % 21 == 0) sink_->poll();
-        continue;
+      sink_->poll();
+      const char* columns = index.block(b);
+      const size_t base = b * VolumeIndex::kBlockEntries;
+      const size_t n = std::min(VolumeIndex::kBlockEntries, count - base);
+      for (size_t j = 0; j < n; ++j) {
+        const size_t i = base + j;
+        if (!deep && VolumeIndex::parentIn(columns, j, i) != VolumeIndex::kNoParent) continue;
+        std::string_view text;
+        if ((VolumeIndex::maskIn(columns, j) & want) != want ||
+            (screen && !mayHoldAscii(text = index.entryText(i), folded))) {
+          ++count_;
+          continue;
+        }
+        if (stop_) return 1;
+        if (numbers) parseEntryValue(text.data() ? text : index.entryText(i), indexed_);
+        else parseEntryText(text.data() ? text : index.entryText(i), indexed_);
+        const std::string& folder = folderNodePath(VolumeIndex::parentIn(columns, j, i));
+        if (count_++ % 21 == 0) {
+          progress_.assign(folder).append("\\").append(indexed_.name);
+          sink_->showProgress(progress_);
+          sink_->poll();
+        }
+        bool matched = false;
+        bool descend = subfolders_;
+        if (int answer = criteria_->test(indexed_, false, folder, matched, descend)) return answer;
+        if (!matched) continue;
+        hitPath_.assign(folder).append("\\").append(indexed_.name);
+        sink_->addHit(hitPath_, indexed_, false);
       }
-      parseEntryValue(text.data() ? text : index.entryText(i), indexed_);
-      const std::string& folder = folderNodePath(parent);
-      if (count_++ % 21 == 0) {
-        progress_.assign(folder).append("\\").append(indexed_.name);
-        sink_->showProgress(progress_);
-        sink_->poll();
-      }
-      bool matched = false;
-      bool descend = subfolders_;
-      if (int answer = criteria_->test(indexed_, false, folder, matched, descend)) return answer;
-      if (!matched) continue;
-      hitPath_.assign(folder).append("\\").append(indexed_.name);
-      sink_->addHit(hitPath_, indexed_, false);
     }
     first = last;
   }

@@ -57,6 +57,9 @@ public:
   // exactly at folders and registered archives (below) or nowhere (!below). The default: false,
   // every volume is walked.
   virtual bool indexNeedle(std::string& folded, bool& below) const { return false; }
+  // Whether the test looks at an entry's size, times or digest (the default: it may). When neither
+  // the criteria nor the sink do, an index answer leaves them unread.
+  virtual bool testsNumbers() const { return true; }
 };
 
 // Where the hits go: the Find window's result list, or velmor-cli's standard output.
@@ -68,6 +71,8 @@ public:
   virtual void addHit(std::string_view nodePath, const EntryRecord& entry, bool onDisk) = 0;
   // Every 21st entry, from the first: the node path of the entry about to be tested.
   virtual void showProgress(std::string_view nodePath) {}
+  // Whether addHit looks at the entry's size, times or digest (the default: it may).
+  virtual bool wantsNumbers() const { return true; }
 
   // Lets the screen catch up (drain) when 30 ms or more have passed since the last time.
   void poll() {
