@@ -2,7 +2,7 @@
 // another: the search index reads a volume file and its index file through descriptors it keeps
 // open, so that every hit of an answer comes from the same version even when the file is replaced
 // meanwhile. Positioned reads first: mapping and unmapping dozens of files costs more than reading
-// the few blocks an answer needs; a mapping where an answer reads much of a file.
+// the few blocks an answer needs; a mapping where a whole file is read at once.
 #pragma once
 
 #include <cstddef>

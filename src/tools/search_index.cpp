@@ -362,12 +362,32 @@ std::string_view VolumeIndex::entryText(size_t i) {
   const uint64_t at = readAt<uint32_t>(base, kOffsetsAt + 4 * (i % kB));
   const uint64_t length = readAt<uint16_t>(base, kLengthsAt + 2 * (i % kB));
   if (at + length > volume_.size()) return {};
-  // Entry by entry while few are read; past that the volume file is mapped.
-  if (!text_ && ++textReads_ > kReadsBeforeMapping) text_ = volume_.map();
-  if (text_) return std::string_view(text_ + at, length);
+  // Entry by entry while few are read; past that by windows.
+  if (++textReads_ > kReadsBeforeWindows) return windowText(at, length);
   entry_.resize(length);
   if (!volume_.readAt(at, entry_.data(), length)) return {};
   return entry_;
+}
+
+std::string_view VolumeIndex::windowText(uint64_t at, size_t length) {
+  Window* oldest = &windows_[0];
+  for (Window& w : windows_) {
+    if (w.at != UINT64_MAX && at >= w.at && at + length <= w.at + w.bytes) {
+      w.used = ++windowClock_;
+      return std::string_view(windowBytes_.bytes.get() + (&w - windows_) * kWindowBytes + (at - w.at), length);
+    }
+    if (w.used < oldest->used) oldest = &w;
+  }
+  // A window starts at a step boundary and reaches past the next by more than any entry's text.
+  char* bytes = windowBytes_.reserve(kWindows * kWindowBytes) + (oldest - windows_) * kWindowBytes;
+  const uint64_t start = at / kWindowStep * kWindowStep;
+  const size_t n = static_cast<size_t>(std::min<uint64_t>(kWindowBytes, volume_.size() - start));
+  oldest->at = UINT64_MAX;
+  if (!volume_.readAt(start, bytes, n)) return {};
+  oldest->at = start;
+  oldest->bytes = n;
+  oldest->used = ++windowClock_;
+  return std::string_view(bytes + (at - start), length);
 }
 
 bool VolumeIndex::adopt(const char* header, size_t fileBytes) {
@@ -416,8 +436,9 @@ void VolumeIndex::close() {
   file_.close();
   std::vector<char>().swap(built_);
   loaded_.clear();
-  whole_ = blocks_ = text_ = nullptr;
+  whole_ = blocks_ = nullptr;
   textReads_ = 0;
+  for (Window& w : windows_) w = Window{};
   loadedFirst_ = loadedLast_ = 0;
   oneBlockAt_ = SIZE_MAX;
   count_ = 0;

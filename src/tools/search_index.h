@@ -24,7 +24,7 @@ namespace velmor {
 // One volume file with its current index, both held open for the length of one answer: every
 // entry read through it comes from the version of the volume file the index was built from.
 // An answer that needs a few blocks reads just those, one that needs most of them reads every block
-// at once; the texts of entries are read one by one, and the volume file is mapped once many are.
+// at once; the texts of entries are read one by one, and the volume file by windows once many are.
 class VolumeIndex {
 public:
   static constexpr uint32_t kNoParent = UINT32_MAX;
@@ -75,6 +75,8 @@ private:
   friend class SearchIndex;
   bool attach(const std::string& volumePath);
   bool adopt(const char* header, size_t fileBytes);
+  // The text at `at` from a window of the volume file (read now if no window holds it), or empty.
+  std::string_view windowText(uint64_t at, size_t length);
   // The column bytes of entry i's block (masks, offsets, lengths, parents), from what is loaded or
   // read now.
   const char* columns(size_t i);
@@ -92,9 +94,21 @@ private:
   std::vector<char> built_;  // the index built just now
   const char* whole_ = nullptr;   // all of the index in memory (built_), or null
   const char* blocks_ = nullptr;  // all blocks of columns in memory, or null
-  const char* text_ = nullptr;    // the volume file mapped, or null
   Buffer blocksRead_;
-  static constexpr size_t kReadsBeforeMapping = 1024;
+  // Past a few entry texts, the volume file is read in windows of a megabyte into buffers kept
+  // from one volume to the next: reading into memory already in use costs less than mapping
+  // each file (on virtual machines, first touches of new pages cost most). A few windows, since
+  // the walk order returns to a parent folder's run after each subfolder.
+  struct Window {
+    uint64_t at = UINT64_MAX;  // where in the file; UINT64_MAX: empty
+    size_t bytes = 0;
+    uint64_t used = 0;         // when last used, for replacing the oldest
+  };
+  static constexpr size_t kReadsBeforeWindows = 256;
+  static constexpr size_t kWindows = 8, kWindowStep = size_t{1} << 20, kWindowBytes = kWindowStep + 65536;
+  Window windows_[kWindows];
+  Buffer windowBytes_;
+  uint64_t windowClock_ = 0;
   size_t textReads_ = 0;
   std::vector<char> loaded_;      // the blocks of the last loadBlocks
   size_t loadedFirst_ = 0, loadedLast_ = 0;

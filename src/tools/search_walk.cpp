@@ -152,7 +152,7 @@ int SearchWalk::replayIndexed(const std::string& folded, bool deep) {
   const bool screen = !folded.empty() && isAscii(folded);
   // An entry's numbers are read only when the criteria test them or the sink shows them.
   const bool numbers = criteria_->testsNumbers() || sink_->wantsNumbers();
-  // With an eighth of the blocks or more the index is read whole and the volume file mapped;
+  // With an eighth of the blocks or more the index is read whole;
   // fewer are read a run of blocks at a time.
   const size_t candidates = static_cast<size_t>(std::count(blocks.begin(), blocks.end(), true));
   const bool most = candidates * 8 >= blocks.size();
