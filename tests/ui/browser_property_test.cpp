@@ -61,6 +61,7 @@ void saveShot(QWidget& widget, const QString& name) {
   QByteArray dir = qgetenv("VELMOR_SCREENSHOT_DIR");
   if (dir.isEmpty()) return;
   QDir().mkpath(QString::fromLocal8Bit(dir));
+  QCoreApplication::sendPostedEvents();  // pending layouts first: the picture shows them done
   QVERIFY(widget.grab().save(QString::fromLocal8Bit(dir) + "/" + name + ".png"));
 }
 
@@ -317,21 +318,19 @@ private slots:
     tree->refill();
     QVERIFY(tree->selectByNodePath("\\DB\\C\\Vol"));
     QVERIFY(files->selectRowByName("photo.jpg"));
-    QTest::qWait(50);
+    QTRY_VERIFY(!properties->volumePaneShown());
     saveShot(window, "browser_files");
     QVERIFY(tree->selectByNodePath("\\DB\\C"));
     QVERIFY(volumes->selectRowByName("Vol"));
-    QTest::qWait(50);
+    QTRY_VERIFY(properties->volumePaneShown());
     saveShot(window, "browser_volumes");
 
     PropertyBar bar(doc, false);
     bar.resize(900, 260);
     bar.show();
     bar.showNode("\\DB\\C\\Vol", true, false);
-    QTest::qWait(50);
     saveShot(bar, "browser_property_bar_volume");
     bar.showNode("\\DB\\C\\Vol\\b1000.txt", false, false);
-    QTest::qWait(50);
     saveShot(bar, "browser_property_bar_file");
   }
 };

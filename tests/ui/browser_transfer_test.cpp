@@ -453,7 +453,7 @@ private slots:
     for (int i = 0; i < 40; ++i) db.cabinet(QString("C%1").arg(i, 2, 10, QChar('0')).toStdString());
     Panes p(db.home());
     p.window->resize(300, 120);
-    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents();  // the tree takes its new height
     auto firstShown = [&] { return p.tree->indexAt(QPoint(1, 1)).data().toString(); };
     QString top = firstShown();
     p.transfer->scrollOneLine(p.tree, 1);

@@ -199,13 +199,17 @@ private slots:
 
     frame->resize(1100, 700);
     QVERIFY(frame->treeView()->selectByNodePath("\\DATABASE\\Cabinet A\\Disk 01"));
-    QTest::qWait(50);
     // The volume's numbers are right-aligned: the column must show its fields whole.
-    if (frame->propertyView()) QCOMPARE(frame->propertyView()->horizontalScrollBar()->maximum(), 0);
+    if (frame->propertyView()) {
+      QTRY_VERIFY(frame->propertyView()->volumePaneShown());
+      QTRY_COMPARE(frame->propertyView()->horizontalScrollBar()->maximum(), 0);
+    }
+    QCoreApplication::sendPostedEvents();
     const QString name = QString("/main_window_%1").arg(kArrangementNames[arrangement]);
     QVERIFY(frame->grab().save(screenshotFolder() + name + "volume.png"));
     QVERIFY(frame->treeView()->selectByNodePath("\\DATABASE\\Cabinet A"));
-    QTest::qWait(50);
+    if (frame->propertyView()) QTRY_VERIFY(!frame->propertyView()->volumePaneShown());
+    QCoreApplication::sendPostedEvents();
     QVERIFY(frame->grab().save(screenshotFolder() + name + "cabinet.png"));
   }
 
@@ -400,7 +404,7 @@ private slots:
       const QString file = screenshotFolder() + "/main_window_japanese.png";
       app->frame()->resize(1100, 700);
       QVERIFY(app->frame()->treeView()->selectByNodePath("\\DATABASE\\Cabinet A\\Disk 01"));
-      QTest::qWait(50);  // the status bar lays out its new counts
+      QCoreApplication::sendPostedEvents();  // the status bar lays out its new counts
       QVERIFY(app->frame()->grab().save(file));
     }
     {

@@ -318,26 +318,32 @@ private slots:
         int position;
         QString label;
       };
+      // The screen follows at a drain (at most every 30 ms), which a poll of the cancel request runs.
+      auto percentShown = [&] {
+        scan.cancelPoll();
+        return percent->text();
+      };
       for (const Case& c : {Case{0, ""}, Case{37, "37%"}, Case{100, "100%"}, Case{130, "30%"}}) {
         scan.setMainPosition(c.position);
-        QTest::qWait(35);  // the screen follows at the next drain, at most every 30 ms
-        scan.cancelPoll();
-        QCOMPARE(percent->text(), c.label);
+        QTRY_COMPARE(percentShown(), c.label);
       }
       scan.setStepLabel("STEP 2");
       scan.setPathLine(toStoredName("/data/a:b.txt"));
       scan.showFileBar(true);
       scan.setFileRange(4000000000u);
       scan.setFilePosition(3000000000u);
-      QTest::qWait(35);
-      scan.cancelPoll();
-      QCOMPARE(scan.findChild<QPlainTextEdit*>("pathLine_1005")->toPlainText(), QString("/data/a:b.txt"));
+      auto* pathLine = scan.findChild<QPlainTextEdit*>("pathLine_1005");
+      auto pathShown = [&] {
+        scan.cancelPoll();
+        return pathLine->toPlainText();
+      };
+      QTRY_COMPARE(pathShown(), QString("/data/a:b.txt"));
       QCOMPARE(scan.findChild<QLabel*>("step_1037")->text(), QString("STEP 2"));
       auto* fileBar = scan.findChild<QProgressBar*>("fileBar_1006");
       QVERIFY(fileBar->isVisible());
       QCOMPARE(qint64(fileBar->value()) * 4 / 3, qint64(fileBar->maximum()));
       scan.setMainPosition(42);
-      QTest::qWait(40);
+      QTRY_COMPARE(percentShown(), QString("42%"));
       QVERIFY(!scan.cancelPoll());
       saveShot(scan, "scanning_dialog.png");
 
