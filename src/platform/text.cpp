@@ -52,18 +52,8 @@ namespace {
 bool g_localeUtf8 = false;
 }  // namespace
 
-uint32_t foldCodePoint(uint32_t cp) {
-  if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
-  if (cp >= 0x110000u || !g_localeUtf8) return cp;
-  return static_cast<uint32_t>(std::towlower(static_cast<wint_t>(cp)));
-}
-
-namespace {
-
 void appendUtf8(std::string& out, uint32_t cp) {
-  if (cp >= 0x110000u) {
-    out.push_back(static_cast<char>(cp - 0x110000u));
-  } else if (cp < 0x80) {
+  if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
   } else if (cp < 0x800) {
     out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
@@ -77,6 +67,23 @@ void appendUtf8(std::string& out, uint32_t cp) {
     out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+uint32_t foldCodePoint(uint32_t cp) {
+  if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
+  if (cp >= 0x110000u || !g_localeUtf8) return cp;
+  return static_cast<uint32_t>(std::towlower(static_cast<wint_t>(cp)));
+}
+
+namespace {
+
+// An invalid byte (0x110000 + byte from nextCodePoint) goes back as the byte it was.
+void appendFolded(std::string& out, uint32_t cp) {
+  if (cp >= 0x110000u) {
+    out.push_back(static_cast<char>(cp - 0x110000u));
+  } else {
+    appendUtf8(out, cp);
   }
 }
 
@@ -179,7 +186,7 @@ void foldCaseInto(std::string_view text, std::string& out) {
       ++i;
       continue;
     }
-    appendUtf8(out, foldCodePoint(nextCodePoint(text, i)));
+    appendFolded(out, foldCodePoint(nextCodePoint(text, i)));
   }
 }
 

@@ -38,6 +38,9 @@ uint32_t nextCodePoint(std::string_view s, size_t& i);
 // A code point with its letter case folded as compareNoCase folds it (values from 0x110000 on,
 // the invalid bytes, stay as they are).
 uint32_t foldCodePoint(uint32_t cp);
+// Appends a code point in the UTF-8 layout, extended to 21 bits: values up to 0x1FFFFF (the invalid
+// bytes of nextCodePoint too) take four bytes, so that byte order stays code point order.
+void appendUtf8(std::string& out, uint32_t cp);
 
 // ASCII-only case handling, used for section and key names of volume files and settings files.
 bool equalsAsciiNoCase(std::string_view a, std::string_view b);

@@ -10,24 +10,6 @@ namespace velmor {
 
 namespace {
 
-void encode(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 void appendKeyOfReal(std::string& out, std::string_view real) {
   size_t i = 0;
   while (i < real.size()) {
@@ -37,7 +19,7 @@ void appendKeyOfReal(std::string& out, std::string_view real) {
       ++i;
       continue;
     }
-    encode(out, foldCodePoint(nextCodePoint(real, i)));
+    appendUtf8(out, foldCodePoint(nextCodePoint(real, i)));
   }
 }
 

@@ -226,12 +226,7 @@ TEST_F(QueryParseTest, RegexCaseOrbitsOfAsciiLettersAreKnown) {
   for (uint32_t cp = 0x80; cp < 0x10000; ++cp) {
     if (cp >= 0xD800 && cp < 0xE000) continue;
     std::string text;
-    if (cp < 0x800) {
-      text = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
-    } else {
-      text = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
-              static_cast<char>(0x80 | (cp & 0x3F))};
-    }
+    appendUtf8(text, cp);
     if (RE2::FullMatch(text, letter)) found.push_back(cp);
   }
   EXPECT_EQ(found, (std::vector<uint32_t>{0x17F, 0x212A}));
