@@ -23,7 +23,6 @@ inline constexpr const char kTextSubfolder[] = "Can't copy(and move) folder to i
 inline constexpr const char kTextOriginalFolder[] = "Can't move to original folder.";
 inline constexpr const char kTextCommentTooLong[] =
     "The comment is too long, must be less than around 500 charactors.";
-constexpr size_t kMaxCommentBytes = 500;
 
 // What a transfer asks of its caller: the window shows dialogs, velmor-cli prompts or answers with
 // the dialog's default.

@@ -20,7 +20,6 @@ constexpr size_t kTextBytes = 520;
 constexpr size_t kNumber32Bytes = 9;
 constexpr size_t kNumber64Bytes = 17;
 constexpr size_t kEntryBytes = 3623;
-constexpr size_t kMaxCommentBytes = 500;
 // An entry value is looked at whole before it is written back, up to the longest line read.
 constexpr size_t kWholeLineBytes = 100000;
 constexpr int kCommentField = 15;

@@ -3,6 +3,7 @@
 // the file again, one line per entry.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +14,9 @@
 #include "store/entry_record.h"
 
 namespace velmor {
+
+// The longest comment an entry holds, in stored bytes; the Windows program refuses longer ones too.
+inline constexpr size_t kMaxCommentBytes = 500;
 
 // Receives each entry; onDisk is true for entries found on disk, false for entries of a volume
 // file. A non-zero answer stops the listing and becomes its result.

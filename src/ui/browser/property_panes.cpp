@@ -478,7 +478,7 @@ void FilePane::onSave() {
     // 2: the volume could not be written (another program's lock, a full disk).
     QMessageBox box(QMessageBox::Critical, uiText("Velmor"),
                     refused == 2 ? writeFailureMessage("Cannot write to the database file. Cannot store data.")
-                                 : uiText("The comment is too long, must be less than around 500 charactors."),
+                                 : uiText(kTextCommentTooLong),
                     QMessageBox::Ok, this);
     box.exec();
     return;
