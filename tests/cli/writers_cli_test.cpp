@@ -151,7 +151,9 @@ TEST_F(WritersCliTest, ADescribeDuringARegistrationNeverEmptiesTheVolume) {
   EXPECT_NE(info.out.find("folders: 40\n"), std::string::npos) << info.out;
   Result ls = run({"ls", "\\DB\\Cab\\" + name + "\\d40"});
   EXPECT_EQ(std::count(ls.out.begin(), ls.out.end(), '\n'), 250);
-  if (status == "0\n") EXPECT_NE(info.out.find("description: during\n"), std::string::npos);
+  if (status == "0\n") {
+    EXPECT_NE(info.out.find("description: during\n"), std::string::npos);
+  }
 }
 
 TEST_F(WritersCliTest, FilesThatAreNoVolumesAreListedMarkedAndNeverOpened) {

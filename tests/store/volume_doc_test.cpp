@@ -151,8 +151,12 @@ TEST_F(VolumeDocTest, ARegistrationThatNeverEndedReadsAsUnfinished) {
       std::string text = readFile(path);
       writeFile(path, text.substr(0, text.rfind(" 3=f3") + 2));  // " 3": no "=" yet
     }
-    if (stage == "totals, image pending") ASSERT_TRUE(writeTotals(path, 3, 0, 6, 1700000100, -1));
-    if (stage == "finished") ASSERT_TRUE(writeTotals(path, 3, 0, 6, 1700000100, kStatusComplete));
+    if (stage == "totals, image pending") {
+      ASSERT_TRUE(writeTotals(path, 3, 0, 6, 1700000100, -1));
+    }
+    if (stage == "finished") {
+      ASSERT_TRUE(writeTotals(path, 3, 0, 6, 1700000100, kStatusComplete));
+    }
     VolumeDoc doc;
     doc.readHeader(path);
     EXPECT_EQ(doc.errorType, c.errorType) << c.stage;

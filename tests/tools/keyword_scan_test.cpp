@@ -44,7 +44,9 @@ TEST(KeywordScan, FindsWhatAPlainSearchFinds) {
         size_t want = plainNext(text, keyword, from, wantKeyword);
         size_t got = scan.next(text.data(), from, text.size(), gotKeyword);
         ASSERT_EQ(got, want) << keyword << " in " << text << " from " << from;
-        if (want < text.size()) ASSERT_EQ(gotKeyword, wantKeyword) << keyword << " in " << text << " at " << want;
+        if (want < text.size()) {
+          ASSERT_EQ(gotKeyword, wantKeyword) << keyword << " in " << text << " at " << want;
+        }
       }
     }
   }

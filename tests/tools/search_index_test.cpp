@@ -146,7 +146,7 @@ TEST_F(SearchIndexTest, AnswersAndOrderAreThoseOfTheWalk) {
         {"", "photo", "PHOTO", "img_", ".jpg", "x", "xay", "key", "a", "\xE5\x86\x99\xE7\x9C\x9F", "\xE7\x9C\x9F",
          "[2003", "trip", "note on", "target", "shadow", "after", "many_target", "3a", "zz1", "nothing_like_it"});
     EXPECT_GT(hits, 1000u);
-    for (const std::string& name : {"Vol1", "Vol2", "Vol3", "Odd"}) removeFile(dir / ("DB/" + name));
+    for (const char* name : {"Vol1", "Vol2", "Vol3", "Odd"}) removeFile(dir / (std::string("DB/") + name));
   }
 }
 
@@ -360,7 +360,9 @@ TEST_F(SearchIndexTest, AVolumeReplacedDuringASearchAnswersFromOneVersion) {
     before.write(volume);
     SearchIndex index(folder);
     VolumeIndex current;
-    if (mode == "index current") ASSERT_TRUE(index.open(volume, current));
+    if (mode == "index current") {
+      ASSERT_TRUE(index.open(volume, current));
+    }
     current.close();
     KeywordCriteria criteria(doc);
     criteria.setKeyword("photo");
