@@ -27,15 +27,21 @@ void EntryWriter::enterFolder(std::string_view folderPath) {
   for (char& c : runFolder_)
     if (c == '/') c = '\\';
 
-  // Files are opened by name inside the folder: no path lookup from the root for each one.
+  // Files are opened by name inside the folder: no path lookup from the root for each one. The
+  // folder is opened at its first digest: an update reads few of its files, often none.
   if (computeDigests_) {
     folderPath_ = rootPath_ == "/" && !folderPath.empty() ? std::string() : rootPath_;
     folderPath_ += folderPath;
-    folder_.open(folderPath_);
+    folder_.close();
+    folderOpened_ = false;
   }
 }
 
 int EntryWriter::readDigest(ListedEntry& entry) {
+  if (!folderOpened_) {
+    folder_.open(folderPath_);
+    folderOpened_ = true;
+  }
   sink_.setFileRange(static_cast<uint32_t>(entry.size + 1));
   uint32_t digest = 0;
   file_.openIn(folder_, entry.name);

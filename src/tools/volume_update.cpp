@@ -1,14 +1,20 @@
 // The update run. The old volume is read twice: once whole before the walk (its commented entries
 // and whether archives were stepped into), and one folder at a time while the walk writes that
 // folder, so that memory holds one folder's old entries and the comments, never the whole volume.
+// The first reading is a skim of its lines where they show neither comments nor archives.
 //
 // A digest is taken over when the file's size and update time are as recorded and its status
 // change time lies before the old registration began. The volume format keeps no change time, and
 // the registration start bounds every digest it read: a file rewritten in place since (even with
-// its update time set back) has a later change time and is read again.
+// its update time set back) has a later change time and is read again. A volume without a capacity
+// figure (a network share) had its header written again after the walk, so that its date_time is
+// the walk's end: a file rewritten during that walk would pass, so no digest of it is reused.
 #include "tools/volume_update.h"
 
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +28,7 @@
 #include "store/catalogue_events.h"
 #include "store/main_doc.h"
 #include "store/section_engine.h"
+#include "store/section_lines.h"
 #include "store/volume_doc.h"
 #include "store/volume_file.h"
 #include "store/write_outcome.h"
@@ -61,6 +68,9 @@ bool endsWithExe(std::string_view name) {
 void readOldVolume(VolumeReader& reader, const std::string& folder, OldVolume& old) {
   reader.listFolder(folder, [&](const EntryRecord& entry) {
     ++old.entries;
+    const bool stepped = (entry.flags & kEntryFlagArchiveStepped) != 0;
+    // Most entries are plain files without a note: nothing of theirs is kept.
+    if (entry.comment.empty() && !entry.isFolder() && !stepped) return 0;
     std::string path = folder == "\\" ? folder + entry.name : folder + "\\" + entry.name;
     if (!entry.comment.empty()) {
       old.noteByPath.emplace(path, old.notes.size());
@@ -73,7 +83,6 @@ void readOldVolume(VolumeReader& reader, const std::string& folder, OldVolume& o
       note.comment = entry.comment;
       old.notes.push_back(std::move(note));
     }
-    const bool stepped = (entry.flags & kEntryFlagArchiveStepped) != 0;
     if (stepped) {
       old.steppedArchives = true;
       if (endsWithExe(entry.name)) old.steppedPrograms = true;
@@ -82,6 +91,126 @@ void readOldVolume(VolumeReader& reader, const std::string& folder, OldVolume& o
     return 0;
   });
 }
+
+// A quick look at the whole old volume, one block after another, for the common case of a
+// volume without notes or archives: true when every line of its folder sections is an entry
+// without a comment field and without flags (so no entry carries a comment or an archive stepped
+// into), and there are exactly as many as its totals say; old.entries is then that number and the
+// whole reading before the walk is not needed. Any doubt answers false (an unfinished volume, an image
+// tail, a line not shaped as the writer writes it, a value a listing would cut or stop at).
+bool skimOldVolume(const std::string& path, const VolumeDoc& header, OldVolume& old) {
+  using namespace sectiontext;
+  constexpr size_t kEntryValueBytes = 3623;  // a listing's entry buffer: a longer value is cut
+  if (header.errorType != kStatusComplete || header.archiveType != 0) return false;
+  BlockReader file;
+  if (!file.open(path)) return false;
+  constexpr size_t kSkimBytes = 1 << 20;
+  static_assert(kSkimBytes > kMaxLineBytes);
+  std::unique_ptr<char[]> buffer(new char[kSkimBytes]);
+  uint64_t at = 0, entries = 0;
+  bool inFolder = false;
+  for (;;) {
+    const long long got = file.readAt(at, buffer.get(), kSkimBytes);
+    if (got < 0) return false;
+    const size_t length = static_cast<size_t>(got);
+    const bool last = length < kSkimBytes;
+    const char* data = buffer.get();
+    if (std::memchr(data, kEndOfText, length)) return false;
+    size_t pos = 0;
+    while (pos < length) {
+      const char* lf = static_cast<const char*>(std::memchr(data + pos, '\n', length - pos));
+      if (!lf && !last) break;  // the line goes on in the next block
+      const size_t end = lf ? static_cast<size_t>(lf - data) : length;
+      if (end - pos >= kMaxLineBytes) return false;
+      std::string_view line(data + pos, end - pos);
+      pos = end + 1;
+      std::string_view name;
+      if (sectionName(line, name)) {
+        inFolder = startsWithAsciiNoCase(name, "dir:");
+        continue;
+      }
+      size_t i = firstNonBlank(line);
+      if (!inFolder || i == line.size()) continue;
+      // "N=name:size:write:create:access:attributes:digest:flags", nothing after the flags.
+      const size_t digits = i;
+      while (i < line.size() && line[i] >= '0' && line[i] <= '9') ++i;
+      if (i == digits) return false;
+      while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+      if (i == line.size() || line[i] != '=') return false;
+      std::string_view value = line.substr(i + 1);
+      value = value.substr(0, value.find('\r'));
+      if (value.empty() || value.size() >= kEntryValueBytes || value.find('\0') != std::string_view::npos) return false;
+      size_t colons = 0, lastColon = 0;
+      for (size_t c = 0; c < value.size(); ++c)
+        if (value[c] == ':') ++colons, lastColon = c;
+      if (colons != 7 || value.substr(lastColon + 1) != "0") return false;
+      const std::string_view entryName = value.substr(0, value.find(':'));
+      if (entryName == "." || entryName == "..") return false;
+      ++entries;
+    }
+    if (last) break;
+    if (pos == 0) return false;
+    at += pos;
+  }
+  if (entries != static_cast<uint64_t>(header.numberOfFiles) + header.numberOfFolders) return false;
+  old.entries = static_cast<uint32_t>(entries);
+  return true;
+}
+
+constexpr size_t kNoNote = SIZE_MAX;
+
+// An old entry as the update compares it.
+struct Old {
+  uint64_t size;
+  uint32_t timeWrite;
+  uint32_t attributes;
+  uint32_t digest;
+  bool isFolder;
+  size_t note;  // index into OldVolume::notes, or kNoNote
+};
+
+// The old entries of the folder being written, found by name; of two entries of one name the
+// first counts, as a listing finds it. Kept from folder to folder, so that its names and its table
+// reuse their memory instead of allocating for every entry of the volume.
+class OldFolder {
+public:
+  void clear() { count_ = 0; }
+  void add(std::string_view name, const Old& old) {
+    if (count_ == names_.size()) {
+      names_.emplace_back();
+      olds_.emplace_back();
+    }
+    names_[count_].assign(name);
+    olds_[count_++] = old;
+  }
+  // Makes the entries added since clear() findable.
+  void index() {
+    size_t size = 16;
+    while (size < count_ * 2) size *= 2;
+    slots_.assign(size, 0);
+    for (size_t i = 0; i < count_; ++i) {
+      size_t at = slotOf(names_[i]);
+      if (slots_[at] == 0) slots_[at] = static_cast<uint32_t>(i + 1);
+    }
+  }
+  const Old* find(std::string_view name) const {
+    const uint32_t i = slots_.empty() ? 0 : slots_[slotOf(name)];
+    return i == 0 ? nullptr : &olds_[i - 1];
+  }
+
+private:
+  // The slot holding the name, or the empty one where it would go.
+  size_t slotOf(std::string_view name) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = std::hash<std::string_view>()(name) & mask;; at = (at + 1) & mask)
+      if (slots_[at] == 0 || names_[slots_[at] - 1] == name) return at;
+  }
+
+  std::vector<std::string> names_;
+  std::vector<Old> olds_;
+  size_t count_ = 0;
+  std::vector<uint32_t> slots_;  // an entry's number + 1; 0 for an empty slot
+};
 
 // The registration's entry writer, with the old volume's folder at hand: digests are reused where
 // the file did not change, comments are carried over, and every entry is counted as added, changed
@@ -102,8 +231,7 @@ public:
     }
     entry.digest = 0;
     entry.comment.clear();
-    auto found = folder_.find(entry.name);
-    const Old* before = found == folder_.end() ? nullptr : &found->second;
+    const Old* before = folder_.find(entry.name);
 
     const bool digestWanted = computeDigests() && kind.regular;
     if (digestWanted) {
@@ -126,7 +254,7 @@ public:
         ++summary_.unchanged;
       else
         ++summary_.changed;
-      if (before->note != kNone) {
+      if (before->note != kNoNote) {
         OldNote& note = old_.notes[before->note];
         entry.comment = note.comment;
         note.kept = true;
@@ -142,30 +270,21 @@ public:
   uint32_t matched() const { return matched_; }
 
 private:
-  static constexpr size_t kNone = SIZE_MAX;
-  struct Old {
-    uint64_t size;
-    uint32_t timeWrite;
-    uint32_t attributes;
-    uint32_t digest;
-    bool isFolder;
-    size_t note;  // index into old_.notes, or kNone
-  };
-
   std::string volumeFolder() const { return "\\" + runFolder(); }
 
   void loadOldFolder() {
     folder_.clear();
     const std::string path = volumeFolder();
     reader_.listFolder(path, [&](const EntryRecord& e) {
-      size_t note = kNone;
+      size_t note = kNoNote;
       if (!e.comment.empty()) {
         auto it = old_.noteByPath.find(path == "\\" ? path + e.name : path + "\\" + e.name);
         if (it != old_.noteByPath.end()) note = it->second;
       }
-      folder_.try_emplace(e.name, Old{e.size, e.timeWrite, e.attributes, e.digest, e.isFolder(), note});
+      folder_.add(e.name, Old{e.size, e.timeWrite, e.attributes, e.digest, e.isFolder(), note});
       return 0;
     });
+    folder_.index();
   }
 
   bool unchangedSince(const Old& before, const ListedEntry& entry, const EntryKind& kind) const {
@@ -196,7 +315,7 @@ private:
   VolumeReader& reader_;
   OldVolume& old_;
   UpdateSummary& summary_;
-  std::unordered_map<std::string, Old> folder_;  // the old entries of the folder being written
+  OldFolder folder_;  // the old entries of the folder being written
   uint32_t matched_ = 0;
 };
 
@@ -284,7 +403,7 @@ int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Prog
 
   VolumeReader reader;
   OldVolume old;
-  if (reader.open(volumeFile)) readOldVolume(reader, "\\", old);
+  if (reader.open(volumeFile) && !skimOldVolume(volumeFile, *before, old)) readOldVolume(reader, "\\", old);
   reg.includeSubfolders = before->subFolders != 0;
   reg.stepIntoArchives = old.steppedArchives;
   reg.selfExtracting = old.steppedPrograms;
@@ -321,8 +440,9 @@ int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Prog
   header.label = before->label;
   WriteLock freshLock;  // a cleaner of leftovers must see the new file's writer alive
   if (!createReplacementFile(volumeFile, fresh.path) || freshLock.lockFile(fresh.path) != LockResult::Held ||
-      !createVolumeFile(fresh.path) ||
-      !writeHeader(fresh.path, header)) {
+      !createVolumeFile(fresh.path) || !writeHeader(fresh.path, header) ||
+      // Written while the file is only its header: afterwards every edit copies every entry.
+      !writeDescription(fresh.path, before->storageLocation, before->description)) {
     source->close();
     message = kMsgDatabaseWrite;
     return kUpdateNotWritable;
@@ -335,7 +455,8 @@ int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Prog
   if (!writer.open(fresh.path, setup.registration.stableMode)) {
     status = kUpdateNotWritable;
   } else {
-    UpdateEntryWriter entries(writer, sink, reg.path, reg.computeDigests, !request.rehash,
+    const bool startKnown = before->capacityTotal != 0;
+    UpdateEntryWriter entries(writer, sink, reg.path, reg.computeDigests, !request.rehash && startKnown,
                               before->registeredTime, reader, old, summary);
     source->setProgressTotal(before->usedBytes);
     if (reg.computeDigests) sink.showFileBar(true);
@@ -354,8 +475,11 @@ int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Prog
     status = kUpdateWalkFailed;
 
   if (status == 0 && info.capacityTotal == 0) {
+    // The header is written again whole, its description keys too.
     header.capacityFree = ~bytes + 1;
-    if (!writeHeader(fresh.path, header)) status = kUpdateNotWritable;
+    if (!writeHeader(fresh.path, header) ||
+        !writeDescription(fresh.path, before->storageLocation, before->description))
+      status = kUpdateNotWritable;
   }
   if (status == 0 && !writeTotals(fresh.path, files, folders, bytes, nowSeconds(), reg.archiveImage ? -1 : 0))
     status = kUpdateNotWritable;
@@ -369,8 +493,6 @@ int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Prog
       if (status == 0 && !writeError(fresh.path, 0)) status = kUpdateNotWritable;
     }
   }
-  if (status == 0 && !writeDescription(fresh.path, before->storageLocation, before->description))
-    status = kUpdateNotWritable;
 
   if (status == 0) {
     std::vector<std::pair<std::string, std::string>> moved;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 
@@ -178,9 +180,30 @@ TEST_F(UpdateTest, ReadsOnlyWhatChangedAndKeepsTheNotes) {
   EXPECT_TRUE(report.allIdentical());
 }
 
+TEST_F(UpdateTest, AVolumeWithoutCapacityReusesNoDigest) {
+  // A network share's header is written again after its walk: date_time then holds the walk's
+  // end, and a file rewritten during the walk (update time kept) has a change time before it.
+  registerMedium();
+  const auto inplaceTime = fs::last_write_time(medium + "/inplace.txt");
+  writeFile(medium + "/inplace.txt", "BBBB");
+  fs::last_write_time(medium + "/inplace.txt", inplaceTime);
+  char walkEnd[16];
+  std::snprintf(walkEnd, sizeof walkEnd, "%08x", static_cast<unsigned>(std::time(nullptr) + 2));
+  ASSERT_TRUE(setValue("REGISTER", "date_time", std::string(walkEnd), file));
+  ASSERT_TRUE(setValue("VOLUME", "capacity_total", std::string("0"), file));
+
+  UpdateSummary summary;
+  std::string message;
+  ASSERT_EQ(update(summary, message), kUpdateDone) << message;
+  EXPECT_EQ(entry("\\", "inplace.txt").digest, crcOf("BBBB"));
+  EXPECT_EQ(summary.digestsReused, 0u);
+  EXPECT_EQ(summary.digestsRead, 6u);
+}
+
 TEST_F(UpdateTest, RehashReadsEveryFileAndChangesAreComparedBeforeTheReplacement) {
   registerMedium();
   writeFile(medium + "/added.txt", "brand new");
+  fs::remove(medium + "/gone.txt");
   std::vector<std::string> rows;
   UpdateSetup setup;
   CompareResults results;
@@ -193,7 +216,7 @@ TEST_F(UpdateTest, RehashReadsEveryFileAndChangesAreComparedBeforeTheReplacement
   std::string message;
   ASSERT_EQ(update(summary, message, true, nullptr, setup), kUpdateDone) << message;
   EXPECT_EQ(summary.digestsReused, 0u);
-  EXPECT_EQ(summary.digestsRead, 7u);
+  EXPECT_EQ(summary.digestsRead, 6u);
   size_t added = 0;
   for (const CompareRow* row = results.first(); row; row = row->next)
     if (row->judgement == kJudgeLeftAbsent) {
@@ -202,6 +225,7 @@ TEST_F(UpdateTest, RehashReadsEveryFileAndChangesAreComparedBeforeTheReplacement
     }
   EXPECT_EQ(added, 1u);
   EXPECT_EQ(summary.added, 1u);
+  EXPECT_EQ(summary.removed, 1u);
 }
 
 TEST_F(UpdateTest, WhateverStopsItLeavesTheOldVolumeAsItWas) {
