@@ -27,24 +27,28 @@ void EntryWriter::enterFolder(std::string_view folderPath) {
   for (char& c : runFolder_)
     if (c == '/') c = '\\';
 
-  // Files are opened by name inside the folder: no path lookup from the root for each one. The
-  // folder is opened at its first digest: an update reads few of its files, often none.
+  // From its second digest on, a folder's files are opened by name inside it: no path lookup
+  // from the root for each one. The first is opened by its path: an update reads few files of a
+  // folder, often one or none, and holding the folder would cost more than it saves.
   if (computeDigests_) {
     folderPath_ = rootPath_ == "/" && !folderPath.empty() ? std::string() : rootPath_;
     folderPath_ += folderPath;
     folder_.close();
-    folderOpened_ = false;
+    digestsInFolder_ = 0;
   }
 }
 
 int EntryWriter::readDigest(ListedEntry& entry) {
-  if (!folderOpened_) {
-    folder_.open(folderPath_);
-    folderOpened_ = true;
-  }
   sink_.setFileRange(static_cast<uint32_t>(entry.size + 1));
   uint32_t digest = 0;
-  file_.openIn(folder_, entry.name);
+  if (digestsInFolder_++ == 0) {
+    std::string path = folderPath_;
+    if (path.empty() || path.back() != '/') path += '/';
+    file_.open(path + entry.name);
+  } else {
+    if (digestsInFolder_ == 2) folder_.open(folderPath_);
+    file_.openIn(folder_, entry.name);
+  }
   int stop = fileDigest(digest, file_, &buffer_, progress_);
   file_.close();
   if (stop != 0) return 1;

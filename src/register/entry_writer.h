@@ -46,7 +46,7 @@ private:
   std::string runFolder_;  // the folder as run headers name it, for the folder being written
   std::string folderPath_; // the folder on disk, for naming a file that cannot be read
   FolderHandle folder_;    // the folder being written, when digests are read in it
-  bool folderOpened_ = false;  // folder_ was opened for the folder being written (or failed to)
+  uint32_t digestsInFolder_ = 0;  // digests read in the folder being written
   FileReader file_;
   FileBuffer buffer_;
   ReadProgress progress_;

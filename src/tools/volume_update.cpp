@@ -137,14 +137,20 @@ bool skimOldVolume(const std::string& path, const VolumeDoc& header, OldVolume& 
       if (i == digits) return false;
       while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
       if (i == line.size() || line[i] != '=') return false;
-      std::string_view value = line.substr(i + 1);
-      value = value.substr(0, value.find('\r'));
-      if (value.empty() || value.size() >= kEntryValueBytes || value.find('\0') != std::string_view::npos) return false;
-      size_t colons = 0, lastColon = 0;
-      for (size_t c = 0; c < value.size(); ++c)
-        if (value[c] == ':') ++colons, lastColon = c;
-      if (colons != 7 || value.substr(lastColon + 1) != "0") return false;
-      const std::string_view entryName = value.substr(0, value.find(':'));
+      // One look at each byte of the value: where it ends, its colons, no byte a listing stops at.
+      const std::string_view rest = line.substr(i + 1);
+      size_t colons = 0, firstColon = 0, lastColon = 0, c = 0;
+      for (; c < rest.size() && rest[c] != '\r'; ++c) {
+        if (rest[c] == ':') {
+          if (colons++ == 0) firstColon = c;
+          lastColon = c;
+        } else if (rest[c] == '\0') {
+          return false;
+        }
+      }
+      const std::string_view value = rest.substr(0, c);
+      if (value.size() >= kEntryValueBytes || colons != 7 || value.substr(lastColon + 1) != "0") return false;
+      const std::string_view entryName = value.substr(0, firstColon);
       if (entryName == "." || entryName == "..") return false;
       ++entries;
     }
