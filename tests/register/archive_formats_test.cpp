@@ -1,6 +1,6 @@
 // The further archive and disc image formats, made by their real tools (7z, xorriso, zstd, lz4,
-// cpio, ar, bsdtar, tar with xz, bzip2 and zstd): listed as trees, stepped into by a registration,
-// a damaged one a plain file, an ISO image as a volume of its own with the disc's label.
+// cpio, ar, bsdtar, tar with xz, bzip2 and zstd, rpmbuild): listed as trees, stepped into by a
+// registration, a damaged one a plain file, an ISO image as a volume of its own with the disc's label.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -106,6 +106,35 @@ TEST(ArchiveFormats, EveryFormatMadeByItsToolListsTheTree) {
   EXPECT_EQ(listArchive(dir / "top.txt.bz2"), (std::map<std::string, uint64_t>{{"top.txt", 8}}));
 }
 
+// Builds with rpmbuild a package holding src's Dir and top.txt under /opt/pkg, its payload
+// compressed by `payload` (an rpm "_binary_payload" value); returns the package's path.
+std::string makeRpm(const std::string& work, const std::string& src, const std::string& payload) {
+  const std::string top = work + "/rpm-" + payload;
+  writeFile(work + "/pkg.spec",
+            "Name: pkg\nVersion: 1.0\nRelease: 1\nSummary: test\nLicense: none\nBuildArch: noarch\n"
+            "%description\ntest\n%install\nmkdir -p %{buildroot}/opt/pkg\n"
+            "cp -R " + q(src) + "/Dir " + q(src) + "/top.txt %{buildroot}/opt/pkg/\n%files\n/opt/pkg\n");
+  EXPECT_EQ(runShell("rpmbuild -bb --quiet --define " + q("_topdir " + top) + " --define " +
+                     q("_binary_payload " + payload) + " " + q(work + "/pkg.spec") + " >/dev/null 2>&1"),
+            0)
+      << payload;
+  return top + "/RPMS/noarch/pkg-1.0-1.noarch.rpm";
+}
+
+// An RPM package is its header and a cpio payload compressed by gzip, xz or zstd: the cpio's tree
+// lists with the folders it names and those only implied (opt), whatever the compression.
+TEST(ArchiveFormats, RpmPackagesMadeByRpmbuildListTheirPayload) {
+  TempDir dir;
+  makeSource(dir / "src");
+  const std::map<std::string, uint64_t> expected = {
+      {"opt/", 0}, {"opt/pkg/", 0}, {"opt/pkg/Dir/", 0}, {"opt/pkg/Dir/Other.txt", 5},
+      {"opt/pkg/Dir/sub/", 0}, {"opt/pkg/Dir/sub/deep.txt", 5}, {"opt/pkg/top.txt", 8}};
+  for (const char* payload : {"w9.gzdio", "w2.xzdio", "w3.zstdio"}) {
+    const std::string rpm = makeRpm(dir.path(), dir / "src", payload);
+    EXPECT_EQ(listArchive(rpm), expected) << payload;
+  }
+}
+
 TEST(ArchiveFormats, RowsOfTwoPartExtensionsAndTheirLastPart) {
   auto extensionOfRow = [](const char* path) {
     int row = ArchiverLibrary::selectRow(path);
@@ -148,7 +177,8 @@ TEST_F(ArchiveFormatRegistration, CompressedTarsAndNewFormatsAreSteppedIntoDamag
                      "7z a -bd -bso0 " + q(tree + "/b.7z") + " top.txt && "
                      "xorriso -as mkisofs -quiet -R -J -V DISC -o " + q(tree + "/c.iso") + " Dir && "
                      "tar -czf " + q(tree + "/d.tgz") + " top.txt && "
-                     "7z a -bd -bso0 -psecret " + q(tree + "/e.7z") + " Dir"),
+                     "7z a -bd -bso0 -psecret " + q(tree + "/e.7z") + " Dir && "
+                     "cp " + q(makeRpm(temp.path(), src, "w2.xzdio")) + " " + q(tree + "/f.rpm")),
             0);
   // Damaged: a cut 7z, a gzip that is only its first bytes, noise under an ISO name.
   std::string whole = test::readFile(tree + "/b.7z");
@@ -161,13 +191,14 @@ TEST_F(ArchiveFormatRegistration, CompressedTarsAndNewFormatsAreSteppedIntoDamag
   Outcome r = registerPath(tree, request);
   ASSERT_EQ(r.status, 0) << r.message;
   const test::VolumeText& v = r.text;
-  for (const char* name : {"a.tar.zst", "b.7z", "c.iso", "d.tgz", "e.7z"})
+  for (const char* name : {"a.tar.zst", "b.7z", "c.iso", "d.tgz", "e.7z", "f.rpm"})
     EXPECT_EQ(v.entry("", name).at(7), "1") << name;
   EXPECT_EQ(v.entry("a.tar.zst\\Dir\\sub", "deep.txt").at(1), "5");
   EXPECT_EQ(v.entry("b.7z", "top.txt").at(1), "8");
   EXPECT_EQ(v.entry("c.iso\\sub", "deep.txt").at(1), "5");
   EXPECT_EQ(v.entry("d.tgz", "top.txt").at(1), "8");
   EXPECT_EQ(v.entry("e.7z\\Dir", "Other.txt").at(1), "5");
+  EXPECT_EQ(v.entry("f.rpm\\opt\\pkg\\Dir\\sub", "deep.txt").at(1), "5");
   EXPECT_EQ(r.encryptedMembers, 2u);  // e.7z: Dir/Other.txt and Dir/sub/deep.txt
   for (const char* name : {"cut.7z", "bad.tar.gz", "noise.iso"}) {
     EXPECT_EQ(v.entry("", name).at(7), "0") << name;
