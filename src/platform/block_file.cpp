@@ -225,6 +225,20 @@ bool BlockWriter::write(std::string_view bytes) {
   return true;
 }
 
+bool BlockWriter::writeAt(uint64_t offset, std::string_view bytes) {
+  if (!flush()) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
+    }
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
 bool BlockWriter::flush() {
   if (fd_ < 0) return fail(EBADF);
   if (error_) return false;

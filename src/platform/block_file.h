@@ -51,6 +51,9 @@ public:
 
   bool isOpen() const { return fd_ >= 0; }
   bool write(std::string_view bytes);
+  // Flushes, then writes bytes over the file's contents at offset (a value known only once the
+  // rest is written); appending goes on at the end afterwards.
+  bool writeAt(uint64_t offset, std::string_view bytes);
   bool flush();
   // Flushes and forces the data to the disk (fdatasync).
   bool syncData();

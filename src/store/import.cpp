@@ -16,13 +16,27 @@ namespace velmor {
 
 namespace {
 
-// Writes bytes as a new file at target, never replacing one: written beside it under a scratch
-// name first, so that a failure leaves no half-written volume in the cabinet.
-bool writeNewFile(const std::string& target, std::string_view bytes) {
+// Writes the CP932 volume file `source` converted as a new file at target, never replacing one:
+// written beside it under a scratch name first, so that a failure leaves no half-written volume in
+// the cabinet. False with conversion.kind telling it when the file is no CP932 one.
+bool writeConvertedFile(const std::string& target, std::string_view source, WindowsVolumeConversion& conversion) {
   std::string temp;
-  if (!createScratchFile(target, temp)) return false;
   BlockWriter out;
-  bool ok = out.create(temp) && out.write(bytes) && out.close();
+  bool created = false;
+  // The scratch file is made at the first block: a file that is no CP932 one makes none.
+  conversion = convertWindowsVolume(source, [&](std::string_view block) {
+    if (!created) {
+      if (!createScratchFile(target, temp)) return false;
+      created = true;
+      if (!out.create(temp)) return false;
+    }
+    return out.write(block);
+  });
+  if (!created) return false;
+  bool ok = !conversion.stopped;
+  if (ok && conversion.offsetAt != WindowsVolumeConversion::kNoOffset)
+    ok = out.writeAt(conversion.offsetAt, conversion.offsetDigits);
+  ok = out.close() && ok;
   if (ok) ok = movePath(temp, target, /*noReplace=*/true);
   if (!ok) removeFile(temp);
   return ok;
@@ -49,23 +63,18 @@ ImportedVolume importVolume(const MainDoc& doc, const std::string& cabinetNodePa
   result.name = freeImportName(doc, cabinetNodePath, sourcePath);
   releaseFile(sourcePath);
   const std::string target = doc.fullPath(cabinetNodePath) + "/" + result.name;
-  std::string convertedText;
   {
     StampedFile source;
     const char* bytes = source.open(sourcePath) ? source.map() : nullptr;
     if (bytes || (source.isOpen() && source.size() == 0)) {
-      WindowsVolumeConversion conversion =
-          convertWindowsVolume(std::string_view(bytes, bytes ? source.size() : 0), convertedText);
+      WindowsVolumeConversion conversion;
+      result.copied = writeConvertedFile(target, std::string_view(bytes, bytes ? source.size() : 0), conversion);
       result.converted = conversion.kind == VolumeTextKind::Cp932;
       result.unknownText = conversion.kind == VolumeTextKind::Unknown;
       result.unmappable = conversion.unmappable;
     }
   }
-  if (result.converted) {
-    result.copied = writeNewFile(target, convertedText);
-  } else {
-    result.copied = copyFile(sourcePath, target, /*noReplace=*/true);
-  }
+  if (!result.converted) result.copied = copyFile(sourcePath, target, /*noReplace=*/true);
   if (result.copied) catalogueChanged(target);
   return result;
 }

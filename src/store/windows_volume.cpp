@@ -227,19 +227,34 @@ uint64_t convertEntryLine(std::string_view line, std::string& out) {
 
 }  // namespace
 
-WindowsVolumeConversion convertWindowsVolume(std::string_view file, std::string& out) {
+WindowsVolumeConversion convertWindowsVolume(std::string_view file, const ConvertedBlock& write) {
   WindowsVolumeConversion result;
-  out.clear();
   const size_t textLength = volumeTextLength(file);
   const std::string_view text = file.substr(0, textLength);
   result.kind = classifyVolumeText(text);
   if (result.kind != VolumeTextKind::Cp932) return result;
 
-  out.reserve(file.size() + file.size() / 4);
+  // One block reused for the whole file: fresh memory for a copy of the whole would cost more
+  // than converting it.
+  constexpr size_t kBlock = 1u << 20;
+  std::string out;
+  out.reserve(kBlock + kBlock / 2);
+  uint64_t handedOut = 0;
+  const auto handOut = [&] {
+    if (out.empty()) return true;
+    handedOut += out.size();
+    bool taken = write(out);
+    out.clear();
+    return taken;
+  };
   Section section = Section::None;
-  size_t offsetValueAt = std::string::npos;  // where ARCHIVE offset's value was written
+  uint64_t offsetValueAt = WindowsVolumeConversion::kNoOffset;  // where ARCHIVE offset's value lies
   size_t pos = 0;
   while (pos < text.size()) {
+    if (out.size() >= kBlock && !handOut()) {
+      result.stopped = true;
+      return result;
+    }
     size_t nl = text.find('\n', pos);
     size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
     std::string_view whole = text.substr(pos, end - pos);
@@ -260,7 +275,7 @@ WindowsVolumeConversion convertWindowsVolume(std::string_view file, std::string&
                                                              : Section::Header;
       } else if (section == Section::Archive && startsWithAsciiNoCase(body, "offset=") &&
                  body.size() == 15) {
-        offsetValueAt = out.size() - whole.size() + lead + 7;
+        offsetValueAt = handedOut + out.size() - whole.size() + lead + 7;
       }
       continue;
     }
@@ -288,12 +303,30 @@ WindowsVolumeConversion convertWindowsVolume(std::string_view file, std::string&
   }
 
   // The image tail starts where the converted text ends now.
-  if (textLength < file.size() && offsetValueAt != std::string::npos) {
-    char value[16];
-    std::snprintf(value, sizeof value, "%08lx", static_cast<unsigned long>(out.size()));
-    if (std::strlen(value) == 8) out.replace(offsetValueAt, 8, value);
+  if (textLength < file.size() && offsetValueAt != WindowsVolumeConversion::kNoOffset) {
+    char value[24];
+    std::snprintf(value, sizeof value, "%08llx", static_cast<unsigned long long>(handedOut + out.size()));
+    if (std::strlen(value) == 8) {
+      result.offsetAt = offsetValueAt;
+      result.offsetDigits = value;
+    }
   }
   out.append(file.substr(textLength));
+  if (!handOut()) result.stopped = true;
+  return result;
+}
+
+WindowsVolumeConversion convertWindowsVolume(std::string_view file, std::string& out) {
+  out.clear();
+  WindowsVolumeConversion result = convertWindowsVolume(file, [&out](std::string_view block) {
+    out.append(block);
+    return true;
+  });
+  if (result.offsetAt != WindowsVolumeConversion::kNoOffset) {
+    out.replace(result.offsetAt, result.offsetDigits.size(), result.offsetDigits);
+    result.offsetAt = WindowsVolumeConversion::kNoOffset;
+    result.offsetDigits.clear();
+  }
   return result;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -48,11 +49,24 @@ inline constexpr const char kTextWindowsDevice[] =
 struct WindowsVolumeConversion {
   VolumeTextKind kind = VolumeTextKind::Utf8;
   uint64_t unmappable = 0;  // sequences kept as "|xx" escapes
+  // Block form only: where in the copy the ARCHIVE offset's eight digits lie and what they must
+  // say (the image tail's new start), for the caller to set once the copy is written; offsetAt is
+  // kNoOffset when there is nothing to set.
+  static constexpr uint64_t kNoOffset = ~uint64_t{0};
+  uint64_t offsetAt = kNoOffset;
+  std::string offsetDigits;
+  bool stopped = false;  // block form: the receiver refused a block
 };
 
 // Classifies the bytes of a volume file and, for CP932, writes the UTF-8 copy to out (replacing
 // its contents); for the other kinds out is left empty and the file is to be copied as it is. The
 // ARCHIVE offset of a file with an image tail is set to where the tail now starts.
 WindowsVolumeConversion convertWindowsVolume(std::string_view file, std::string& out);
+
+// The same conversion handed out a block of about a megabyte at a time, in order, so that a large
+// file is never held twice in memory; a false answer stops it. Nothing is handed out unless the
+// kind is CP932. The ARCHIVE offset is written as it was: the result tells where and what to set.
+using ConvertedBlock = std::function<bool(std::string_view block)>;
+WindowsVolumeConversion convertWindowsVolume(std::string_view file, const ConvertedBlock& write);
 
 }  // namespace velmor

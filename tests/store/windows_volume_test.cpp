@@ -151,5 +151,20 @@ TEST(Cp932, ImportWritesTheConvertedCopyAndKeepsOtherFilesAsTheyAre) {
   EXPECT_EQ(readFile(tmp / "in/win.vol").substr(0, 10), "#v1.1.0...") << "the source stays";
 }
 
+// A file larger than the conversion's block (about 3.8 MB converted): the copy is still the
+// expected file, its image offset set after the rest was written.
+TEST(Cp932, ImportOfAFileOfManyBlocksIsTheExpectedFile) {
+  TempDir tmp;
+  makeDirs(tmp / "DB/Cab");
+  ASSERT_EQ(runShell(fixtureScript() + " '" + tmp / "big.vol" + "' '" + tmp / "expected" + "' 50000"), 0);
+  ASSERT_GT(readFile(tmp / "expected").size(), 3u << 20);  // three blocks and more
+  MainDoc doc;
+  doc.open(tmp / "DB");
+  CollectingReporter reporter;
+  importVolumeFiles(doc, "\\DB\\Cab", {tmp / "big.vol"}, reporter);
+  EXPECT_EQ(reporter.convertedNames, std::vector<std::string>{"big.vol"});
+  EXPECT_EQ(readFile(tmp / "DB/Cab/big.vol"), readFile(tmp / "expected"));
+}
+
 }  // namespace
 }  // namespace velmor
