@@ -1,7 +1,7 @@
 // The duplicates search in three steps: every file of every volume below the node as a small item
-// (size, digest, a hash of its folded name, where it is), read from the volumes' indexes; the
-// items grouped by a hash of (size, digest) and of (size, name), singles weeded out first by a
-// table of counters; and the groups' members read again for their node paths and checked.
+// (size, digest, a tag of its folded name, where it is), read from the volumes' duplicates
+// columns; the items grouped by a hash of (size, digest) and of (size, name tag); and the groups'
+// members read again through the volumes' indexes for their node paths and checked.
 #include "tools/duplicates.h"
 
 #include <algorithm>
@@ -11,14 +11,12 @@
 
 #include "platform/text.h"
 #include "store/volume_doc.h"
+#include "tools/dupes_column.h"
 #include "tools/export_fields.h"
 
 namespace velmor {
 
 namespace {
-
-constexpr uint64_t kFnvBasis = 0xcbf29ce484222325ull;
-constexpr uint64_t kFnvPrime = 0x100000001b3ull;
 
 uint64_t mix(uint64_t a, uint64_t b) {
   uint64_t h = a * 0x9e3779b97f4a7c15ull ^ (b + 0x632be59bd9b4e019ull + (a << 6) + (a >> 2));
@@ -27,102 +25,6 @@ uint64_t mix(uint64_t a, uint64_t b) {
   h ^= h >> 29;
   return h;
 }
-
-// 0-15 for a hexadecimal digit, -1 for any other byte.
-struct HexTable {
-  int8_t value[256];
-  constexpr HexTable() : value() {
-    for (int c = 0; c < 256; ++c) value[c] = -1;
-    for (int c = '0'; c <= '9'; ++c) value[c] = static_cast<int8_t>(c - '0');
-    for (int c = 'a'; c <= 'f'; ++c) value[c] = static_cast<int8_t>(c - 'a' + 10);
-    for (int c = 'A'; c <= 'F'; ++c) value[c] = static_cast<int8_t>(c - 'A' + 10);
-  }
-};
-constexpr HexTable kHex;
-
-inline int hexValue(char c) { return kHex.value[static_cast<unsigned char>(c)]; }
-
-// The entry reader's reading of a number field: blanks, an optional 0x, hexadecimal digits up to
-// the first other byte; nothing gives 0.
-uint64_t hexField(const char* p, const char* end) {
-  while (p < end && (*p == ' ' || *p == '\t')) ++p;
-  if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && hexValue(p[2]) >= 0) p += 2;
-  uint64_t v = 0;
-  for (; p < end; ++p) {
-    int d = hexValue(*p);
-    if (d < 0) break;
-    v = (v << 4) | static_cast<uint64_t>(d);
-  }
-  return v;
-}
-
-// The fields of an entry text that the search needs, as parseEntryValue reads them.
-struct EntryFields {
-  std::string_view name;  // stored form, as written (see nameKey for its cap)
-  uint64_t size = 0;
-  uint32_t attributes = 0, digest = 0;
-};
-
-// Fields 0 to 6 of an entry text; the number fields are a few bytes each, so a plain loop finds
-// their ends sooner than a library search.
-void readFields(std::string_view text, EntryFields& out) {
-  const char* p = text.data();
-  const char* end = p + text.size();
-  const char* colon = static_cast<const char*>(std::memchr(p, ':', text.size()));
-  if (!colon) colon = end;
-  out.name = std::string_view(p, static_cast<size_t>(colon - p));
-  const char* starts[7];
-  const char* ends[7];
-  starts[0] = p;
-  ends[0] = colon;
-  p = colon;
-  for (int f = 1; f < 7; ++f) {
-    if (p < end) ++p;  // past the colon
-    starts[f] = p;
-    while (p < end && *p != ':') ++p;
-    ends[f] = p;
-  }
-  out.size = hexField(starts[1], ends[1]);
-  out.attributes = static_cast<uint32_t>(hexField(starts[5], ends[5]));
-  out.digest = static_cast<uint32_t>(hexField(starts[6], ends[6]));
-}
-
-// A hash of the name as search compares it: the real name (capped as the entry reader caps it),
-// case folded.
-class NameKey {
-public:
-  uint64_t of(std::string_view storedName) {
-    // ASCII without escapes folds byte by byte, as the search's folding does.
-    if (storedName.size() <= kMaxNameBytes) {
-      uint64_t h = kFnvBasis;
-      unsigned char odd = 0;
-      for (char ch : storedName) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        odd |= static_cast<unsigned char>((c & 0x80) | (c == '|'));
-        if (c >= 'A' && c <= 'Z') c += 32;
-        h = (h ^ c) * kFnvPrime;
-      }
-      if (!odd) return h;
-    }
-    return hash(folded(storedName));
-  }
-  // The folded real name of a stored name, capped as the entry reader caps it.
-  const std::string& folded(std::string_view storedName) {
-    record_.name.clear();
-    parseEntryText(storedName, record_);  // the name field alone: the cap of the entry reader
-    foldCaseInto(toRealName(record_.name), folded_);
-    return folded_;
-  }
-  static uint64_t hash(std::string_view folded) {
-    uint64_t h = kFnvBasis;
-    for (char ch : folded) h = (h ^ static_cast<unsigned char>(ch)) * kFnvPrime;
-    return h;
-  }
-
-private:
-  EntryRecord record_;
-  std::string folded_;
-};
 
 // Which entries of a volume lie below a folder of it: an entry is inside when its chain of parents
 // names the folder's components from the root, compared ignoring case like node paths.
@@ -160,7 +62,7 @@ std::vector<bool> entriesBelow(VolumeIndex& index, std::string_view folderPath) 
 // One file as the grouping sees it.
 struct DuplicateFinder::Item {
   uint64_t size;
-  uint64_t name;    // NameKey of the stored name
+  uint32_t name;    // the name's tag (DupesNameKey)
   uint32_t digest;  // 0: no digest
   uint32_t slot;    // the volume
   uint32_t entry;   // its number in the volume's index
@@ -279,21 +181,21 @@ std::vector<DuplicateGroup> DuplicateFinder::find(const std::string& startPath, 
     return std::vector<DuplicateGroup>();
   };
 
-  // 1. The files of every volume.
+  // 1. The files of every volume, from its duplicates column (made from its index when the
+  // cache holds none for this version of the volume file).
   ItemStore items;
   bool anyWithout = false;
   std::function<bool()> keepGoing = [&sink] { return sink.keepGoing(); };
   VolumeIndex index;
-  NameKey nameKey;
-  EntryFields fields;
+  DupesColumns columns(index_->folder());
+  DupesColumn column;
   for (size_t s = 0; s < slots.size(); ++s) {
     const VolumeSlot& slot = slots[s];
     sink.showVolume(slot.nodePath, s, total);
     if (!sink.keepGoing()) return stopped();
-    VolumeDoc header;
-    header.readHeader(slot.diskPath);
-    const bool withDigests = header.digestType == 1;
-    if (!index_->open(slot.diskPath, index, keepGoing)) {
+    // Quiet when the index has already said that the cache cannot be written.
+    if (!index_->open(slot.diskPath, index, keepGoing) ||
+        !columns.open(slot.diskPath, index, column, keepGoing, index_->unwritable())) {
       index.close();
       if (!sink.keepGoing()) return stopped();
       ++summary.unreadable;
@@ -302,17 +204,17 @@ std::vector<DuplicateGroup> DuplicateFinder::find(const std::string& startPath, 
     ++summary.volumes;
     std::vector<bool> inside;
     if (slot.folderPath != "\\") inside = entriesBelow(index, slot.folderPath);
-    const size_t n = index.entryCount();
-    for (size_t i = 0; i < n; ++i) {
-      if ((i & 4095) == 4095 && !sink.keepGoing()) return stopped();
-      if (!inside.empty() && !inside[i]) continue;
-      readFields(index.entryText(i), fields);
-      if ((fields.attributes & kAttrFolder) || fields.size < minimumSize_) continue;
-      const uint32_t digest = withDigests ? fields.digest : 0;
-      anyWithout = anyWithout || digest == 0;
-      items.push(Item{fields.size, nameKey.of(fields.name), digest, static_cast<uint32_t>(s), static_cast<uint32_t>(i)});
-    }
     index.close();
+    size_t seen = 0;
+    const bool whole = column.forEach([&](const DupesFile& f) {
+      if ((++seen & 4095) == 0 && !sink.keepGoing()) return false;
+      if (f.size < minimumSize_ || (!inside.empty() && (f.entry >= inside.size() || !inside[f.entry]))) return true;
+      anyWithout = anyWithout || f.digest == 0;
+      items.push(Item{f.size, f.nameTag, f.digest, static_cast<uint32_t>(s), f.entry});
+      return true;
+    });
+    column.close();
+    if (!whole) return stopped();
   }
   summary.filesCompared = items.size();
 
@@ -400,13 +302,18 @@ std::vector<DuplicateGroup> DuplicateFinder::find(const std::string& startPath, 
   std::vector<Member> members;
   for (size_t d = 0; d < drafts.size(); ++d)
     for (uint32_t m : drafts[d].members) members.push_back({m, static_cast<uint32_t>(d)});
-  std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.item < b.item; });
+  // By volume, and in each by entry number: the members of one folder come together.
+  std::sort(members.begin(), members.end(), [&](const Member& a, const Member& b) {
+    const Item &x = items[a.item], &y = items[b.item];
+    return x.slot != y.slot ? x.slot < y.slot : x.entry < y.entry;
+  });
   size_t rounds = 0;
   for (size_t i = 0; i < members.size(); ++i)
     if (i == 0 || items[members[i].item].slot != items[members[i - 1].item].slot) ++rounds;
   size_t round = 0;
   std::vector<std::vector<std::pair<uint32_t, DuplicateFile>>> found(drafts.size());
   std::vector<std::vector<std::string>> foldedNames(drafts.size());
+  DupesNameKey nameKey;
   EntryRecord record, ancestor;
   std::string folder;
   uint32_t folderOf = VolumeIndex::kNoParent;
@@ -436,7 +343,7 @@ std::vector<DuplicateGroup> DuplicateFinder::find(const std::string& startPath, 
       parseEntryValue(index.entryText(item.entry), record);
       const uint32_t digest = withDigests ? record.digest : 0;
       if (record.isFolder() || record.size != item.size || digest != item.digest) continue;
-      if (draft.probable && NameKey::hash(nameKey.folded(record.name)) != item.name) continue;
+      if (draft.probable && DupesNameKey::tagOfFolded(nameKey.folded(record.name)) != item.name) continue;
       const uint32_t parent = index.parent(item.entry);
       if (parent != folderOf) {
         chain.clear();
@@ -468,7 +375,9 @@ std::vector<DuplicateGroup> DuplicateFinder::find(const std::string& startPath, 
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
       const std::string &x = files[a].second.nodePath, &y = files[b].second.nodePath;
-      return x != y ? x < y : files[a].first < files[b].first;
+      if (x != y) return x < y;
+      const Item &p = items[files[a].first], &q = items[files[b].first];
+      return p.slot != q.slot ? p.slot < q.slot : p.entry < q.entry;
     });
     if (!drafts[d].probable) {
       DuplicateGroup g{drafts[d].size, drafts[d].digest, false, {}};

@@ -5,10 +5,10 @@
 // "probable". Folders and files shorter than the minimum size (never under one byte) take no part.
 // Groups come sorted by the bytes they waste, size x (files - 1), largest first.
 //
-// The entries of each volume are read through its search index (built when it is missing or
-// stale), so that millions of entries cost one pass over compact columns and the entry texts; only
-// the members of groups get their node paths, from a second look at their volumes, and a member
-// whose volume changed in between is dropped unless it still holds the same file.
+// The files of each volume are read from its duplicates column (see dupes_column.h; made from its
+// search index when missing or stale), so that millions of files cost one pass over small cache
+// files; only the members of groups get their node paths, through their volumes' indexes, and a
+// member whose volume changed in between is dropped unless it still holds the same file.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 #include "tools/index_keeper.h"
 
 #include "platform/fs.h"
+#include "tools/dupes_column.h"
 
 namespace velmor {
 
@@ -27,6 +28,8 @@ IndexPassResult refreshIndex(const MainDoc& doc, SearchIndex& index, const std::
   collectVolumes(doc, startNode, volumes);
   std::vector<FileStamp> kept;
   VolumeIndex volume;
+  DupesColumns columns(index.folder());  // the duplicates search's columns go with the index
+  DupesColumn column;
   for (size_t i = 0; i < volumes.size(); ++i) {
     if (observer.volumeStarted) observer.volumeStarted(i, volumes.size(), volumes[i]);
     if (observer.keepGoing && !observer.keepGoing()) {
@@ -46,10 +49,20 @@ IndexPassResult refreshIndex(const MainDoc& doc, SearchIndex& index, const std::
       continue;
     }
     kept.push_back(volume.stamp());
+    if ((rebuild || !columns.current(volume)) &&
+        !columns.rebuild(path, volume, column, observer.keepGoing, index.unwritable()) && observer.keepGoing &&
+        !observer.keepGoing()) {
+      result.stopped = true;
+      return result;
+    }
+    column.close();
     volume.close();
     if (index.unwritable()) return result;
   }
-  if (startNode == doc.rootNodePath()) index.prune(kept);
+  if (startNode == doc.rootNodePath()) {
+    index.prune(kept);
+    columns.prune(kept);
+  }
   return result;
 }
 

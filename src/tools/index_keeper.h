@@ -31,9 +31,9 @@ struct IndexPassObserver {
   std::function<bool()> keepGoing;
 };
 
-// Loads or builds the index of each volume at or below startNode (every one again with rebuild).
-// A pass over the whole database (startNode its root) also removes the index files of volume files
-// that no longer exist.
+// Loads or builds the index of each volume at or below startNode (every one again with rebuild),
+// and its duplicates column alike. A pass over the whole database (startNode its root) also removes
+// the index files and columns of volume files that no longer exist.
 IndexPassResult refreshIndex(const MainDoc& doc, SearchIndex& index, const std::string& startNode, bool rebuild,
                              const IndexPassObserver& observer = {});
 

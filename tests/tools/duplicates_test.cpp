@@ -4,6 +4,10 @@
 // size; a search that starts inside a volume; Stop; a volume rewritten between the two looks.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,7 +16,9 @@
 #include "register/registration.h"
 #include "store/main_doc.h"
 #include "support/test_support.h"
+#include "tools/dupes_column.h"
 #include "tools/duplicates.h"
+#include "tools/index_keeper.h"
 #include "tools/tools_fixture.h"
 
 namespace velmor {
@@ -183,6 +189,133 @@ TEST_F(DuplicatesTest, AVolumeChangedMeanwhileGivesNoStalePaths) {
                                   "probable 100 x2: " + a + "\\photos\\b.jpg " + c + "\\b.JPG",
                                   "probable 4 x2: " + a + "\\report.doc " + c + "\\Report.doc",
                               }));
+}
+
+// The column files in the cache folder, by name.
+std::vector<std::string> columnFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  if (!std::filesystem::is_directory(folder)) return names;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().extension() == ".dup") names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+uint64_t inodeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The columns are kept beside the index and read again while current; a damaged, truncated or
+// other-version column, or one of another version of its volume file, is made again.
+TEST_F(DuplicatesTest, ColumnsAreKeptAndMadeAgainWhenNotCurrent) {
+  const std::vector<std::string> expected = describe(find("\\DB"));
+  ASSERT_EQ(expected.size(), 4u);
+  ASSERT_EQ(columnFiles(index.folder()).size(), 3u);
+  FileStamp stamp;
+  ASSERT_TRUE(fileStamp(doc.fullPath(a), stamp));
+  const std::string column = DupesColumns(index.folder()).columnPath(stamp);
+  const std::string good = test::readFile(column);
+  const uint64_t inode = inodeOf(column);
+  EXPECT_EQ(describe(find("\\DB")), expected);
+  EXPECT_EQ(inodeOf(column), inode);  // read, not written again
+
+  struct Damage {
+    const char* what;
+    std::function<std::string(std::string)> apply;
+  };
+  const Damage damages[] = {
+      {"a byte of the body", [](std::string s) { s[s.size() - 12] ^= 0x40; return s; }},
+      {"a byte of the header", [](std::string s) { s[20] ^= 1; return s; }},
+      {"cut short", [](std::string s) { return s.substr(0, s.size() - 3); }},
+      {"cut to the header", [](std::string s) { return s.substr(0, 60); }},
+      {"empty", [](std::string) { return std::string(); }},
+      {"another version", [](std::string s) { s[8] = 9; return s; }},
+  };
+  for (const Damage& d : damages) {
+    writeFile(column, d.apply(good));
+    EXPECT_EQ(describe(find("\\DB")), expected) << d.what;
+    EXPECT_EQ(test::readFile(column), good) << d.what;
+  }
+
+  // A volume file written again: its new version gets a column of its own.
+  test::VolumeText other;
+  other.file("", "Report.doc", 5);
+  other.write(doc.fullPath(c));
+  EXPECT_EQ(describe(find("\\DB")), (std::vector<std::string>{
+                                        "crc 100 x2: " + a + "\\photos\\b.jpg " + b + "\\x.jpg",
+                                        "crc 11 x2: " + a + "\\hello.txt " + b + "\\copy of hello.txt",
+                                    }));
+}
+
+// A cache that cannot be written: the columns are made in memory each time, with one line on
+// standard error, whether the index is written or not.
+TEST_F(DuplicatesTest, UnwritableCacheStillFindsWithOneLine) {
+  const std::vector<std::string> expected = describe(find("\\DB"));
+  writeFile(temp / "plain file", "not a folder");
+  struct Case {
+    const char* what;
+    std::string folder;
+    const char* says;
+  };
+  FileStamp stamp;
+  ASSERT_TRUE(fileStamp(doc.fullPath(b), stamp));
+  const std::string fresh = temp / "fresh";
+  test::makeDirs(DupesColumns(fresh).columnPath(stamp));  // a folder where B's column would go
+  for (const Case& k : {Case{"no folder", temp / "plain file/cache", "search index"},
+                        Case{"column path taken", fresh, "duplicates cache"}}) {
+    SearchIndex other{k.folder};
+    DuplicateFinder finder(doc, &other);
+    TestSink sink;
+    testing::internal::CaptureStderr();
+    std::vector<DuplicateGroup> groups = finder.find("\\DB", sink, summary);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(describe(groups), expected) << k.what;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << k.what << ": " << said;
+    EXPECT_NE(said.find(k.says), std::string::npos) << k.what << ": " << said;
+  }
+}
+
+// The index pass makes the columns with the indexes, and a pass over the whole database removes
+// those of volume files that are gone; the search then reads them as they are.
+TEST_F(DuplicatesTest, IndexPassKeepsTheColumns) {
+  refreshIndex(doc, index, "\\DB", false);
+  std::vector<std::string> names = columnFiles(index.folder());
+  ASSERT_EQ(names.size(), 3u);
+  const uint64_t inode = inodeOf(index.folder() + "/" + names[0]);
+  EXPECT_EQ(find("\\DB").size(), 4u);
+  EXPECT_EQ(inodeOf(index.folder() + "/" + names[0]), inode);
+  std::filesystem::remove(doc.fullPath(c));
+  refreshIndex(doc, index, "\\DB", false);
+  EXPECT_EQ(columnFiles(index.folder()).size(), 2u);
+}
+
+// Sizes up to the largest a field holds, and enough entries that their numbers take bits across
+// byte boundaries: every file finds its twin in the other volume by size and name.
+TEST_F(DuplicatesTest, LargeSizesAndManyEntriesKeepTheirPlaces) {
+  test::VolumeText one, two;
+  const uint64_t sizes[] = {1, 127, 128, 16383, 16384, 1ull << 32, (1ull << 63) + 5, UINT64_MAX};
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    const uint64_t size = i < 8 ? sizes[i] : 1000 + static_cast<uint64_t>(i) * 7;
+    one.folder("", "d" + std::to_string(i));
+    one.file("d" + std::to_string(i), name, size);
+    two.file("", name, size);
+  }
+  test::makeDirs(temp / "DB/Big");
+  one.write(temp / "DB/Big/One");
+  two.write(temp / "DB/Big/Two");
+  std::vector<DuplicateGroup> groups = find("\\DB\\Big");
+  ASSERT_EQ(groups.size(), 300u);
+  EXPECT_EQ(groups[0].size, UINT64_MAX);
+  EXPECT_EQ(groups[1].size, (1ull << 63) + 5);
+  for (const DuplicateGroup& g : groups) {
+    ASSERT_EQ(g.files.size(), 2u);
+    EXPECT_TRUE(g.probable);
+    const std::string name = g.files[1].nodePath.substr(g.files[1].nodePath.rfind('\\') + 1);
+    EXPECT_EQ(g.files[0].nodePath, "\\DB\\Big\\One\\d" + name.substr(1) + "\\" + name);
+    EXPECT_EQ(g.files[1].nodePath, "\\DB\\Big\\Two\\" + name);
+  }
 }
 
 TEST(DuplicatesText, ByteCountsAndCsv) {

@@ -1,0 +1,103 @@
+// The duplicates column: for each volume file a small cache file beside its search index (same
+// folder, "<device>-<inode>.dup") holding what the duplicates search needs of each file entry of
+// one byte or more: its size, its CRC-32 (0 for none), a 16-bit tag of its folded name, and its
+// number in the volume's index (from which its node path is rebuilt). Files are sorted by size,
+// sizes stored as growing differences, numbers in as few bits as the volume needs.
+//
+// A column is stamped like the index (size, write time, inode and device of the volume file) and
+// with the entry count and a sample of the index it was made from; any other stamp or sample, a
+// damaged, truncated or other-version file makes it unusable and it is made again from the index.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/mapped_file.h"
+#include "store/entry_record.h"
+#include "tools/search_index.h"
+
+namespace velmor {
+
+// The name as the duplicates search compares it: the real name (capped as the entry reader caps
+// it), case folded, and a 16-bit tag of that; equal names always have equal tags.
+class DupesNameKey {
+public:
+  uint16_t tag(std::string_view storedName);
+  const std::string& folded(std::string_view storedName);
+  static uint16_t tagOfFolded(std::string_view folded);
+
+private:
+  EntryRecord record_;
+  std::string folded_;
+};
+
+// One file of a column.
+struct DupesFile {
+  uint64_t size = 0;
+  uint32_t digest = 0;  // 0: none
+  uint16_t nameTag = 0;
+  uint32_t entry = 0;   // its number in the volume's index
+};
+
+// One volume's column, read from the cache or made just now.
+class DupesColumn {
+public:
+  size_t fileCount() const { return count_; }
+  const FileStamp& stamp() const { return stamp_; }
+  // The files in order of size; `each` gets every file and returns false to stop (false returned).
+  bool forEach(const std::function<bool(const DupesFile&)>& each) const;
+  void close();
+
+private:
+  friend class DupesColumns;
+  bool adopt();
+
+  MappedFile file_;
+  std::vector<char> built_;
+  const char* data_ = nullptr;
+  size_t size_ = 0;
+  size_t count_ = 0;
+  FileStamp stamp_;
+  bool digests_ = false;
+  uint32_t bits_ = 0;
+  uint64_t sizesAt_ = 0, digestsAt_ = 0, namesAt_ = 0, entriesAt_ = 0;
+};
+
+// The columns of one database, kept in its search index folder.
+class DupesColumns {
+public:
+  explicit DupesColumns(std::string folder) : folder_(std::move(folder)) {}
+
+  // The column of the volume file the open index reads, from the cache when it is current for
+  // that index, else made from the index and written. false only when the build was stopped
+  // (keepGoing answered false) or the index holds more entries than a column can number. A cache
+  // that cannot be written leaves out usable; unwritable() then tells, and one line goes to
+  // standard error on the first failure unless `quiet`.
+  bool open(const std::string& volumePath, const VolumeIndex& index, DupesColumn& out,
+            const std::function<bool()>& keepGoing = {}, bool quiet = false);
+  // Whether the cache holds a current column for the open index.
+  bool current(const VolumeIndex& index);
+  // Makes the column again even when the cache holds a current one.
+  bool rebuild(const std::string& volumePath, const VolumeIndex& index, DupesColumn& out,
+               const std::function<bool()>& keepGoing = {}, bool quiet = false);
+  // Removes every column of the folder but those of these volume file versions.
+  void prune(const std::vector<FileStamp>& kept);
+  bool unwritable() const { return unwritable_; }
+  std::string columnPath(const FileStamp& stamp) const;
+
+private:
+  bool load(const VolumeIndex& index, DupesColumn& out);
+  bool write(const FileStamp& stamp, const std::vector<char>& bytes, bool quiet);
+
+  std::string folder_;
+  bool unwritable_ = false;
+};
+
+// The column bytes of an open index (exposed for tests). withDigests: the volume was registered
+// with digests (else every file is taken as having none). Empty when stopped.
+std::vector<char> buildDupesColumn(const VolumeIndex& index, bool withDigests, const std::function<bool()>& keepGoing);
+
+}  // namespace velmor
