@@ -292,27 +292,42 @@ bool DupesColumn::adopt() {
   return true;
 }
 
-bool DupesColumn::forEach(const std::function<bool(const DupesFile&)>& each) const {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(data_);
-  uint64_t at = sizesAt_;
-  const uint64_t sizesEnd = digestsAt_;
-  const uint64_t mask = bits_ == 32 ? UINT32_MAX : (uint64_t{1} << bits_) - 1;
-  DupesFile file;
-  for (size_t k = 0; k < count_; ++k) {
-    uint64_t delta = 0;
-    for (int shift = 0; at < sizesEnd && shift < 64; shift += 7) {
-      const unsigned char c = p[at++];
-      delta |= uint64_t{c & 0x7fu} << shift;
-      if (!(c & 0x80)) break;
-    }
-    file.size += delta;
-    file.digest = digests_ ? readAt<uint32_t>(data_, digestsAt_ + 4 * k) : 0;
-    file.nameTag = readAt<uint16_t>(data_, namesAt_ + 2 * k);
-    const uint64_t bit = k * bits_;
-    file.entry = static_cast<uint32_t>((readAt<uint64_t>(data_, entriesAt_ + bit / 8) >> (bit % 8)) & mask);
-    if (!each(file)) return false;
+namespace {
+
+// The variable-length number at `at` (moved past it), never reading at or past `end`.
+inline uint64_t readVarint(const unsigned char* p, uint64_t& at, uint64_t end) {
+  uint64_t v = 0;
+  for (int shift = 0; at < end && shift < 64; shift += 7) {
+    const unsigned char c = p[at++];
+    v |= uint64_t{c & 0x7fu} << shift;
+    if (!(c & 0x80)) break;
   }
-  return true;
+  return v;
+}
+
+}  // namespace
+
+std::vector<uint64_t> DupesColumn::sizesEvery(size_t every) const {
+  std::vector<uint64_t> marks;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(data_);
+  uint64_t at = sizesAt_, size = 0;
+  for (size_t k = 0; k < count_; ++k) {
+    size += readVarint(p, at, digestsAt_);
+    if (k % every == 0) marks.push_back(size);
+  }
+  return marks;
+}
+
+void DupesCursor::load() {
+  const DupesColumn& c = *column_;
+  if (k_ >= c.count_) return;
+  if (k_ == 0) at_ = c.sizesAt_;
+  file_.size += readVarint(reinterpret_cast<const unsigned char*>(c.data_), at_, c.digestsAt_);
+  file_.digest = c.digests_ ? readAt<uint32_t>(c.data_, c.digestsAt_ + 4 * k_) : 0;
+  file_.nameTag = readAt<uint16_t>(c.data_, c.namesAt_ + 2 * k_);
+  const uint64_t bit = k_ * c.bits_;
+  const uint64_t mask = c.bits_ == 32 ? UINT32_MAX : (uint64_t{1} << c.bits_) - 1;
+  file_.entry = static_cast<uint32_t>((readAt<uint64_t>(c.data_, c.entriesAt_ + bit / 8) >> (bit % 8)) & mask);
 }
 
 void DupesColumn::close() {

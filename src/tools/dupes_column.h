@@ -47,12 +47,13 @@ class DupesColumn {
 public:
   size_t fileCount() const { return count_; }
   const FileStamp& stamp() const { return stamp_; }
-  // The files in order of size; `each` gets every file and returns false to stop (false returned).
-  bool forEach(const std::function<bool(const DupesFile&)>& each) const;
+  // The sizes of files 0, every, 2 x every... (every > 0): marks for reading many columns in step.
+  std::vector<uint64_t> sizesEvery(size_t every) const;
   void close();
 
 private:
   friend class DupesColumns;
+  friend class DupesCursor;
   bool adopt();
 
   MappedFile file_;
@@ -64,6 +65,28 @@ private:
   bool digests_ = false;
   uint32_t bits_ = 0;
   uint64_t sizesAt_ = 0, digestsAt_ = 0, namesAt_ = 0, entriesAt_ = 0;
+};
+
+// Reads a column's files one at a time in order of size; the column must stay open meanwhile.
+class DupesCursor {
+public:
+  explicit DupesCursor(const DupesColumn& column) : column_(&column) { load(); }
+  bool atEnd() const { return k_ >= column_->count_; }
+  // The file at the cursor (not atEnd()).
+  const DupesFile& file() const { return file_; }
+  size_t position() const { return k_; }
+  void advance() {
+    ++k_;
+    load();
+  }
+
+private:
+  void load();
+
+  const DupesColumn* column_;
+  size_t k_ = 0;
+  uint64_t at_ = 0;  // the next size difference
+  DupesFile file_;
 };
 
 // The columns of one database, kept in its search index folder.

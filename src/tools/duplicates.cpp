@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/text.h"
 #include "store/volume_doc.h"
@@ -74,25 +75,6 @@ struct DuplicateFinder::VolumeSlot {
   std::string folderPath;  // where the search starts inside it: "\" for the whole volume
 };
 
-// Items in chunks: millions of them never move once stored.
-class DuplicateFinder::ItemStore {
-public:
-  static constexpr size_t kChunkBits = 18;
-  static constexpr size_t kChunk = size_t{1} << kChunkBits;
-
-  void push(const Item& item) {
-    if (size_ % kChunk == 0) chunks_.push_back(std::make_unique<Item[]>(kChunk));
-    chunks_.back()[size_ % kChunk] = item;
-    ++size_;
-  }
-  const Item& operator[](size_t i) const { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
-  size_t size() const { return size_; }
-
-private:
-  std::vector<std::unique_ptr<Item[]>> chunks_;
-  size_t size_ = 0;
-};
-
 namespace {
 
 struct Keyed {
@@ -100,48 +82,18 @@ struct Keyed {
   uint32_t item;
 };
 
-// The runs of items with equal keys: `emit` gets each run of two or more (first, last), in item
-// order. The keys are spread by their top byte over the whole list, then by their second byte
-// inside each part while it sits in the cache, and each small part is sorted: every pass over
-// millions of keys runs through memory in order.
-template <class KeyOf, class Emit>
-bool groupByKey(size_t count, KeyOf&& keyOf, Emit&& emit, DuplicateSink& sink) {
-  std::vector<Keyed> keyed;
-  keyed.reserve(count);
-  uint64_t key = 0;
-  for (size_t i = 0; i < count; ++i)
-    if (keyOf(i, key)) keyed.push_back({key, static_cast<uint32_t>(i)});
-  if (!sink.keepGoing()) return false;
-
-  auto spread = [](const Keyed* from, size_t n, Keyed* to, unsigned shift, size_t (&starts)[257]) {
-    std::fill(std::begin(starts), std::end(starts), 0);
-    for (size_t i = 0; i < n; ++i) ++starts[((from[i].key >> shift) & 255) + 1];
-    for (size_t b = 0; b < 256; ++b) starts[b + 1] += starts[b];
-    size_t fill[256];
-    std::copy(starts, starts + 256, fill);
-    for (size_t i = 0; i < n; ++i) to[fill[(from[i].key >> shift) & 255]++] = from[i];
-  };
-  std::vector<Keyed> spreadOut(keyed.size());
-  size_t outer[257], inner[257];
-  spread(keyed.data(), keyed.size(), spreadOut.data(), 56, outer);
-  for (size_t b = 0; b < 256; ++b) {
-    Keyed* part = spreadOut.data() + outer[b];
-    Keyed* back = keyed.data() + outer[b];
-    spread(part, outer[b + 1] - outer[b], back, 48, inner);
-    for (size_t c = 0; c < 256; ++c) {
-      Keyed* first = back + inner[c];
-      Keyed* last = back + inner[c + 1];
-      std::sort(first, last, [](const Keyed& x, const Keyed& y) { return x.key != y.key ? x.key < y.key : x.item < y.item; });
-      for (Keyed* it = first; it != last;) {
-        Keyed* run = it;
-        while (run != last && run->key == it->key) ++run;
-        if (run - it > 1) emit(static_cast<const Keyed*>(it), static_cast<const Keyed*>(run));
-        it = run;
-      }
-    }
-    if (!sink.keepGoing()) return false;
+// The runs of two or more equal keys of a sorted list: `emit` gets each (first, last).
+template <class Emit>
+void forEachRun(std::vector<Keyed>& keyed, Emit&& emit) {
+  std::sort(keyed.begin(), keyed.end(),
+            [](const Keyed& x, const Keyed& y) { return x.key != y.key ? x.key < y.key : x.item < y.item; });
+  const Keyed* last = keyed.data() + keyed.size();
+  for (const Keyed* it = keyed.data(); it != last;) {
+    const Keyed* run = it;
+    while (run != last && run->key == it->key) ++run;
+    if (run - it > 1) emit(it, run);
+    it = run;
   }
-  return true;
 }
 
 }  // namespace
@@ -181,117 +133,142 @@ std::vector<DuplicateGroup> DuplicateFinder::find(const std::string& startPath, 
     return std::vector<DuplicateGroup>();
   };
 
-  // 1. The files of every volume, from its duplicates column (made from its index when the
-  // cache holds none for this version of the volume file).
-  ItemStore items;
-  bool anyWithout = false;
+  // 1. Every volume's duplicates column (made from its index when the cache holds none for this
+  // version of the volume file), with marks of its sizes for reading all of them in step.
+  constexpr size_t kMarkEvery = 256;
+  struct Source {
+    std::unique_ptr<DupesColumn> column;
+    std::vector<bool> inside;  // empty: the whole volume
+    std::vector<uint64_t> marks;
+  };
+  std::vector<Source> sources(slots.size());
   std::function<bool()> keepGoing = [&sink] { return sink.keepGoing(); };
   VolumeIndex index;
   DupesColumns columns(index_->folder());
-  DupesColumn column;
   for (size_t s = 0; s < slots.size(); ++s) {
     const VolumeSlot& slot = slots[s];
     sink.showVolume(slot.nodePath, s, total);
     if (!sink.keepGoing()) return stopped();
+    auto column = std::make_unique<DupesColumn>();
     // Quiet when the index has already said that the cache cannot be written.
     if (!index_->open(slot.diskPath, index, keepGoing) ||
-        !columns.open(slot.diskPath, index, column, keepGoing, index_->unwritable())) {
+        !columns.open(slot.diskPath, index, *column, keepGoing, index_->unwritable())) {
       index.close();
       if (!sink.keepGoing()) return stopped();
       ++summary.unreadable;
       continue;
     }
     ++summary.volumes;
-    std::vector<bool> inside;
-    if (slot.folderPath != "\\") inside = entriesBelow(index, slot.folderPath);
+    if (slot.folderPath != "\\") sources[s].inside = entriesBelow(index, slot.folderPath);
     index.close();
-    size_t seen = 0;
-    const bool whole = column.forEach([&](const DupesFile& f) {
-      if ((++seen & 4095) == 0 && !sink.keepGoing()) return false;
-      if (f.size < minimumSize_ || (!inside.empty() && (f.entry >= inside.size() || !inside[f.entry]))) return true;
-      anyWithout = anyWithout || f.digest == 0;
-      items.push(Item{f.size, f.nameTag, f.digest, static_cast<uint32_t>(s), f.entry});
-      return true;
-    });
-    column.close();
-    if (!whole) return stopped();
+    sources[s].marks = column->sizesEvery(kMarkEvery);
+    sources[s].column = std::move(column);
   }
-  summary.filesCompared = items.size();
 
-  // 2. Groups of item numbers: equal size and digest; equal size and name where one has no digest.
+  // 2. Groups: equal size and digest; equal size and name where one has no digest. The columns
+  // are read together in windows of sizes, each window holding every file of its sizes, so that
+  // a window's files are grouped while they sit in the cache.
   struct Draft {
     uint64_t size;
     uint32_t digest;
     bool probable;
-    std::vector<uint32_t> members;
+    std::vector<uint32_t> members;  // in `picked`
   };
   std::vector<Draft> drafts;
-  const size_t count = items.size();
-  bool ok = groupByKey(
-      count,
-      [&](size_t i, uint64_t& key) {
-        const Item& it = items[i];
-        if (it.digest == 0) return false;
-        key = mix(it.size, it.digest);
-        return true;
-      },
-      [&](const Keyed* first, const Keyed* last) {
-        // Equal keys, and nearly always equal size and digest: the rare collisions are split.
-        const Item& head = items[first->item];
-        bool same = true;
-        for (const Keyed* k = first; k != last && same; ++k)
-          same = items[k->item].size == head.size && items[k->item].digest == head.digest;
-        std::vector<uint32_t> rest;
-        for (const Keyed* k = first; k != last; ++k) rest.push_back(k->item);
-        if (same) {
-          drafts.push_back(Draft{head.size, head.digest, false, std::move(rest)});
-          return;
+  std::vector<Item> picked;  // the members of drafts
+  std::vector<DupesCursor> cursors;
+  std::vector<uint32_t> cursorSlot;
+  for (size_t s = 0; s < sources.size(); ++s)
+    if (sources[s].column) {
+      cursors.emplace_back(*sources[s].column);
+      cursorSlot.push_back(static_cast<uint32_t>(s));
+    }
+  constexpr size_t kWindow = size_t{1} << 15;
+  const size_t perVolume = std::max(kMarkEvery, kWindow / std::max<size_t>(1, cursors.size()));
+  std::vector<Item> window;
+  std::vector<Keyed> keyed;
+  auto addDraft = [&](uint64_t size, uint32_t digest, bool probable, const std::vector<uint32_t>& local) {
+    Draft d{size, digest, probable, {}};
+    for (uint32_t m : local) {
+      d.members.push_back(static_cast<uint32_t>(picked.size()));
+      picked.push_back(window[m]);
+    }
+    drafts.push_back(std::move(d));
+  };
+  for (;;) {
+    if (!sink.keepGoing()) return stopped();
+    // The window ends at the smallest size found a little ahead in any column: every column
+    // then gives at most about perVolume files, and at least one gives one.
+    uint64_t bound = UINT64_MAX;
+    bool more = false;
+    for (size_t c = 0; c < cursors.size(); ++c) {
+      if (cursors[c].atEnd()) continue;
+      more = true;
+      const std::vector<uint64_t>& marks = sources[cursorSlot[c]].marks;
+      const size_t m = (cursors[c].position() + perVolume) / kMarkEvery;
+      if (m < marks.size()) bound = std::min(bound, marks[m]);
+    }
+    if (!more) break;
+    window.clear();
+    bool without = false;
+    for (size_t c = 0; c < cursors.size(); ++c) {
+      const std::vector<bool>& inside = sources[cursorSlot[c]].inside;
+      for (DupesCursor& cursor = cursors[c]; !cursor.atEnd() && cursor.file().size <= bound; cursor.advance()) {
+        const DupesFile& f = cursor.file();
+        if (f.size < minimumSize_ || (!inside.empty() && (f.entry >= inside.size() || !inside[f.entry]))) continue;
+        without = without || f.digest == 0;
+        window.push_back(Item{f.size, f.nameTag, f.digest, cursorSlot[c], f.entry});
+      }
+    }
+    summary.filesCompared += window.size();
+
+    keyed.clear();
+    for (size_t i = 0; i < window.size(); ++i)
+      if (window[i].digest != 0) keyed.push_back({mix(window[i].size, window[i].digest), static_cast<uint32_t>(i)});
+    std::vector<uint32_t> rest, other, same;
+    forEachRun(keyed, [&](const Keyed* first, const Keyed* last) {
+      // Equal keys, and nearly always equal size and digest: the rare collisions are split.
+      rest.clear();
+      for (const Keyed* k = first; k != last; ++k) rest.push_back(k->item);
+      while (rest.size() > 1) {
+        const Item& lead = window[rest[0]];
+        same.clear();
+        other.clear();
+        for (uint32_t m : rest) {
+          const Item& it = window[m];
+          (it.size == lead.size && it.digest == lead.digest ? same : other).push_back(m);
         }
-        while (rest.size() > 1) {
-          const Item& lead = items[rest[0]];
-          Draft d{lead.size, lead.digest, false, {}};
-          std::vector<uint32_t> other;
-          for (uint32_t m : rest) {
-            const Item& it = items[m];
-            (it.size == lead.size && it.digest == lead.digest ? d.members : other).push_back(m);
+        if (same.size() > 1) addDraft(lead.size, lead.digest, false, same);
+        rest.swap(other);
+      }
+    });
+    if (!without) continue;
+    keyed.clear();
+    for (size_t i = 0; i < window.size(); ++i)
+      keyed.push_back({mix(window[i].size, window[i].name), static_cast<uint32_t>(i)});
+    forEachRun(keyed, [&](const Keyed* first, const Keyed* last) {
+      rest.clear();
+      for (const Keyed* k = first; k != last; ++k) rest.push_back(k->item);
+      while (rest.size() > 1) {
+        const Item& head = window[rest[0]];
+        same.clear();
+        other.clear();
+        bool anyWithout = false;
+        for (uint32_t m : rest) {
+          const Item& it = window[m];
+          if (it.size == head.size && it.name == head.name) {
+            same.push_back(m);
+            anyWithout = anyWithout || it.digest == 0;
+          } else {
+            other.push_back(m);
           }
-          if (d.members.size() > 1) drafts.push_back(std::move(d));
-          rest.swap(other);
         }
-      },
-      sink);
-  if (!ok) return stopped();
-  if (anyWithout) {
-    ok = groupByKey(
-        count,
-        [&](size_t i, uint64_t& key) {
-          key = mix(items[i].size, items[i].name);
-          return true;
-        },
-        [&](const Keyed* first, const Keyed* last) {
-          std::vector<uint32_t> rest;
-          for (const Keyed* k = first; k != last; ++k) rest.push_back(k->item);
-          while (rest.size() > 1) {
-            const Item& head = items[rest[0]];
-            Draft d{head.size, 0, true, {}};
-            std::vector<uint32_t> other;
-            bool without = false;
-            for (uint32_t m : rest) {
-              const Item& it = items[m];
-              if (it.size == head.size && it.name == head.name) {
-                d.members.push_back(m);
-                without = without || it.digest == 0;
-              } else {
-                other.push_back(m);
-              }
-            }
-            if (d.members.size() > 1 && without) drafts.push_back(std::move(d));
-            rest.swap(other);
-          }
-        },
-        sink);
-    if (!ok) return stopped();
+        if (same.size() > 1 && anyWithout) addDraft(head.size, 0, true, same);
+        rest.swap(other);
+      }
+    });
   }
+  sources.clear();
 
   // 3. The members' node paths, volume by volume, each member checked against its volume as it is
   // now: a volume changed since the first look may hold other entries at these numbers.
@@ -304,24 +281,26 @@ std::vector<DuplicateGroup> DuplicateFinder::find(const std::string& startPath, 
     for (uint32_t m : drafts[d].members) members.push_back({m, static_cast<uint32_t>(d)});
   // By volume, and in each by entry number: the members of one folder come together.
   std::sort(members.begin(), members.end(), [&](const Member& a, const Member& b) {
-    const Item &x = items[a.item], &y = items[b.item];
+    const Item &x = picked[a.item], &y = picked[b.item];
     return x.slot != y.slot ? x.slot < y.slot : x.entry < y.entry;
   });
   size_t rounds = 0;
   for (size_t i = 0; i < members.size(); ++i)
-    if (i == 0 || items[members[i].item].slot != items[members[i - 1].item].slot) ++rounds;
+    if (i == 0 || picked[members[i].item].slot != picked[members[i - 1].item].slot) ++rounds;
   size_t round = 0;
   std::vector<std::vector<std::pair<uint32_t, DuplicateFile>>> found(drafts.size());
+  for (size_t d = 0; d < drafts.size(); ++d) found[d].reserve(drafts[d].members.size());
   std::vector<std::vector<std::string>> foldedNames(drafts.size());
   DupesNameKey nameKey;
   EntryRecord record, ancestor;
   std::string folder;
   uint32_t folderOf = VolumeIndex::kNoParent;
   std::vector<uint32_t> chain;
+  std::unordered_map<uint32_t, std::string> folders;  // folder entry -> node path, in one volume
   for (size_t at = 0; at < members.size();) {
-    const uint32_t s = items[members[at].item].slot;
+    const uint32_t s = picked[members[at].item].slot;
     size_t end = at;
-    while (end < members.size() && items[members[end].item].slot == s) ++end;
+    while (end < members.size() && picked[members[end].item].slot == s) ++end;
     const VolumeSlot& slot = slots[s];
     sink.showVolume(slot.nodePath, total + round++, total + rounds);
     if (!sink.keepGoing()) return stopped();
@@ -336,8 +315,9 @@ std::vector<DuplicateGroup> DuplicateFinder::find(const std::string& startPath, 
     }
     folderOf = VolumeIndex::kNoParent;
     folder = slot.nodePath;
+    folders.clear();
     for (; at < end; ++at) {
-      const Item& item = items[members[at].item];
+      const Item& item = picked[members[at].item];
       const Draft& draft = drafts[members[at].draft];
       if (item.entry >= index.entryCount()) continue;
       parseEntryValue(index.entryText(item.entry), record);
@@ -346,17 +326,21 @@ std::vector<DuplicateGroup> DuplicateFinder::find(const std::string& startPath, 
       if (draft.probable && DupesNameKey::tagOfFolded(nameKey.folded(record.name)) != item.name) continue;
       const uint32_t parent = index.parent(item.entry);
       if (parent != folderOf) {
+        // Up to the nearest folder whose path is known, then down again naming each.
         chain.clear();
-        for (uint32_t p = parent; p != VolumeIndex::kNoParent; p = index.parent(p)) chain.push_back(p);
-        folder = slot.nodePath;
+        uint32_t p = parent;
+        for (; p != VolumeIndex::kNoParent && !folders.count(p); p = index.parent(p)) chain.push_back(p);
+        folder = p == VolumeIndex::kNoParent ? slot.nodePath : folders[p];
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
           parseEntryText(index.entryText(*it), ancestor);
           folder.append("\\").append(ancestor.name);
+          folders.emplace(*it, folder);
         }
         folderOf = parent;
       }
       DuplicateFile file;
-      file.nodePath.assign(folder).append("\\").append(record.name);
+      file.nodePath.reserve(folder.size() + 1 + record.name.size());
+      file.nodePath.append(folder).append("\\").append(record.name);
       file.size = record.size;
       file.digest = digest;
       file.timeWrite = record.timeWrite;
@@ -376,11 +360,12 @@ std::vector<DuplicateGroup> DuplicateFinder::find(const std::string& startPath, 
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
       const std::string &x = files[a].second.nodePath, &y = files[b].second.nodePath;
       if (x != y) return x < y;
-      const Item &p = items[files[a].first], &q = items[files[b].first];
+      const Item &p = picked[files[a].first], &q = picked[files[b].first];
       return p.slot != q.slot ? p.slot < q.slot : p.entry < q.entry;
     });
     if (!drafts[d].probable) {
       DuplicateGroup g{drafts[d].size, drafts[d].digest, false, {}};
+      g.files.reserve(order.size());
       for (size_t i : order) g.files.push_back(std::move(files[i].second));
       groups.push_back(std::move(g));
       continue;

@@ -73,7 +73,6 @@ public:
 private:
   struct Item;
   struct VolumeSlot;
-  class ItemStore;
 
   void collectVolumes(const std::string& nodePath, std::vector<VolumeSlot>& out) const;
 
