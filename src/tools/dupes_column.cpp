@@ -112,7 +112,7 @@ uint64_t packedBytes(uint64_t n, uint32_t bits) { return (n * bits + 7) / 8 + 8;
 
 // A sample of the index the column numbers entries of: its entry count and, at 64 places, the
 // entry's parent and text. An index made again differently (another walk) samples otherwise.
-uint64_t sampleOf(const VolumeIndex& index) {
+uint64_t sampleOf(VolumeIndex& index) {
   const size_t n = index.entryCount();
   uint64_t h = kFnvBasis ^ n;
   const size_t step = n / 64 + 1;
@@ -212,7 +212,7 @@ uint16_t DupesNameKey::tagOfFolded(std::string_view folded) {
 
 // ---- building
 
-std::vector<char> buildDupesColumn(const VolumeIndex& index, bool withDigests, const std::function<bool()>& keepGoing) {
+std::vector<char> buildDupesColumn(VolumeIndex& index, bool withDigests, const std::function<bool()>& keepGoing) {
   struct Row {
     uint64_t size;
     uint32_t entry;
@@ -346,10 +346,12 @@ std::string DupesColumns::columnPath(const FileStamp& stamp) const {
   return folder_ + "/" + name;
 }
 
-bool DupesColumns::load(const VolumeIndex& index, DupesColumn& out) {
+bool DupesColumns::load(VolumeIndex& index, DupesColumn& out) {
   out.close();
-  if (folder_.empty() || !out.file_.open(columnPath(index.stamp()))) return false;
-  out.data_ = out.file_.data();
+  if (folder_.empty() || !out.file_.open(columnPath(index.stamp())) || !(out.data_ = out.file_.map())) {
+    out.close();
+    return false;
+  }
   out.size_ = out.file_.size();
   Header h;
   if (!out.adopt() || !decodeHeader(out.data_, out.size_, h) || !(h.stamp == index.stamp()) ||
@@ -360,17 +362,17 @@ bool DupesColumns::load(const VolumeIndex& index, DupesColumn& out) {
   return true;
 }
 
-bool DupesColumns::current(const VolumeIndex& index) {
+bool DupesColumns::current(VolumeIndex& index) {
   DupesColumn column;
   return load(index, column);
 }
 
-bool DupesColumns::open(const std::string& volumePath, const VolumeIndex& index, DupesColumn& out,
+bool DupesColumns::open(const std::string& volumePath, VolumeIndex& index, DupesColumn& out,
                         const std::function<bool()>& keepGoing, bool quiet) {
   return load(index, out) || rebuild(volumePath, index, out, keepGoing, quiet);
 }
 
-bool DupesColumns::rebuild(const std::string& volumePath, const VolumeIndex& index, DupesColumn& out,
+bool DupesColumns::rebuild(const std::string& volumePath, VolumeIndex& index, DupesColumn& out,
                            const std::function<bool()>& keepGoing, bool quiet) {
   out.close();
   // The header is read by path: it belongs to the indexed version only if the path still has it.

@@ -56,7 +56,7 @@ private:
   friend class DupesCursor;
   bool adopt();
 
-  MappedFile file_;
+  StampedFile file_;
   std::vector<char> built_;
   const char* data_ = nullptr;
   size_t size_ = 0;
@@ -99,12 +99,12 @@ public:
   // (keepGoing answered false) or the index holds more entries than a column can number. A cache
   // that cannot be written leaves out usable; unwritable() then tells, and one line goes to
   // standard error on the first failure unless `quiet`.
-  bool open(const std::string& volumePath, const VolumeIndex& index, DupesColumn& out,
+  bool open(const std::string& volumePath, VolumeIndex& index, DupesColumn& out,
             const std::function<bool()>& keepGoing = {}, bool quiet = false);
   // Whether the cache holds a current column for the open index.
-  bool current(const VolumeIndex& index);
+  bool current(VolumeIndex& index);
   // Makes the column again even when the cache holds a current one.
-  bool rebuild(const std::string& volumePath, const VolumeIndex& index, DupesColumn& out,
+  bool rebuild(const std::string& volumePath, VolumeIndex& index, DupesColumn& out,
                const std::function<bool()>& keepGoing = {}, bool quiet = false);
   // Removes every column of the folder but those of these volume file versions.
   void prune(const std::vector<FileStamp>& kept);
@@ -112,7 +112,7 @@ public:
   std::string columnPath(const FileStamp& stamp) const;
 
 private:
-  bool load(const VolumeIndex& index, DupesColumn& out);
+  bool load(VolumeIndex& index, DupesColumn& out);
   bool write(const FileStamp& stamp, const std::vector<char>& bytes, bool quiet);
 
   std::string folder_;
@@ -121,6 +121,6 @@ private:
 
 // The column bytes of an open index (exposed for tests). withDigests: the volume was registered
 // with digests (else every file is taken as having none). Empty when stopped.
-std::vector<char> buildDupesColumn(const VolumeIndex& index, bool withDigests, const std::function<bool()>& keepGoing);
+std::vector<char> buildDupesColumn(VolumeIndex& index, bool withDigests, const std::function<bool()>& keepGoing);
 
 }  // namespace velmor
