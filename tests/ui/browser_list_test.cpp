@@ -396,7 +396,11 @@ private slots:
       QVERIFY(p.tree->selectByNodePath("\\DB\\C\\Vol"));
       p.files->header()->resizeSection(1, 123);
       p.files->setColumnShown(kColAttribute, false);
-      QVERIFY(p.files->runCommand(kCmdSortBySize));
+      // By size, turned round with a second click on its header.
+      p.files->header()->sectionClicked(1);
+      p.files->header()->sectionClicked(1);
+      QCOMPARE(p.files->sortKey(), int(kCmdSortBySize));
+      QVERIFY(p.files->sortDescending());
       p.volumes->setColumnShown(kColVolSerial, false);
     }
     Panes p(db.home());
@@ -407,6 +411,13 @@ private slots:
     QVERIFY(p.volumes->isColumnShown(kColVolLabel));
     QCOMPARE(p.files->sortKey(), int(kCmdSortBySize));
     QCOMPARE(p.volumes->sortKey(), int(kCmdSortByName));  // each list keeps its own key
+    QVERIFY(!p.volumes->sortDescending());
+    // The order comes back too: the arrow, and the rows when the folder is listed again.
+    QVERIFY(p.tree->selectByNodePath("\\DB\\C\\Vol"));
+    QCOMPARE(p.files->header()->sortIndicatorSection(), 1);
+    QCOMPARE(p.files->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(names(*p.files),
+             QStringList({"b1000.txt", "a999.bin", "pack.zip", "notime.txt", "readme", "dir", "three", "zero.dat"}));
     QCOMPARE(p.files->header()->sectionSize(6), 0);  // "Check sum" is created collapsed
     // Showing a hidden column again gives it its remembered width: the default 50, widened to its
     // header text.

@@ -122,10 +122,11 @@ private slots:
     QVERIFY(QFile::exists(shot + ".png"));
   }
 
-  // At every font size the rule ends inside the printable width, and reaches close to its end.
+  // At every font size the rule ends inside the printable width, and reaches close to its end: on
+  // a page of few dots (as the preview draws) and in a PDF. Both pages are kept as pictures.
   void ruleStaysInsideThePage_data() {
     QTest::addColumn<int>("points");
-    for (int points : {4, 7, 12, 24, 48}) QTest::newRow(qPrintable(QString::number(points))) << points;
+    for (int points : {4, 7, 9, 12, 20, 24, 48}) QTest::newRow(qPrintable(QString::number(points))) << points;
   }
 
   void ruleStaysInsideThePage() {
@@ -160,8 +161,27 @@ private slots:
     const int edge = page.width() - g.left;
     QVERIFY2(rightmost >= 0 && rightmost < edge, qPrintable(QString("rule ends at %1 of %2").arg(rightmost).arg(edge)));
     const int dash = QFontMetrics(layout.font(), &page).horizontalAdvance('-');
-    QEXPECT_FAIL("4", "the rule is composed for the fields' widths and falls short at small sizes", Continue);
     QVERIFY2(rightmost > edge - 2 * dash - 2, qPrintable(QString("rule ends at %1 of %2").arg(rightmost).arg(edge)));
+    const QString shot = screenshotDir() + QString("/print_rule_%1pt").arg(points);
+    QVERIFY(page.save(shot + ".png"));
+
+    // In a PDF, the rule's box as pdftotext reads it, in points of the A4 page.
+    QPrinter printer(QPrinter::HighResolution);
+    const QString pdf = sandbox.path() + "/rule.pdf";
+    pdfPrinter(printer, pdf);
+    QCOMPARE(view.printNode(printer, "\\DB\\C\\Vol", 1, 1), 1);
+    const QString boxes = run("pdftotext -f 1 -l 1 -bbox '" + pdf + "' -");
+    const QRegularExpressionMatch rule =
+        QRegularExpression("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>-{10,}</word>").match(boxes);
+    QVERIFY2(rule.hasMatch(), qPrintable(boxes.left(2000)));
+    // The margins are taken inside the printer's own paint area.
+    const QRectF paint = printer.pageLayout().paintRect(QPageLayout::Point);
+    const double margin = layout.settings.spaceLeftRight * 72.0 / 25.4;
+    const double pdfEdge = paint.right() - margin, pdfDash = 0.6 * points, ruleEnd = rule.captured(2).toDouble();
+    const QString where = QString("PDF rule from %1 to %2 pt, edge %3 pt").arg(rule.captured(1)).arg(ruleEnd).arg(pdfEdge);
+    QVERIFY2(qAbs(rule.captured(1).toDouble() - (paint.left() + margin)) < 1, qPrintable(where));
+    QVERIFY2(ruleEnd <= pdfEdge + 0.5 && ruleEnd > pdfEdge - 2 * pdfDash - 1, qPrintable(where));
+    QCOMPARE(run("pdftoppm -png -r 60 -singlefile '" + pdf + "' '" + shot + "_pdf' && echo ok").trimmed(), QString("ok"));
   }
 
   void previewSeeksTheLastPage() {

@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QtTest>
 
+#include <algorithm>
+
 #include "platform/text.h"
 #include "store/main_doc.h"
 #include "support/test_support.h"
@@ -26,6 +28,8 @@
 #include "ui/tools/compare_options_dialog.h"
 #include "ui/browser/main_view.h"
 #include "ui/tools/compare_window.h"
+#include "ui/tools/duplicates_window.h"
+#include "ui/tools/find_window.h"
 #include "ui/tools/node_picker_dialog.h"
 
 using velmor::CompareWindow;
@@ -149,24 +153,13 @@ private slots:
   }
 
   // "..." beside a database side picks a node from a tree of the catalogue; it is for database
-  // sides only. The window opens centred over its owner at a size that shows the list.
+  // sides only.
   void pickADatabaseSideFromTheTree() {
     velmor::test::writeFile(*tmp_ / "DATABASE/Cab/Disk", "#v1.1.0\r\n\r\n[VOLUME]\r\nlabel=D\r\n\r\n");
     QWidget owner;
-    // Centred on the screen, so that the wider window centred on it stays on the screen too.
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    owner.setGeometry(QRect(screen.center() - QPoint(350, 250), QSize(700, 500)));
     owner.show();
     CompareWindow* window = CompareWindow::openFor(nullptr, doc_, &owner, "\\DATABASE");
     window_ = window;
-    QEXPECT_FAIL("", "the offscreen screen moves the window off its owner's centre", Continue);
-    QVERIFY(qAbs(window->geometry().center().x() - owner.geometry().center().x()) <= 2);
-    QEXPECT_FAIL("", "the offscreen screen is smaller than the window's opening size", Continue);
-    QVERIFY(window->width() >= 800 && window->height() >= 500);
-    QCOMPARE(window->windowType(), Qt::Window);
-    // A window of its own: the desktop does not minimise the owner with it.
-    QVERIFY(window->windowHandle());
-    QVERIFY(!window->windowHandle()->transientParent());
     QVERIFY(child<QWidget>(window, "leftPick")->isEnabled());
     click(window, "rightDevice_1163");
     QVERIFY(!child<QWidget>(window, "rightPick")->isEnabled());
@@ -181,6 +174,65 @@ private slots:
     click(window, "leftPick");
     QVERIFY(picked);
     QCOMPARE(child<QComboBox>(window, "leftPath_1158")->currentText(), QString("\\DATABASE\\Cab\\Disk"));
+  }
+
+  // Compare, Find and Duplicates first open at a size that shows their lists, fitted to a screen
+  // smaller than that (the offscreen screen is 800 pixels wide) and centred on their owner, or moved in
+  // from the screen's edge; they are windows of their own (the desktop does not minimise the owner
+  // with them), and the placement the user gives them is the next opening's.
+  void toolWindowsOpenFittedCentredAndRemembered_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QPoint>("ownerOffset");  // from the screen's centre
+    for (const char* kind : {"compare", "find", "duplicates"}) {
+      QTest::newRow(qPrintable(QString(kind) + " over a centred owner")) << kind << QPoint(0, 0);
+      QTest::newRow(qPrintable(QString(kind) + " over an owner near a corner")) << kind << QPoint(-250, 200);
+    }
+  }
+
+  void toolWindowsOpenFittedCentredAndRemembered() {
+    QFETCH(QString, kind);
+    QFETCH(QPoint, ownerOffset);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    owner.setGeometry(QRect(screen.center() + ownerOffset - QPoint(150, 100), QSize(300, 200)));
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    const auto open = [&]() -> QWidget* {
+      if (kind == "compare") return CompareWindow::openFor(nullptr, doc_, &owner, "\\DATABASE");
+      if (kind == "find") return velmor::FindWindow::openFor(nullptr, doc_, &owner, "\\DATABASE");
+      return velmor::DuplicatesWindow::openFor(nullptr, doc_, &owner, "\\DATABASE");
+    };
+    QPointer<QWidget> window = open();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // The frame counts: it is what has to stay on the screen.
+    const QRect first = window->frameGeometry();
+    const QString where = QString("%1,%2 %3x%4 on %5x%6")
+                              .arg(first.x()).arg(first.y()).arg(first.width()).arg(first.height())
+                              .arg(screen.width()).arg(screen.height());
+    QVERIFY2(screen.contains(first), qPrintable(where));
+    QVERIFY2(first.width() >= std::min(800, screen.width()) && first.height() >= std::min(500, screen.height()),
+             qPrintable(where));
+    // Centred on the owner, unless that would cross the screen's edge.
+    const QPoint centre = owner.frameGeometry().center();
+    for (bool horizontal : {true, false}) {
+      const int from = horizontal ? screen.left() : screen.top();
+      const int span = horizontal ? screen.width() : screen.height();
+      const int size = horizontal ? first.width() : first.height();
+      const int wanted = (horizontal ? centre.x() : centre.y()) - size / 2;
+      const int expected = std::clamp(wanted, from, from + span - size);
+      QVERIFY2(qAbs((horizontal ? first.x() : first.y()) - expected) <= 1, qPrintable(where));
+    }
+    QCOMPARE(window->windowType(), Qt::Window);
+    QVERIFY(window->windowHandle() && !window->windowHandle()->transientParent());
+
+    const QRect placed(screen.topLeft() + QPoint(20, 30), QSize(760, 540));
+    window->setGeometry(placed);
+    window->close();
+    delete window.data();
+    window = open();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->geometry(), placed);
+    delete window.data();
   }
 
   void runFiltersAndDifferenceSteps() {

@@ -268,7 +268,7 @@ private slots:
   }
 
   // The window counts its hits; a header click sorts the list by that column, a second click the
-  // other way round, equal values by name; the selection follows its row.
+  // other way round, equal values by name; the selection follows its row. The sort is remembered.
   void hitsAreCountedAndSortByAnyColumn() {
     window_ = FindWindow::openFor(nullptr, doc_, nullptr, "\\DB\\C\\Vol");
     auto* count = child<QLabel>(window_, "hitCount");
@@ -306,9 +306,25 @@ private slots:
       return a.compare(b, Qt::CaseInsensitive) < 0;
     });
     QCOMPARE(names, sorted);
-    // A new run lists in walk order again.
-    click(window_, "search_1");
-    QVERIFY(!header->isSortIndicatorShown());
+
+    // The sort last chosen orders every later run's hits, in this window and the next one.
+    emit header->sectionClicked(1);
+    emit header->sectionClicked(1);
+    for (int open = 0; open < 2; ++open) {
+      click(window_, "search_1");
+      QVERIFY(header->isSortIndicatorShown());
+      QCOMPARE(header->sortIndicatorSection(), 1);
+      QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+      QCOMPARE(column(1), QStringList({"10", "5", "3", "2", "1", ""}));
+      delete window_;
+      window_ = FindWindow::openFor(nullptr, doc_, nullptr, "\\DB\\C\\Vol");
+      list = child<QTableView>(window_, "resultList_1179");
+      header = list->horizontalHeader();
+      QVERIFY(!header->isSortIndicatorShown());  // nothing listed yet
+    }
+    const std::string profile = sandbox_->readProfile();
+    QVERIFY(profile.find("sort_column=\"column_size\"") != std::string::npos);
+    QVERIFY(profile.find("sort_descending_yes=1") != std::string::npos);
   }
 
   // A second "Find..." brings the same window forward with the new start; the hits stay.

@@ -52,6 +52,10 @@ QString fillIn(QString text, std::initializer_list<QString> values) {
 
 QString thousands(uint64_t n) { return QString::fromStdString(formatThousands(n)); }
 
+// The sort key's order turned round by a second click on its header, kept beside the key.
+constexpr const char* kDescendingForFolder = "sort_descending_forFolder_yes";
+constexpr const char* kDescendingForCabinet = "sort_descending_forCabinet_yes";
+
 }  // namespace
 
 FolderView::FolderView(MainDoc& doc, MainView& tree, Mode mode, QWidget* parent)
@@ -102,6 +106,8 @@ void FolderView::loadSettings() {
   settings.load(session.source());
   sortKeyFiles_ = settings.sortTypeForFolder;
   sortKeyCabinet_ = settings.sortTypeForCabinet;
+  descendingFiles_ = session.getNumber(FolderViewSettings::kSection, kDescendingForFolder, 0) != 0;
+  descendingCabinet_ = session.getNumber(FolderViewSettings::kSection, kDescendingForCabinet, 0) != 0;
   foldersFirst_ = settings.sortSeparateDirFile;
   wholeRow_ = settings.hiliteRow;
   delegate_->wholeRow = wholeRow_;
@@ -169,6 +175,12 @@ void FolderView::saveSettings() {
   settings.sortSeparateDirFile = foldersFirst_;
   settings.hiliteRow = wholeRow_;
   settings.save();
+  SettingsSession session(SettingsSource::profile());
+  if (mode_ == Mode::Cabinet)
+    session.writeNumber(FolderViewSettings::kSection, kDescendingForCabinet, descendingCabinet_ ? 1 : 0);
+  else
+    session.writeNumber(FolderViewSettings::kSection, kDescendingForFolder, descendingFiles_ ? 1 : 0);
+  session.commit();
 }
 
 int FolderView::sortKey() const { return cabinetMode() ? sortKeyCabinet_ : sortKeyFiles_; }
@@ -425,7 +437,7 @@ bool FolderView::renameRow(int row, const std::string& newName) {
   if (newName == oldName) return true;
   if (!tree_.renameChild(oldName, newName)) return false;
   model_->renameRow(row, newName);
-  if (sortKey() == kSortByName) QTimer::singleShot(0, this, [this] { sortBy(kSortByName); });
+  if (sortKey() == kSortByName) QTimer::singleShot(0, this, [this] { sortBy(kSortByName, sortDescending()); });
   return true;
 }
 

@@ -131,7 +131,7 @@ private:
   std::string filledPath_;
   uint64_t fillGeneration_ = 0;
   int sortKeyFiles_, sortKeyCabinet_;
-  bool descendingFiles_ = false, descendingCabinet_ = false;  // for this run of the program only
+  bool descendingFiles_ = false, descendingCabinet_ = false;
   bool foldersFirst_ = true;
   bool wholeRow_ = false;
   struct ColumnMemory {

@@ -42,14 +42,22 @@ QRect toolWindowRect(QWidget* window, QSize wanted, const QWidget* over) {
   QSize size = wanted.expandedTo(window->sizeHint()).expandedTo(window->minimumSizeHint());
   const QWidget* anchor = over ? over->window() : nullptr;
   QScreen* screen = anchor && anchor->screen() ? anchor->screen() : QGuiApplication::primaryScreen();
-  const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-  size = size.boundedTo(work.size() * 9 / 10);
+  // The frame goes on the free area too: its margins are known once the window exists (where the
+  // desktop tells them before the first showing).
+  if (!window->windowHandle()) window->winId();
+  const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+  const QRect work = (screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768)).marginsRemoved(frame);
+  // A screen smaller than that gets the window fitted to its free area, below its controls'
+  // minimum if need be.
+  size = size.boundedTo(work.size());
+  const QSize least = window->minimumSizeHint();
+  if (least.width() > work.width() || least.height() > work.height()) window->setMinimumSize(least.boundedTo(work.size()));
   const QPoint centre = anchor && anchor->isVisible() ? anchor->geometry().center() : work.center();
   QRect rect(QPoint(0, 0), size);
   rect.moveCenter(centre);
-  // Whole on the screen where that is possible.
-  rect.moveLeft(std::clamp(rect.left(), work.left(), std::max(work.left(), work.right() - rect.width())));
-  rect.moveTop(std::clamp(rect.top(), work.top(), std::max(work.top(), work.bottom() - rect.height())));
+  // Whole on the screen: moved in from an edge it would cross.
+  rect.moveLeft(std::clamp(rect.left(), work.left(), work.left() + work.width() - rect.width()));
+  rect.moveTop(std::clamp(rect.top(), work.top(), work.top() + work.height() - rect.height()));
   return rect;
 }
 

@@ -19,18 +19,24 @@ namespace {
 
 // Every row is drawn 1000 mm wide: long lines run off the paper rather than wrap.
 constexpr int kCellWidthMm = 1000;
+constexpr int kRowFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
 
 int millimetres(int mm, int dotsPerInch) { return static_cast<int>(static_cast<long long>(mm) * dotsPerInch * 10 / 254); }
 
 }  // namespace
 
-QString PrintView::fittedRule(const QString& rule, const QFontMetrics& metrics, int width) {
+QString PrintView::fittedRule(QPainter& painter, const QRect& cell, int width) {
   if (width <= 0) return QString();
-  qsizetype n = rule.size();
-  const int dash = std::max(1, metrics.horizontalAdvance(QLatin1Char('-')));
-  n = std::min<qsizetype>(n, width / dash);
-  while (n > 0 && metrics.horizontalAdvance(rule.left(n)) > width) --n;
-  return rule.left(n);
+  const auto measure = [&](qsizetype dashes) {
+    return painter.boundingRect(QRectF(cell), kRowFlags, QString(dashes, QLatin1Char('-'))).width();
+  };
+  // A first guess from a sample, then corrected by the measure of the rule itself.
+  constexpr qsizetype kSample = 64;
+  const qreal perDash = std::max<qreal>(measure(kSample) / kSample, 1.0 / 64);
+  qsizetype n = std::min<qsizetype>(static_cast<qsizetype>(width / perDash), 64 * qsizetype{width});
+  while (n > 0 && measure(n) > width) --n;
+  while (n < 64 * qsizetype{width} && measure(n + 1) <= width) ++n;
+  return QString(n, QLatin1Char('-'));
 }
 
 PrintView::PrintView(MainDoc& doc, QWidget* window) : QObject(window), doc_(doc), window_(window), composer_(doc) {}
@@ -81,12 +87,12 @@ bool PrintView::layoutPage(QPainter& painter, QPaintDevice& device, int page) {
   std::string text;
   for (int row = 0; row < g.rows; ++row) {
     if (!composer_.cell(page, row, text)) return false;
-    int y = (g.rowHeight + g.gap) * row + g.top;
+    const QRect cell(g.left, (g.rowHeight + g.gap) * row + g.top, g.cellWidth, g.rowHeight);
     QString shown = QString::fromStdString(text);
-    // The rule ends at the printable width: it marks the header off, it is no line of the listing.
-    if (row == 1) shown = fittedRule(shown, QFontMetrics(layout_.font(), &device), device.width() - 2 * g.left);
-    painter.drawText(QRect(g.left, y, g.cellWidth, g.rowHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     shown);
+    // The rule marks the header off across the printable width at any font size: the composed
+    // rule, as long as the fields, falls short at small sizes and runs off the paper at large ones.
+    if (row == 1) shown = fittedRule(painter, cell, device.width() - 2 * g.left);
+    painter.drawText(cell, kRowFlags, shown);
   }
   return g.rows > 2 && composer_.cell(page + 1, 2, text);
 }

@@ -13,10 +13,10 @@
 #include "tools/print_composer.h"
 #include "ui/print/print_layout_dialog.h"
 
-class QFontMetrics;
 class QPaintDevice;
 class QPainter;
 class QPrinter;
+class QRect;
 class QWidget;
 
 namespace velmor {
@@ -42,8 +42,9 @@ public:
   // Ends the job: the print tree and the volume headers are released.
   void endJob();
 
-  // The leading part of the rule that fits `width` device pixels in the font of `metrics`.
-  static QString fittedRule(const QString& rule, const QFontMetrics& metrics, int width);
+  // The rule: as many dashes as `painter` (active, its font set) draws within `width` device
+  // pixels in a row's cell.
+  static QString fittedRule(QPainter& painter, const QRect& cell, int width);
 
   // The geometry of the pages of `device` with the present layout and font.
   PageGeometry geometryFor(QPaintDevice& device) const;

@@ -259,7 +259,7 @@ void CompareWindow::restorePlacement() {
   SettingsSession session(SettingsSource::profile());
   WindowRect present = rectOf(geometry());
   WindowPlacement placement =
-      loadWindowPlacement(session, kSection, "", present, present.x, present.y, -1, -1);
+      loadWindowPlacement(session, kSection, "", present, present.x, present.y, present.width, present.height);
   std::vector<WindowRect> areas;
   for (QScreen* screen : QGuiApplication::screens()) areas.push_back(rectOf(screen->availableGeometry()));
   WindowRect r = placeOnScreens(placement.rect, present, areas, style()->pixelMetric(QStyle::PM_TitleBarHeight));

@@ -31,6 +31,7 @@
 #include "ui/common/help_book.h"
 #include "ui/common/history_combo.h"
 #include "ui/common/ui_text.h"
+#include "ui/common/window_frames.h"
 #include "ui/tools/compare_window.h"
 #include "ui/tools/duplicates_model.h"
 
@@ -65,6 +66,9 @@ DuplicatesWindow::DuplicatesWindow(MainDoc& doc, QWidget* parent) : QDialog(pare
   setObjectName("duplicatesWindow");
   setWindowTitle(uiText(VELMOR_TEXT("Duplicates")));
   setModal(false);
+  // A window of its own, like Find and Compare: minimising it leaves the main window alone.
+  setWindowFlags(Qt::Window);
+  makeStandAlone(this);
   setAttribute(Qt::WA_DeleteOnClose);
   setSizeGripEnabled(true);
   buildControls();
@@ -188,13 +192,7 @@ void DuplicatesWindow::buildControls() {
 
 // The stored placement; the first time, a size that shows the list, centred on the main window.
 void DuplicatesWindow::restorePlacement() {
-  adjustSize();
-  QSize size(std::max(width(), kFirstWidth), std::max(height(), kFirstHeight));
-  QRect first(QPoint(0, 0), size);
-  if (QWidget* frame = parentWidget() ? parentWidget()->window() : nullptr)
-    first.moveCenter(frame->geometry().center());
-  else if (QScreen* screen = QGuiApplication::primaryScreen())
-    first.moveCenter(screen->availableGeometry().center());
+  const QRect first = toolWindowRect(this, QSize(kFirstWidth, kFirstHeight), parentWidget());
   SettingsSession session(SettingsSource::profile());
   const WindowRect present = rectOf(first);
   WindowPlacement placement = loadWindowPlacement(session, kSection, "", present, present.x, present.y,

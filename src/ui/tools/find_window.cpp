@@ -43,6 +43,9 @@ namespace {
 constexpr const char* kSection = SearchDialogSettings::kSection;
 // Whether the Query pane is the one in front.
 constexpr const char* kQueryInFront = "query_yes";
+// The hits' sort: the column's key ("column_size"; none for walk order) and its order.
+constexpr const char* kSortColumn = "sort_column";
+constexpr const char* kSortDescending = "sort_descending_yes";
 
 QPushButton* pushButton(QWidget* parent, const char* objectName, const char* text) {
   auto* button = new QPushButton(uiText(text), parent);
@@ -93,6 +96,9 @@ FindWindow::~FindWindow() {
   for (int c = 0; c < model_->columnCount(); ++c)
     states.push_back(ColumnState{!list_->isColumnHidden(c), list_->columnWidth(c)});
   saveColumns(session, kSection, SearchResultModel::columnDefs(), states);
+  const auto defs = SearchResultModel::columnDefs();
+  session.writeText(kSection, kSortColumn, sortColumn_ >= 0 ? defs[static_cast<size_t>(sortColumn_)].name : "");
+  session.writeNumber(kSection, kSortDescending, sortOrder_ == Qt::DescendingOrder ? 1 : 0);
   if (!isMinimized()) {
     WindowPlacement placement;
     placement.maximized = isMaximized();
@@ -198,6 +204,8 @@ void FindWindow::buildControls() {
     header->setSortIndicatorShown(true);
     header->setSortIndicator(section, order);
     model_->sort(section, order);
+    sortColumn_ = section;
+    sortOrder_ = order;
   });
   auto countHits = [this] {
     hitCount_->setText(uiText(VELMOR_TEXT("%1 hits")).arg(QLocale().toString(model_->rowCount())));
@@ -227,6 +235,12 @@ void FindWindow::loadValues() {
   for (int i = 0; i < criteriaTabs_->count(); ++i) static_cast<SearchCriteriaPane*>(criteriaTabs_->widget(i))->loadValues();
   SettingsSession session(SettingsSource::profile());
   criteriaTabs_->setCurrentIndex(session.getNumber(kSection, kQueryInFront, 0) != 0 ? 1 : 0);
+  std::string sortKey;
+  session.getText(kSection, kSortColumn, "", 0, sortKey);
+  const auto defs = SearchResultModel::columnDefs();
+  for (size_t c = 0; c < defs.size(); ++c)
+    if (!sortKey.empty() && sortKey == defs[c].name) sortColumn_ = static_cast<int>(c);
+  sortOrder_ = session.getNumber(kSection, kSortDescending, 0) != 0 ? Qt::DescendingOrder : Qt::AscendingOrder;
 }
 
 void FindWindow::restorePlacement() {
@@ -234,7 +248,8 @@ void FindWindow::restorePlacement() {
   setGeometry(toolWindowRect(this, kToolWindowSize, parentWidget()));
   SettingsSession session(SettingsSource::profile());
   WindowRect present = rectOf(geometry());
-  WindowPlacement placement = loadWindowPlacement(session, kSection, "", present, present.x, present.y, -1, -1);
+  WindowPlacement placement =
+      loadWindowPlacement(session, kSection, "", present, present.x, present.y, present.width, present.height);
   std::vector<WindowRect> areas;
   for (QScreen* screen : QGuiApplication::screens()) areas.push_back(rectOf(screen->availableGeometry()));
   WindowRect r = placeOnScreens(placement.rect, present, areas, style()->pixelMetric(QStyle::PM_TitleBarHeight));
@@ -294,6 +309,12 @@ void FindWindow::search() {
     walk_.run(start, settings.subfolders, pane_->criteria(), *this);
     walk_.setIndex(nullptr);
     model_->flush();
+    // The hits came in walk order: the sort the user chose last orders them now.
+    if (sortColumn_ >= 0) {
+      model_->sort(sortColumn_, sortOrder_);
+      list_->horizontalHeader()->setSortIndicator(sortColumn_, sortOrder_);
+      list_->horizontalHeader()->setSortIndicatorShown(true);
+    }
     emit busyChanged(-1);
   }
   setRunControlsEnabled(true);

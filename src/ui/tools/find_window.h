@@ -93,6 +93,10 @@ private:
   std::string progressPath_;  // the tested entry's node path, shown at the next drain
   std::string volumeFile_;
   bool closePending_ = false;
+  // The column the user last sorted the hits by (-1: walk order) and its order; kept in the
+  // profile and applied to the hits of each search once it ends.
+  int sortColumn_ = -1;
+  Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };
 
 }  // namespace velmor
