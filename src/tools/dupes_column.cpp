@@ -14,6 +14,7 @@
 #include "platform/fs.h"
 #include "platform/text.h"
 #include "store/volume_doc.h"
+#include "tools/cache_files.h"
 
 namespace velmor {
 
@@ -394,33 +395,13 @@ bool DupesColumns::rebuild(const std::string& volumePath, VolumeIndex& index, Du
 void DupesColumns::prune(const std::vector<FileStamp>& kept) {
   std::vector<std::string> keep;
   for (const FileStamp& stamp : kept) keep.push_back(columnPath(stamp));
-  std::vector<std::string> stale;
-  FolderReader reader;
-  EntryRecord entry;
-  if (folder_.empty() || !reader.open(folder_)) return;
-  while (reader.next(entry)) {
-    const std::string path = folder_ + "/" + entry.name;
-    if (entry.name.size() > 4 && entry.name.compare(entry.name.size() - 4, 4, ".dup") == 0 &&
-        std::find(keep.begin(), keep.end(), path) == keep.end())
-      stale.push_back(path);
-  }
-  reader.close();
-  for (const std::string& path : stale) removeFile(path);
+  pruneCacheFiles(folder_, ".dup", keep);
 }
 
 bool DupesColumns::write(const FileStamp& stamp, const std::vector<char>& bytes, bool quiet) {
   if (folder_.empty() || unwritable_) return false;
-  for (size_t slash = folder_.find('/', 1);; slash = folder_.find('/', slash + 1)) {
-    std::string part = folder_.substr(0, slash);
-    if (!isFolder(part)) createFolder(part);
-    if (slash == std::string::npos) break;
-  }
-  const std::string temp = folder_ + "/" + processUniqueName(".building");
-  BlockWriter writer;
-  bool ok = writer.create(temp) && writer.write(std::string_view(bytes.data(), bytes.size())) && writer.close() &&
-            movePath(temp, columnPath(stamp), false);
+  const bool ok = writeCacheFile(folder_, columnPath(stamp), std::string_view(bytes.data(), bytes.size()));
   if (!ok) {
-    removeFile(temp);
     unwritable_ = true;
     if (!quiet)
       std::fprintf(stderr, "velmor: the duplicates cache cannot be written in %s; reading the volume files\n",

@@ -14,6 +14,7 @@
 #include "platform/block_file.h"
 #include "platform/fs.h"
 #include "platform/text.h"
+#include "tools/cache_files.h"
 #include "tools/volume_reader.h"
 
 namespace velmor {
@@ -482,35 +483,13 @@ void SearchIndex::forget(const std::string& volumePath) {
 void SearchIndex::prune(const std::vector<FileStamp>& kept) {
   std::vector<std::string> keep;
   for (const FileStamp& stamp : kept) keep.push_back(indexPath(stamp));
-  std::vector<std::string> stale;
-  FolderReader reader;
-  EntryRecord entry;
-  if (folder_.empty() || !reader.open(folder_)) return;
-  while (reader.next(entry)) {
-    const std::string path = folder_ + "/" + entry.name;
-    if (entry.name.size() > 4 && entry.name.compare(entry.name.size() - 4, 4, ".idx") == 0 &&
-        std::find(keep.begin(), keep.end(), path) == keep.end())
-      stale.push_back(path);
-  }
-  reader.close();
-  for (const std::string& path : stale) removeFile(path);
+  pruneCacheFiles(folder_, ".idx", keep);
 }
 
 bool SearchIndex::write(const FileStamp& stamp, const std::vector<char>& bytes) {
   if (folder_.empty() || unwritable_) return false;
-  // The folders up to the database's own, one level at a time.
-  for (size_t slash = folder_.find('/', 1);; slash = folder_.find('/', slash + 1)) {
-    std::string part = folder_.substr(0, slash);
-    if (!isFolder(part)) createFolder(part);
-    if (slash == std::string::npos) break;
-  }
-  const std::string target = indexPath(stamp);
-  const std::string temp = folder_ + "/" + processUniqueName(".building");
-  BlockWriter writer;
-  bool ok = writer.create(temp) && writer.write(std::string_view(bytes.data(), bytes.size())) && writer.close() &&
-            movePath(temp, target, false);
+  const bool ok = writeCacheFile(folder_, indexPath(stamp), std::string_view(bytes.data(), bytes.size()));
   if (!ok) {
-    removeFile(temp);
     unwritable_ = true;
     std::fprintf(stderr, "velmor: the search index cannot be written in %s; searching without it\n",
                  toRealName(folder_).c_str());
