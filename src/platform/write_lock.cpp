@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
@@ -189,7 +190,44 @@ LockResult WriteLock::lockFolder(const std::string& path, bool exclusive, int wa
   return LockResult::Held;
 }
 
+LockResult WriteLock::lockFolderTree(const std::string& path, int waitMs) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+  const LockResult top = lockFolder(path, /*exclusive=*/true, waitMs);
+  if (top != LockResult::Held) return top;
+  std::vector<std::string> pending = {toRealName(path)};
+  while (!pending.empty()) {
+    const std::string folder = std::move(pending.back());
+    pending.pop_back();
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) continue;  // unreadable: nothing inside can be written by us either
+    std::vector<std::string> inner;
+    while (const dirent* e = ::readdir(dir)) {
+      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+      const std::string sub = folder + "/" + e->d_name;
+      struct stat st;
+      if (::lstat(sub.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) inner.push_back(sub);
+    }
+    ::closedir(dir);
+    for (std::string& sub : inner) {
+      const int fd = ::open(sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd < 0) continue;
+      if (!waitFor([&] { return flock(fd, LOCK_EX | LOCK_NB) == 0; }, deadline) && !noLocksHere(errno)) {
+        const int err = errno;
+        ::close(fd);
+        release();
+        if (err == EAGAIN) return fsdetail::fail(kErrorLockBusy), LockResult::Busy;
+        return fsdetail::fail(err), LockResult::Failed;
+      }
+      innerFolderFds_.push_back(fd);
+      pending.push_back(std::move(sub));
+    }
+  }
+  return LockResult::Held;
+}
+
 void WriteLock::release() {
+  for (int fd : innerFolderFds_) ::close(fd);
+  innerFolderFds_.clear();
   if (folderFd_ >= 0) ::close(folderFd_);
   folderFd_ = -1;
   if (file_ == 0) return;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace velmor {
 
@@ -44,6 +45,9 @@ public:
   // Locks a cabinet folder: exclusive for its own rename, move or removal, shared for a volume
   // written inside it. A file system without folder locks is taken as locked.
   LockResult lockFolder(const std::string& path, bool exclusive, int waitMs = lockWaitMs());
+  // Locks a cabinet folder and every folder below it exclusively: its rename, move or removal
+  // carries the cabinets inside along, so it waits for their writers too. Links are not followed.
+  LockResult lockFolderTree(const std::string& path, int waitMs = lockWaitMs());
   // Releases the lock (the file's lock when no other take of this process shares it).
   void release();
   bool held() const { return file_ != 0 || folderFd_ >= 0; }
@@ -51,6 +55,7 @@ public:
 private:
   uint64_t file_ = 0;  // the shared entry of this process's held files, 0 when none
   int folderFd_ = -1;
+  std::vector<int> innerFolderFds_;  // the folders below folderFd_'s, for lockFolderTree
 };
 
 // Removes a replacement or copy leftover (full path, stored form) when no living writer holds its

@@ -63,7 +63,7 @@ void removeLeftovers(const std::string& folder) {
 // A file that is no volume (a fifo, a link to a device) needs none; false only when another
 // program kept it past the wait (a lock that cannot be had at all leaves the change to the system).
 bool lockForChange(const std::string& full, WriteLock& lock) {
-  if (isFolder(full)) return lock.lockFolder(full, /*exclusive=*/true) != LockResult::Busy;
+  if (isFolder(full)) return lock.lockFolderTree(full) != LockResult::Busy;
   if (!isRegularFile(full)) return true;
   return lock.lockFile(full, WriteLock::Mode::Read) != LockResult::Busy;
 }

@@ -83,7 +83,7 @@ private:
   // A moved cabinet is locked whole; a volume is locked as a source (writers wait, other copies
   // share); a copied cabinet's volumes are locked one by one as they are copied.
   bool lockSource(const std::string& src, WriteLock& lock) {
-    if (isFolder(src)) return !move_ || lock.lockFolder(src, true) != LockResult::Busy;
+    if (isFolder(src)) return !move_ || lock.lockFolderTree(src) != LockResult::Busy;
     if (!isRegularFile(src)) return true;
     return lock.lockFile(src, WriteLock::Mode::Read) != LockResult::Busy;
   }

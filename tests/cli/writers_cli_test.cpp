@@ -117,15 +117,26 @@ TEST_F(WritersCliTest, AnEditOfAHeldVolumeWaitsThenRefusesWhileReadersGoOn) {
   EXPECT_NE(run({"ls", "\\DB\\Cab\\Disk"}).out.find("\twaited\n"), std::string::npos);
 }
 
+// A volume written in the cabinet, or in a cabinet inside it, keeps it from being renamed, moved or
+// removed until the write ends.
 TEST_F(WritersCliTest, ACabinetBeingWrittenIsNotRenamed) {
-  WriteLock inside;
-  ASSERT_EQ(inside.lockFolder(home + "/Cab", /*exclusive=*/false), LockResult::Held);
-  Result r = run({"rename", "\\DB\\Cab", "Moved"}, "TZ=UTC VELMOR_LOCK_WAIT_MS=300");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, kBusy);
-  EXPECT_TRUE(pathExists(home + "/Cab/Disk"));
-  inside.release();
+  makeDirs(home + "/Cab/Inner/Deep");
+  makeDirs(home + "/Other");
+  const std::vector<std::vector<std::string>> changes = {
+      {"rename", "\\DB\\Cab", "Moved"}, {"mv", "\\DB\\Cab", "\\DB\\Other"}, {"rm", "\\DB\\Cab"}};
+  for (const std::string written : {"/Cab", "/Cab/Inner", "/Cab/Inner/Deep"}) {
+    WriteLock inside;
+    ASSERT_EQ(inside.lockFolder(home + written, /*exclusive=*/false), LockResult::Held);
+    for (const auto& change : changes) {
+      SCOPED_TRACE(written + " " + change[0]);
+      Result r = run(change, "TZ=UTC VELMOR_LOCK_WAIT_MS=300");
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, kBusy);
+      EXPECT_TRUE(pathExists(home + "/Cab/Disk"));
+    }
+  }
   EXPECT_EQ(run({"rename", "\\DB\\Cab", "Moved"}).status, 0);
+  EXPECT_TRUE(pathExists(home + "/Moved/Inner/Deep"));
 }
 
 TEST_F(WritersCliTest, ADescribeDuringARegistrationNeverEmptiesTheVolume) {
