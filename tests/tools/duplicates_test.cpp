@@ -226,11 +226,11 @@ TEST_F(DuplicatesTest, ColumnsAreKeptAndMadeAgainWhenNotCurrent) {
   };
   const Damage damages[] = {
       {"a byte of the body", [](std::string s) { s[s.size() - 12] ^= 0x40; return s; }},
-      {"a byte of the header", [](std::string s) { s[20] ^= 1; return s; }},
+      {"a byte of the header", [](std::string s) { return s.replace(20, 1, 1, static_cast<char>(s[20] ^ 1)); }},
       {"cut short", [](std::string s) { return s.substr(0, s.size() - 3); }},
       {"cut to the header", [](std::string s) { return s.substr(0, 60); }},
       {"empty", [](std::string) { return std::string(); }},
-      {"another version", [](std::string s) { s[8] = 9; return s; }},
+      {"another version", [](std::string s) { return s.replace(8, 1, 1, char{9}); }},
   };
   for (const Damage& d : damages) {
     writeFile(column, d.apply(good));
