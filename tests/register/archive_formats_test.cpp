@@ -110,12 +110,12 @@ TEST(ArchiveFormats, EveryFormatMadeByItsToolListsTheTree) {
 // compressed by `payload` (an rpm "_binary_payload" value); returns the package's path.
 std::string makeRpm(const std::string& work, const std::string& src, const std::string& payload) {
   const std::string top = work + "/rpm-" + payload;
-  writeFile(work + "/pkg.spec",
+  writeFile(work + "/pkg.rpmbuild",
             "Name: pkg\nVersion: 1.0\nRelease: 1\nSummary: test\nLicense: none\nBuildArch: noarch\n"
             "%description\ntest\n%install\nmkdir -p %{buildroot}/opt/pkg\n"
             "cp -R " + q(src) + "/Dir " + q(src) + "/top.txt %{buildroot}/opt/pkg/\n%files\n/opt/pkg\n");
   EXPECT_EQ(runShell("rpmbuild -bb --quiet --define " + q("_topdir " + top) + " --define " +
-                     q("_binary_payload " + payload) + " " + q(work + "/pkg.spec") + " >/dev/null 2>&1"),
+                     q("_binary_payload " + payload) + " " + q(work + "/pkg.rpmbuild") + " >/dev/null 2>&1"),
             0)
       << payload;
   return top + "/RPMS/noarch/pkg-1.0-1.noarch.rpm";
