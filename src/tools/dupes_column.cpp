@@ -36,24 +36,6 @@ struct Header {
   uint64_t fileBytes = 0, bodySum = 0;
 };
 
-template <class T>
-T readAt(const char* data, uint64_t at) {
-  T v;
-  std::memcpy(&v, data + at, sizeof v);
-  return v;
-}
-
-template <class T>
-void put(std::vector<char>& out, size_t at, T v) {
-  std::memcpy(out.data() + at, &v, sizeof v);
-}
-
-uint64_t headerSum(const char* data, size_t n) {
-  uint64_t h = kFnvBasis;
-  for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(data[i])) * kFnvPrime;
-  return h;
-}
-
 // A checksum of the body eight bytes at a time: a whole catalogue's columns in milliseconds.
 uint64_t bodySum(const char* p, size_t n) {
   uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
@@ -68,26 +50,26 @@ uint64_t bodySum(const char* p, size_t n) {
 
 void encodeHeader(const Header& h, std::vector<char>& out) {
   std::memcpy(out.data(), kMagic, 8);
-  put(out, 8, h.version);
-  put(out, 12, h.flags);
-  put(out, 16, h.stamp.size);
-  put(out, 24, h.stamp.writeTimeNs);
-  put(out, 32, h.stamp.inode);
-  put(out, 40, h.stamp.device);
-  put(out, 48, h.entryCount);
-  put(out, 56, h.fileCount);
-  put(out, 64, h.sample);
-  put(out, 72, h.sizesBytes);
-  put(out, 80, h.bits);
-  put(out, 84, uint32_t{0});
-  put(out, 88, h.fileBytes);
-  put(out, 96, h.bodySum);
-  put(out, 104, headerSum(out.data(), 104));
+  putAt(out.data(), 8, h.version);
+  putAt(out.data(), 12, h.flags);
+  putAt(out.data(), 16, h.stamp.size);
+  putAt(out.data(), 24, h.stamp.writeTimeNs);
+  putAt(out.data(), 32, h.stamp.inode);
+  putAt(out.data(), 40, h.stamp.device);
+  putAt(out.data(), 48, h.entryCount);
+  putAt(out.data(), 56, h.fileCount);
+  putAt(out.data(), 64, h.sample);
+  putAt(out.data(), 72, h.sizesBytes);
+  putAt(out.data(), 80, h.bits);
+  putAt(out.data(), 84, uint32_t{0});
+  putAt(out.data(), 88, h.fileBytes);
+  putAt(out.data(), 96, h.bodySum);
+  putAt(out.data(), 104, fnv1a(out.data(), 104));
 }
 
 bool decodeHeader(const char* data, size_t size, Header& h) {
   if (size < kHeaderBytes || std::memcmp(data, kMagic, 8) != 0) return false;
-  if (readAt<uint64_t>(data, 104) != headerSum(data, 104)) return false;
+  if (readAt<uint64_t>(data, 104) != fnv1a(data, 104)) return false;
   h.version = readAt<uint32_t>(data, 8);
   h.flags = readAt<uint32_t>(data, 12);
   h.stamp.size = readAt<uint64_t>(data, 16);
@@ -262,11 +244,11 @@ std::vector<char> buildDupesColumn(VolumeIndex& index, bool withDigests, const s
   std::vector<char> out(h.fileBytes, 0);
   if (!sizes.empty()) std::memcpy(out.data() + kHeaderBytes, sizes.data(), sizes.size());
   for (uint64_t k = 0; k < m; ++k) {
-    if (withDigests) put(out, digestsAt + 4 * k, rows[k].digest);
-    put(out, namesAt + 2 * k, rows[k].tag);
+    if (withDigests) putAt(out.data(), digestsAt + 4 * k, rows[k].digest);
+    putAt(out.data(), namesAt + 2 * k, rows[k].tag);
     const uint64_t bit = k * h.bits;
     const uint64_t at = entriesAt + bit / 8;
-    put(out, at, readAt<uint64_t>(out.data(), at) | (uint64_t{rows[k].entry} << (bit % 8)));
+    putAt(out.data(), at, readAt<uint64_t>(out.data(), at) | (uint64_t{rows[k].entry} << (bit % 8)));
   }
   h.bodySum = bodySum(out.data() + kHeaderBytes, out.size() - kHeaderBytes);
   encodeHeader(h, out);

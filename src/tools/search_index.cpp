@@ -41,43 +41,25 @@ struct Header {
   uint64_t blocksAt = 0, bucketsAt = 0, postingsAt = 0, fileBytes = 0;
 };
 
-uint64_t checksum(const char* data, size_t n) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(data[i])) * 0x100000001b3ull;
-  return h;
-}
-
-template <class T>
-T readAt(const char* data, uint64_t at) {
-  T v;
-  std::memcpy(&v, data + at, sizeof v);
-  return v;
-}
-
-template <class T>
-void put(char* out, size_t at, T v) {
-  std::memcpy(out + at, &v, sizeof v);
-}
-
 void encodeHeader(const Header& h, char* out) {
   std::memcpy(out, kMagic, 8);
-  put(out, 8, h.version);
-  put(out, 12, h.blockEntries);
-  put(out, 16, h.volumeSize);
-  put(out, 24, h.writeTimeNs);
-  put(out, 32, h.inode);
-  put(out, 40, h.device);
-  put(out, 48, h.entryCount);
-  put(out, 56, h.blocksAt);
-  put(out, 64, h.bucketsAt);
-  put(out, 72, h.postingsAt);
-  put(out, 80, h.fileBytes);
-  put(out, 88, checksum(out, 88));
+  putAt(out, 8, h.version);
+  putAt(out, 12, h.blockEntries);
+  putAt(out, 16, h.volumeSize);
+  putAt(out, 24, h.writeTimeNs);
+  putAt(out, 32, h.inode);
+  putAt(out, 40, h.device);
+  putAt(out, 48, h.entryCount);
+  putAt(out, 56, h.blocksAt);
+  putAt(out, 64, h.bucketsAt);
+  putAt(out, 72, h.postingsAt);
+  putAt(out, 80, h.fileBytes);
+  putAt(out, 88, fnv1a(out, 88));
 }
 
 bool decodeHeader(const char* data, size_t size, Header& h) {
   if (size < kHeaderBytes || std::memcmp(data, kMagic, 8) != 0) return false;
-  if (readAt<uint64_t>(data, 88) != checksum(data, 88)) return false;
+  if (readAt<uint64_t>(data, 88) != fnv1a(data, 88)) return false;
   h.version = readAt<uint32_t>(data, 8);
   h.blockEntries = readAt<uint32_t>(data, 12);
   h.volumeSize = readAt<uint64_t>(data, 16);
@@ -421,7 +403,7 @@ std::string SearchIndex::folderFor(const std::string& homePath) {
   size_t slash = absolute.rfind('/');
   std::string name = absolute.substr(slash == std::string::npos ? 0 : slash + 1);
   char hash[24];
-  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(checksum(absolute.data(), absolute.size())));
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(absolute.data(), absolute.size())));
   return root + "/lanterfel/index/" + (name.empty() ? "root" : name) + "-" + hash;
 }
 
