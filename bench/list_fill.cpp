@@ -3,7 +3,8 @@
 // run during a fill (the window must keep painting).
 //
 // usage: list_fill_bench make HOME            writes HOME with the volume \NAME\Bench\Vol, whose
-//                                             folders "big" and "small" hold 100,000 and 10,000 entries
+//                                             folders "big" and "small" hold 100,000 and 10,000
+//                                             entries
 //        list_fill_bench fill HOME NODE RUNS  prints "mean_seconds longest_pause_ms rows"
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,7 +28,8 @@ using namespace velmor;
 
 namespace {
 
-const char* const kExtensions[] = {".txt", ".jpg", ".dat", ".log", ".c", ".h", ".png", ".bin", ".mp3", ".pdf", ""};
+const char* const kExtensions[] = {".txt", ".jpg", ".dat", ".log", ".c", ".h",
+                                   ".png", ".bin", ".mp3", ".pdf", ""};
 
 bool writeFolder(VolumeWriter& writer, const std::string& folder, int count, std::mt19937& rng) {
   std::uniform_int_distribution<int> letter(0, 51), length(4, 18), ext(0, 10), kind(0, 99);
@@ -122,7 +124,8 @@ int fill(const std::string& home, const std::string& node, int runs) {
     if (measuring) longestPause = std::max(longestPause, clock.elapsed() - lastTick);
     measuring = false;
   }
-  std::printf("%.6f %lld %d\n", total / runs, static_cast<long long>(longestPause), list.rowCount());
+  std::printf("%.6f %lld %d\n", total / runs, static_cast<long long>(longestPause),
+              list.rowCount());
   return list.rowCount() > 0 ? 0 : 1;
 }
 

@@ -35,13 +35,15 @@ struct Random {
 
 const char* const kConsonants = "bdfgkmnprstvz";
 const char* const kVowels = "aeiou";
-const char* const kExtensions[] = {".jpg", ".jpg", ".jpg", ".png", ".txt", ".pdf", ".mp3", ".mp3", ".doc",
-                                   ".zip", ".c",   ".h",   ".dat", ".log", ".gif", ".xls", ".bin", ".avi"};
+const char* const kExtensions[] = {".jpg", ".jpg", ".jpg", ".png", ".txt", ".pdf",
+                                   ".mp3", ".mp3", ".doc", ".zip", ".c",   ".h",
+                                   ".dat", ".log", ".gif", ".xls", ".bin", ".avi"};
 const char* const kJapanese[] = {"\xE5\x86\x99\xE7\x9C\x9F", "\xE6\x97\x85\xE8\xA1\x8C",
                                  "\xE9\x9F\xB3\xE6\xA5\xBD", "\xE5\x8B\x95\xE7\x94\xBB",
                                  "\xE8\xB3\x87\xE6\x96\x99", "\xE5\xAE\xB6\xE6\x97\x8F"};
-const char* const kComments[] = {"taken at the lake", "backup of the old disk", "scanned from the album",
-                                 "copy for the office", "keep this one", "taken at the lake"};
+const char* const kComments[] = {"taken at the lake",      "backup of the old disk",
+                                 "scanned from the album", "copy for the office",
+                                 "keep this one",          "taken at the lake"};
 const char kSeparators[] = {'_', ' ', '-'};
 
 std::vector<std::string> makeWords(Random& random, size_t count) {
@@ -60,13 +62,15 @@ std::vector<std::string> makeWords(Random& random, size_t count) {
 
 class VolumeWriter {
 public:
-  VolumeWriter(Random& random, const std::vector<std::string>& words) : random_(random), words_(words) {}
+  VolumeWriter(Random& random, const std::vector<std::string>& words)
+      : random_(random), words_(words) {}
 
   void write(const std::string& path, uint32_t entries, uint32_t volumeNumber) {
     out_.clear();
     left_ = entries;
     // 30 top folders of 30 folders each, each of those holding folders of about ten files.
-    const uint32_t top = 30, second = 30, third = std::max<uint32_t>(1, entries / 11 / (top * second));
+    const uint32_t top = 30, second = 30,
+                   third = std::max<uint32_t>(1, entries / 11 / (top * second));
     const uint32_t leaves = top * second * third;
     const uint32_t folderTotal = top + top * second + leaves;
     const uint32_t files = entries > folderTotal ? entries - folderTotal : 0;
@@ -83,7 +87,8 @@ public:
       for (const std::string& b : level2) {
         level3.clear();
         runs(b, third, 0, level3);
-        for (const std::string& c : level3) runs(c, 0, files / leaves + (leaf++ < files % leaves ? 1 : 0), none);
+        for (const std::string& c : level3)
+          runs(c, 0, files / leaves + (leaf++ < files % leaves ? 1 : 0), none);
       }
     }
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -93,22 +98,24 @@ public:
     }
   }
 
-
 private:
   void header(uint32_t number, uint32_t entries, uint32_t files) {
     char buf[1024];
-    std::snprintf(buf, sizeof buf,
-                  "#v1.1.0...........\r\n\r\n[VOLUME]\r\nlabel=DISK%02u\r\nserial_number=%08x\r\n"
-                  "file_system_type=ext4\r\nfile_system_flags=00000003\r\ncapacity_total=e8d4a51000\r\n"
-                  "capacity_free=1000000\r\nsector_size_byte=00000200\r\ncluster_size_byte=00001000\r\n"
-                  "numberOf_files=%08x\r\nnumberOf_directories=%08x\r\n\r\n"
-                  "[REGISTER]\r\ndate_time=5f000000\r\ndate_time_finished=5f000100\r\ncomputer=bench\r\n"
-                  "device=/media/disk%02u\r\ndevice_type=local\r\nsubDirectory_yes=00000001\r\n"
-                  "digest_type=00000001\r\ncapacity_used_byte=0\r\ncapacity_used_file=%08x\r\n"
-                  "capacity_used_folder=%08x\r\ndb_version=1.1\r\napp_version=2.11.3\r\n"
-                  "os_version=Linux,major=6,minor=1,build=0,6.1.0\r\nerror_type=none\r\n\r\n"
-                  "[ARCHIVE]\r\ntype=\r\n\r\n[DESCRIPTION]\r\nstorage_location=shelf %u\r\n1=bench volume %u\r\n\r\n",
-                  number, 0x12340000u + number, files, entries - files, number, files, entries - files, number, number);
+    std::snprintf(
+        buf, sizeof buf,
+        "#v1.1.0...........\r\n\r\n[VOLUME]\r\nlabel=DISK%02u\r\nserial_number=%08x\r\n"
+        "file_system_type=ext4\r\nfile_system_flags=00000003\r\ncapacity_total=e8d4a51000\r\n"
+        "capacity_free=1000000\r\nsector_size_byte=00000200\r\ncluster_size_byte=00001000\r\n"
+        "numberOf_files=%08x\r\nnumberOf_directories=%08x\r\n\r\n"
+        "[REGISTER]\r\ndate_time=5f000000\r\ndate_time_finished=5f000100\r\ncomputer=bench\r\n"
+        "device=/media/disk%02u\r\ndevice_type=local\r\nsubDirectory_yes=00000001\r\n"
+        "digest_type=00000001\r\ncapacity_used_byte=0\r\ncapacity_used_file=%08x\r\n"
+        "capacity_used_folder=%08x\r\ndb_version=1.1\r\napp_version=2.11.3\r\n"
+        "os_version=Linux,major=6,minor=1,build=0,6.1.0\r\nerror_type=none\r\n\r\n"
+        "[ARCHIVE]\r\ntype=\r\n\r\n[DESCRIPTION]\r\nstorage_location=shelf %u\r\n1=bench volume "
+        "%u\r\n\r\n",
+        number, 0x12340000u + number, files, entries - files, number, files, entries - files,
+        number, number);
     out_ += buf;
   }
 
@@ -123,7 +130,8 @@ private:
     const uint32_t holidayAt = random_.chance(380) ? random_.below(count) : UINT32_MAX;
     for (uint32_t i = 0; i < count; ++i) {
       if (i) n.push_back(kSeparators[random_.below(3)]);
-      n += i == holidayAt ? (random_.chance(5000) ? "Holiday" : "holiday") : words_[random_.below(words_.size())];
+      n += i == holidayAt ? (random_.chance(5000) ? "Holiday" : "holiday")
+                          : words_[random_.below(words_.size())];
       if (rare && i == 0) n += "_marmalade";
     }
     if (random_.chance(6000)) {
@@ -139,13 +147,14 @@ private:
     return false;
   }
 
-  void line(uint32_t number, const std::string& n, uint64_t size, uint32_t time, uint32_t attributes,
-            uint32_t digest, const char* comment) {
+  void line(uint32_t number, const std::string& n, uint64_t size, uint32_t time,
+            uint32_t attributes, uint32_t digest, const char* comment) {
     char buf[160];
     int len = std::snprintf(buf, sizeof buf, " %u=", number);
     out_.append(buf, len);
     out_ += n;
-    len = std::snprintf(buf, sizeof buf, ":%" PRIx64 ":%x:%x:%x:%x:%x:0", size, time, time, time, attributes, digest);
+    len = std::snprintf(buf, sizeof buf, ":%" PRIx64 ":%x:%x:%x:%x:%x:0", size, time, time, time,
+                        attributes, digest);
     out_.append(buf, len);
     if (comment) {
       out_.append("::::::::");
@@ -155,7 +164,8 @@ private:
   }
 
   // One folder's runs: its folders first, then its files.
-  void runs(const std::string& folder, uint32_t folders, uint32_t files, std::vector<std::string>& made) {
+  void runs(const std::string& folder, uint32_t folders, uint32_t files,
+            std::vector<std::string>& made) {
     std::string n;
     char head[32];
     for (uint32_t i = 1; i <= folders + files && left_; ++i, --left_) {
@@ -199,7 +209,8 @@ private:
       } else if (random_.chance(100)) {
         previous_[random_.below(previous_.size())] = {size, digest};
       }
-      const char* comment = random_.chance(110) ? kComments[random_.below(std::size(kComments))] : nullptr;
+      const char* comment =
+          random_.chance(110) ? kComments[random_.below(std::size(kComments))] : nullptr;
       line(i, n, size, time, 0x20, digest, comment);
     }
   }
@@ -222,9 +233,12 @@ int main(int argc, char** argv) {
   uint32_t volumes = 50, entries = 200000;
   uint64_t seed = 16;
   for (int i = 2; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--volumes")) volumes = static_cast<uint32_t>(std::atoi(argv[i + 1]));
-    else if (!std::strcmp(argv[i], "--entries")) entries = static_cast<uint32_t>(std::atoi(argv[i + 1]));
-    else if (!std::strcmp(argv[i], "--seed")) seed = std::strtoull(argv[i + 1], nullptr, 10);
+    if (!std::strcmp(argv[i], "--volumes"))
+      volumes = static_cast<uint32_t>(std::atoi(argv[i + 1]));
+    else if (!std::strcmp(argv[i], "--entries"))
+      entries = static_cast<uint32_t>(std::atoi(argv[i + 1]));
+    else if (!std::strcmp(argv[i], "--seed"))
+      seed = std::strtoull(argv[i + 1], nullptr, 10);
     else {
       std::fprintf(stderr, "make_catalogue: unknown option %s\n", argv[i]);
       return 64;

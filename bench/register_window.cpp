@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
     drains = progress.drains;
   }
   const double seconds = double(wall.nsecsElapsed()) / 1e9;
-  std::printf("%.4f %.4f %.4f %lld %.2f %d\n", seconds, processSeconds() - cpu0, double(drainNs) / 1e9,
-              static_cast<long long>(drains), double(longestNs) / 1e6, status);
+  std::printf("%.4f %.4f %.4f %lld %.2f %d\n", seconds, processSeconds() - cpu0,
+              double(drainNs) / 1e9, static_cast<long long>(drains), double(longestNs) / 1e6,
+              status);
   return status == 0 ? 0 : 1;
 }

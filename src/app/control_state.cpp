@@ -27,14 +27,16 @@ void InputHistory::load(SettingsSession& session, std::string_view section, std:
   }
 }
 
-void InputHistory::save(SettingsSession& session, std::string_view section, std::string_view name) const {
+void InputHistory::save(SettingsSession& session, std::string_view section,
+                        std::string_view name) const {
   const int count = static_cast<int>(items_.size());
   if (count < maximum_) {
     std::string after;
     session.getText(section, numbered(name, count + 1), "", 0, after);
     if (!after.empty()) session.writeText(section, numbered(name, count + 1), "");
   }
-  for (int i = count; i-- > 0;) session.writeText(section, numbered(name, i + 1), items_[static_cast<size_t>(i)]);
+  for (int i = count; i-- > 0;)
+    session.writeText(section, numbered(name, i + 1), items_[static_cast<size_t>(i)]);
 }
 
 void InputHistory::add(std::string_view text) {
@@ -45,7 +47,8 @@ void InputHistory::add(std::string_view text) {
   if (items_.size() > static_cast<size_t>(maximum_)) items_.resize(static_cast<size_t>(maximum_));
 }
 
-ColumnState loadColumn(SettingsSession& session, std::string_view section, const ColumnDef& column) {
+ColumnState loadColumn(SettingsSession& session, std::string_view section,
+                       const ColumnDef& column) {
   ColumnState state;
   state.shown = session.getNumber(section, joined(column.name, "_show_yes"), 1) != 0;
   state.width = session.getNumber(section, joined(column.name, "_width"), column.defaultWidth);
@@ -53,7 +56,8 @@ ColumnState loadColumn(SettingsSession& session, std::string_view section, const
   return state;
 }
 
-void saveColumn(SettingsSession& session, std::string_view section, std::string_view name, const ColumnState& state) {
+void saveColumn(SettingsSession& session, std::string_view section, std::string_view name,
+                const ColumnState& state) {
   session.writeNumber(section, joined(name, "_show_yes"), state.shown ? 1 : 0);
   session.writeNumber(section, joined(name, "_width"), state.width);
 }
@@ -66,8 +70,8 @@ std::vector<ColumnState> loadColumns(SettingsSession& session, std::string_view 
   return states;
 }
 
-void saveColumns(SettingsSession& session, std::string_view section, std::span<const ColumnDef> columns,
-                 std::span<const ColumnState> states) {
+void saveColumns(SettingsSession& session, std::string_view section,
+                 std::span<const ColumnDef> columns, std::span<const ColumnState> states) {
   for (size_t i = 0; i < columns.size() && i < states.size(); ++i)
     saveColumn(session, section, columns[i].name, states[i]);
 }
@@ -82,20 +86,24 @@ PaneSize loadPane(SettingsSession& session, std::string_view section, std::strin
   return size;
 }
 
-void savePane(SettingsSession& session, std::string_view section, std::string_view prefix, const PaneSize& size) {
+void savePane(SettingsSession& session, std::string_view section, std::string_view prefix,
+              const PaneSize& size) {
   session.writeNumber(section, joined(prefix, "width"), size.width);
   session.writeNumber(section, joined(prefix, "height"), size.height);
 }
 
-WindowPlacement loadWindowPlacement(SettingsSession& session, std::string_view section, std::string_view prefix,
-                                    const WindowRect& present, int32_t defaultX, int32_t defaultY,
-                                    int32_t defaultWidth, int32_t defaultHeight) {
+WindowPlacement loadWindowPlacement(SettingsSession& session, std::string_view section,
+                                    std::string_view prefix, const WindowRect& present,
+                                    int32_t defaultX, int32_t defaultY, int32_t defaultWidth,
+                                    int32_t defaultHeight) {
   WindowPlacement placement;
-  placement.maximized = session.getNumber(section, joined(prefix, "window_position_maximized_yes"), 0) == 1;
+  placement.maximized =
+      session.getNumber(section, joined(prefix, "window_position_maximized_yes"), 0) == 1;
   WindowRect& r = placement.rect;
   r.width = present.width;
   r.height = present.height;
-  if (defaultWidth >= 0) r.width = session.getNumber(section, joined(prefix, "window_position_x_size"), defaultWidth);
+  if (defaultWidth >= 0)
+    r.width = session.getNumber(section, joined(prefix, "window_position_x_size"), defaultWidth);
   if (defaultHeight >= 0)
     r.height = session.getNumber(section, joined(prefix, "window_position_y_size"), defaultHeight);
   // Too small to grab: fall back to the present size, and never below 16.
@@ -106,9 +114,10 @@ WindowPlacement loadWindowPlacement(SettingsSession& session, std::string_view s
   return placement;
 }
 
-void saveWindowPlacement(SettingsSession& session, std::string_view section, std::string_view prefix,
-                         const WindowPlacement& placement) {
-  session.writeNumber(section, joined(prefix, "window_position_maximized_yes"), placement.maximized ? 1 : 0);
+void saveWindowPlacement(SettingsSession& session, std::string_view section,
+                         std::string_view prefix, const WindowPlacement& placement) {
+  session.writeNumber(section, joined(prefix, "window_position_maximized_yes"),
+                      placement.maximized ? 1 : 0);
   session.writeNumber(section, joined(prefix, "window_position_x"), placement.rect.x);
   session.writeNumber(section, joined(prefix, "window_position_y"), placement.rect.y);
   session.writeNumber(section, joined(prefix, "window_position_x_size"), placement.rect.width);

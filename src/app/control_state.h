@@ -48,12 +48,13 @@ struct ColumnState {
 
 // name + "_show_yes" (default shown) and name + "_width"; a stored width below 1 gives the default.
 ColumnState loadColumn(SettingsSession& session, std::string_view section, const ColumnDef& column);
-void saveColumn(SettingsSession& session, std::string_view section, std::string_view name, const ColumnState& state);
+void saveColumn(SettingsSession& session, std::string_view section, std::string_view name,
+                const ColumnState& state);
 std::vector<ColumnState> loadColumns(SettingsSession& session, std::string_view section,
                                      std::span<const ColumnDef> columns);
 // `states` holds one entry per column, in the same order.
-void saveColumns(SettingsSession& session, std::string_view section, std::span<const ColumnDef> columns,
-                 std::span<const ColumnState> states);
+void saveColumns(SettingsSession& session, std::string_view section,
+                 std::span<const ColumnDef> columns, std::span<const ColumnState> states);
 
 // A splitter pane: prefix + "width" and prefix + "height"; a stored 0 (or less) gives the default.
 struct PaneSize {
@@ -63,7 +64,8 @@ struct PaneSize {
 };
 PaneSize loadPane(SettingsSession& session, std::string_view section, std::string_view prefix,
                   int32_t defaultHeight, int32_t defaultWidth);
-void savePane(SettingsSession& session, std::string_view section, std::string_view prefix, const PaneSize& size);
+void savePane(SettingsSession& session, std::string_view section, std::string_view prefix,
+              const PaneSize& size);
 
 struct WindowRect {
   int32_t x = 0;
@@ -83,19 +85,20 @@ struct WindowPlacement {
 // "_y_size". `present` is the window's normal rectangle now; a negative default width or height
 // keeps the present one; a width or height below 16 becomes the present one (at least 16). The
 // place is not yet checked against the screen: see placeOnScreens.
-WindowPlacement loadWindowPlacement(SettingsSession& session, std::string_view section, std::string_view prefix,
-                                    const WindowRect& present, int32_t defaultX, int32_t defaultY,
-                                    int32_t defaultWidth, int32_t defaultHeight);
+WindowPlacement loadWindowPlacement(SettingsSession& session, std::string_view section,
+                                    std::string_view prefix, const WindowRect& present,
+                                    int32_t defaultX, int32_t defaultY, int32_t defaultWidth,
+                                    int32_t defaultHeight);
 // The caller skips this for a minimised window.
-void saveWindowPlacement(SettingsSession& session, std::string_view section, std::string_view prefix,
-                         const WindowPlacement& placement);
+void saveWindowPlacement(SettingsSession& session, std::string_view section,
+                         std::string_view prefix, const WindowPlacement& placement);
 
 // True when a window at `r` can be reached on `workArea`: its left is less than the area's right
 // edge + 10, its top less than the bottom edge + 10, its right and bottom at least the area's left
 // and top + 10, and its title bar (`captionHeight` high) not above the area.
 bool isOnWorkArea(const WindowRect& r, const WindowRect& workArea, int32_t captionHeight);
-// `wanted` when it is on one of the work areas (or there are none); otherwise the wanted size at the
-// present place, and when that is off every area too, at the top left of the first area.
+// `wanted` when it is on one of the work areas (or there are none); otherwise the wanted size at
+// the present place, and when that is off every area too, at the top left of the first area.
 WindowRect placeOnScreens(const WindowRect& wanted, const WindowRect& present,
                           std::span<const WindowRect> workAreas, int32_t captionHeight);
 

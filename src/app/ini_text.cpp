@@ -132,7 +132,8 @@ bool IniText::save(const std::string& storedPath) const {
 }
 
 bool IniText::findRaw(std::string_view section, std::string_view key, std::string_view& raw) const {
-  // Names are trimmed as set() trims them, so that a name with blanks around it finds what it wrote.
+  // Names are trimmed as set() trims them, so that a name with blanks around it finds what it
+  // wrote.
   section = trim(section);
   key = trim(key);
   LineScanner scan(text_);

@@ -18,7 +18,8 @@ std::string trimQuotedValue(std::string_view value) {
   while (b < e && (value[b] == ' ' || value[b] == '\t')) ++b;
   while (e > b && (value[e - 1] == ' ' || value[e - 1] == '\t')) --e;
   value = value.substr(b, e - b);
-  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    value = value.substr(1, value.size() - 2);
   return std::string(value);
 }
 
@@ -67,7 +68,8 @@ void JobRunner::runStep(JobHost& host, const std::string& command, SettingsSessi
 
 void runJob(const CommandLine& commandLine, JobHost& host) {
   if (!commandLine.hasJob || commandLine.jobPath.empty()) return;
-  static const std::string resolved = resolveJobPath(toStoredName(commandLine.jobPath), programFolder());
+  static const std::string resolved =
+      resolveJobPath(toStoredName(commandLine.jobPath), programFolder());
   JobRunner runner(resolved);
   runner.run(host);
 }

@@ -1,7 +1,8 @@
 // Job files: an initialisation file named on the command line with "-job:" whose sections
 // "step:1" .. "step:101" each hold a "command" ("db_node", "disk_new", "disk_update", "job_stop",
-// "exit", letter case ignored) and that command's keys. The runner reads the file afresh for every step and acts
-// through a JobHost, which the window and velmor-cli implement. A job file is never written.
+// "exit", letter case ignored) and that command's keys. The runner reads the file afresh for every
+// step and acts through a JobHost, which the window and velmor-cli implement. A job file is never
+// written.
 #pragma once
 
 #include <string>
@@ -20,15 +21,16 @@ public:
   virtual ~JobHost() = default;
   // "db_node": select the node with this node path in the tree.
   virtual void selectNode(const std::string& nodePath) = 0;
-  // "disk_new": check the request as the new-volume dialog does on OK and, when it passes, register a
-  // new volume into the selected cabinet. Returns the registration status (0 complete, 1 cancelled,
-  // 2 to 4 failed) or kJobRequestRefused; the host shows its own messages.
+  // "disk_new": check the request as the new-volume dialog does on OK and, when it passes, register
+  // a new volume into the selected cabinet. Returns the registration status (0 complete, 1
+  // cancelled, 2 to 4 failed) or kJobRequestRefused; the host shows its own messages.
   virtual int registerDisk(const JobDiskRequest& request) = 0;
   // "disk_update": brings the volume at volumeNodePath up to date with its medium (devicePath, or
   // the device it was registered from when empty), reading every file again with rehash. Returns
   // the update's status (0 replaced; else the volume was left as it was); the host shows its own
   // messages.
-  virtual int updateDisk(const std::string& volumeNodePath, const std::string& devicePath, bool rehash) = 0;
+  virtual int updateDisk(const std::string& volumeNodePath, const std::string& devicePath,
+                         bool rehash) = 0;
   // Renames the volume that the last registerDisk completed (its node follows in the tree).
   virtual void renameNewVolume(const std::string& name) = 0;
   // Shows the catalogue's present state in the file list after a registration.
@@ -38,12 +40,12 @@ public:
   virtual void requestExit() = 0;
 };
 
-// The path of a job file: absolute against the current folder; when no file is there and the path is
-// relative, the same path under `programFolder`. Stored form in and out.
+// The path of a job file: absolute against the current folder; when no file is there and the path
+// is relative, the same path under `programFolder`. Stored form in and out.
 std::string resolveJobPath(const std::string& given, const std::string& programFolder);
 
-// A value with blanks and tabs at both ends removed and then, when it is at least two characters long
-// and starts and ends with a double quote, those two quotes removed.
+// A value with blanks and tabs at both ends removed and then, when it is at least two characters
+// long and starts and ends with a double quote, those two quotes removed.
 std::string trimQuotedValue(std::string_view value);
 
 class JobRunner {
@@ -57,7 +59,7 @@ public:
   // stay alive for the call.
   void run(JobHost& host);
 
-  int stepNumber() const { return step_; }          // the last step examined
+  int stepNumber() const { return step_; }  // the last step examined
   const std::string& section() const { return section_; }
   bool stopped() const { return stop_; }
 

@@ -23,7 +23,8 @@ std::vector<std::string> loadRecentDatabases(SettingsSession& session) {
 void saveRecentDatabases(SettingsSession& session, const std::vector<std::string>& paths) {
   for (int n = 1; n <= kRecentDatabaseMax; ++n) {
     size_t i = static_cast<size_t>(n - 1);
-    session.writeText(kRecentSection, slotKey(n), i < paths.size() ? std::string_view(paths[i]) : std::string_view());
+    session.writeText(kRecentSection, slotKey(n),
+                      i < paths.size() ? std::string_view(paths[i]) : std::string_view());
   }
 }
 
@@ -35,8 +36,12 @@ void addRecentDatabase(std::vector<std::string>& paths, std::string_view path) {
   if (paths.size() > static_cast<size_t>(kRecentDatabaseMax)) paths.resize(kRecentDatabaseMax);
 }
 
-int32_t loadPreviewPages(SettingsSession& session) { return session.getNumber("Settings", "PreviewPages", 0); }
+int32_t loadPreviewPages(SettingsSession& session) {
+  return session.getNumber("Settings", "PreviewPages", 0);
+}
 
-void savePreviewPages(SettingsSession& session, int32_t pages) { session.writeNumber("Settings", "PreviewPages", pages); }
+void savePreviewPages(SettingsSession& session, int32_t pages) {
+  session.writeNumber("Settings", "PreviewPages", pages);
+}
 
 }  // namespace velmor

@@ -77,7 +77,8 @@ int64_t loadNumber(SettingsSession& session, std::string_view section, std::stri
       break;
     }
     case SettingKind::Flag:
-      if (equalsAsciiNoCase(storedText(session, section, key), setting.compareText)) value = setting.extra;
+      if (equalsAsciiNoCase(storedText(session, section, key), setting.compareText))
+        value = setting.extra;
       break;
     case SettingKind::Address: {
       uint32_t n;
@@ -98,11 +99,14 @@ void saveNumber(SettingsSession& session, std::string_view section, std::string_
       session.writeNumber(section, key, static_cast<int32_t>(value));
       break;
     case SettingKind::Boolean:
-      if (session.source().isProfile()) session.writeNumber(section, key, value != 0 ? 1 : 0);
-      else session.writeText(section, key, value != 0 ? "true" : "false");
+      if (session.source().isProfile())
+        session.writeNumber(section, key, value != 0 ? 1 : 0);
+      else
+        session.writeText(section, key, value != 0 ? "true" : "false");
       break;
     case SettingKind::Hex:
-      std::snprintf(buf, sizeof buf, "%lx", static_cast<unsigned long>(static_cast<uint32_t>(value)));
+      std::snprintf(buf, sizeof buf, "%lx",
+                    static_cast<unsigned long>(static_cast<uint32_t>(value)));
       session.writeText(section, key, buf);
       break;
     case SettingKind::Enumeration: {
@@ -115,8 +119,8 @@ void saveNumber(SettingsSession& session, std::string_view section, std::string_
       break;
     case SettingKind::Address: {
       uint32_t a = static_cast<uint32_t>(value);
-      std::snprintf(buf, sizeof buf, "%03u.%03u.%03u.%03u", a & 0xff, (a >> 8) & 0xff, (a >> 16) & 0xff,
-                    (a >> 24) & 0xff);
+      std::snprintf(buf, sizeof buf, "%03u.%03u.%03u.%03u", a & 0xff, (a >> 8) & 0xff,
+                    (a >> 16) & 0xff, (a >> 24) & 0xff);
       session.writeText(section, key, buf);
       break;
     }
@@ -160,13 +164,15 @@ void loadField(SettingsSession& session, std::string_view section, std::string_v
 
 void loadField(SettingsSession& session, std::string_view section, std::string_view key,
                const SettingDef& setting, int32_t& field) {
-  field = static_cast<int32_t>(loadNumber(session, section, key, setting, std::numeric_limits<int32_t>::min(),
+  field = static_cast<int32_t>(loadNumber(session, section, key, setting,
+                                          std::numeric_limits<int32_t>::min(),
                                           std::numeric_limits<int32_t>::max()));
 }
 
 void loadField(SettingsSession& session, std::string_view section, std::string_view key,
                const SettingDef& setting, uint32_t& field) {
-  field = static_cast<uint32_t>(loadNumber(session, section, key, setting, 0, std::numeric_limits<uint32_t>::max()));
+  field = static_cast<uint32_t>(
+      loadNumber(session, section, key, setting, 0, std::numeric_limits<uint32_t>::max()));
 }
 
 void saveField(SettingsSession& session, std::string_view section, std::string_view key,

@@ -44,9 +44,10 @@ struct SettingDef {
   const char* compareText = "";     // flag: the text that sets it
 };
 
-constexpr SettingDef makeSetting(SettingKind kind, const char* key, int64_t defNumber, const char* defText = "",
-                               int stringId = 0, int64_t extra = 0, std::span<const EnumName> names = {},
-                               const char* compareText = "") {
+constexpr SettingDef makeSetting(SettingKind kind, const char* key, int64_t defNumber,
+                                 const char* defText = "", int stringId = 0, int64_t extra = 0,
+                                 std::span<const EnumName> names = {},
+                                 const char* compareText = "") {
   SettingDef setting;
   setting.kind = kind;
   setting.key = key;
@@ -60,7 +61,8 @@ constexpr SettingDef makeSetting(SettingKind kind, const char* key, int64_t defN
 }
 
 template <class R>
-using SettingField = std::variant<std::string R::*, bool R::*, uint8_t R::*, int32_t R::*, uint32_t R::*>;
+using SettingField =
+    std::variant<std::string R::*, bool R::*, uint8_t R::*, int32_t R::*, uint32_t R::*>;
 
 template <class R>
 struct SettingRow {
@@ -69,7 +71,8 @@ struct SettingRow {
 };
 
 template <class R>
-constexpr SettingRow<R> textRow(const char* key, std::string R::*field, const char* def = "", int stringId = 0) {
+constexpr SettingRow<R> textRow(const char* key, std::string R::*field, const char* def = "",
+                                int stringId = 0) {
   return {makeSetting(SettingKind::Text, key, 0, def, stringId), field};
 }
 template <class R>
@@ -86,7 +89,8 @@ constexpr SettingRow<R> hexRow(const char* key, uint32_t R::*field, uint32_t def
   return {makeSetting(SettingKind::Hex, key, def), field};
 }
 template <class R>
-constexpr SettingRow<R> enumRow(const char* key, int32_t R::*field, std::span<const EnumName> names, int32_t def) {
+constexpr SettingRow<R> enumRow(const char* key, int32_t R::*field, std::span<const EnumName> names,
+                                int32_t def) {
   return {makeSetting(SettingKind::Enumeration, key, def, "", 0, 0, names), field};
 }
 template <class R>
@@ -94,8 +98,8 @@ constexpr SettingRow<R> boolRow(const char* key, bool R::*field, bool def) {
   return {makeSetting(SettingKind::Boolean, key, def ? 1 : 0), field};
 }
 template <class R>
-constexpr SettingRow<R> flagRow(const char* key, int32_t R::*field, const char* compareText, int32_t extra,
-                                int32_t def) {
+constexpr SettingRow<R> flagRow(const char* key, int32_t R::*field, const char* compareText,
+                                int32_t extra, int32_t def) {
   return {makeSetting(SettingKind::Flag, key, def, "", 0, extra, {}, compareText), field};
 }
 template <class R>
@@ -132,29 +136,31 @@ bool enumValue(std::span<const EnumName> names, std::string_view name, int32_t& 
 
 // Applies every row in order within an open session; the full key is `prefix` + the row's key.
 template <class R>
-void loadSettings(SettingsSession& session, std::string_view section, std::string_view prefix, R& record,
-                  std::span<const SettingRow<R>> rows) {
+void loadSettings(SettingsSession& session, std::string_view section, std::string_view prefix,
+                  R& record, std::span<const SettingRow<R>> rows) {
   std::string key;
   for (const SettingRow<R>& row : rows) {
     key.assign(prefix).append(row.setting.key);
-    std::visit([&](auto member) { loadField(session, section, key, row.setting, record.*member); }, row.field);
+    std::visit([&](auto member) { loadField(session, section, key, row.setting, record.*member); },
+               row.field);
   }
 }
 
 template <class R>
-void saveSettings(SettingsSession& session, std::string_view section, std::string_view prefix, const R& record,
-                  std::span<const SettingRow<R>> rows) {
+void saveSettings(SettingsSession& session, std::string_view section, std::string_view prefix,
+                  const R& record, std::span<const SettingRow<R>> rows) {
   std::string key;
   for (const SettingRow<R>& row : rows) {
     key.assign(prefix).append(row.setting.key);
-    std::visit([&](auto member) { saveField(session, section, key, row.setting, record.*member); }, row.field);
+    std::visit([&](auto member) { saveField(session, section, key, row.setting, record.*member); },
+               row.field);
   }
 }
 
 // One call: reads the store once (and stores back numbers that were found as texts in the profile).
 template <class R>
-void loadSettings(const SettingsSource& source, std::string_view section, std::string_view prefix, R& record,
-                  std::span<const SettingRow<R>> rows) {
+void loadSettings(const SettingsSource& source, std::string_view section, std::string_view prefix,
+                  R& record, std::span<const SettingRow<R>> rows) {
   SettingsSession session(source);
   loadSettings(session, section, prefix, record, rows);
   session.commit();

@@ -37,9 +37,12 @@ struct OutputRows {
       longRow("volume_capacity_total_width", &O::volumeCapacityTotalWidth, pick<Print>(0, 0)),
       longRow("volume_numberof_file_width", &O::volumeNumberofFileWidth, pick<Print>(1, 9)),
       longRow("volume_numberof_folder_width", &O::volumeNumberofFolderWidth, pick<Print>(1, 9)),
-      longRow("volume_registration_time_width", &O::volumeRegistrationTimeWidth, pick<Print>(1, 19)),
-      longRow("volume_registration_pc_device_width", &O::volumeRegistrationPcDeviceWidth, pick<Print>(1, 12)),
-      longRow("volume_description_storage_width", &O::volumeDescriptionStorageWidth, pick<Print>(1, 5)),
+      longRow("volume_registration_time_width", &O::volumeRegistrationTimeWidth,
+              pick<Print>(1, 19)),
+      longRow("volume_registration_pc_device_width", &O::volumeRegistrationPcDeviceWidth,
+              pick<Print>(1, 12)),
+      longRow("volume_description_storage_width", &O::volumeDescriptionStorageWidth,
+              pick<Print>(1, 5)),
       longRow("volume_description_width", &O::volumeDescriptionWidth, pick<Print>(1, 5)),
       // Export only; kept last so that the print table is this one without its final row.
       boolRow("filter_folder_only_yes", &O::filterFolderOnly, false),
@@ -65,8 +68,8 @@ bool saveRecord(const SettingsSource& source, const R& record) {
   return saveSettings(source, R::kSection, "", record, R::rows());
 }
 
-#define VELMOR_RECORD_IO(Type)                                                         \
-  void Type::load(const SettingsSource& source) { loadRecord(source, *this); }         \
+#define VELMOR_RECORD_IO(Type)                                                 \
+  void Type::load(const SettingsSource& source) { loadRecord(source, *this); } \
   bool Type::save(const SettingsSource& source) const { return saveRecord(source, *this); }
 
 }  // namespace
@@ -82,7 +85,8 @@ VELMOR_RECORD_IO(DatabaseIniSettings)
 
 std::span<const SettingRow<VolumeNewConfig>> VolumeNewConfig::rows() {
   using R = VolumeNewConfig;
-  static constexpr SettingRow<R> kRows[] = {boolRow("mode_stable_yes_else_speed", &R::modeStable, false)};
+  static constexpr SettingRow<R> kRows[] = {
+      boolRow("mode_stable_yes_else_speed", &R::modeStable, false)};
   return kRows;
 }
 VELMOR_RECORD_IO(VolumeNewConfig)
@@ -147,9 +151,11 @@ std::span<const SettingRow<DiffDialogSettings>> DiffDialogSettings::rows() {
       boolRow("subfolder_yes", &R::subfolders, true),
       boolRow("digest_yes", &R::digest, false),
       boolRow("examine_time_yes", &R::examineTime, false),
-      boolRow("examine_time_ignore_if_contents_equal_yes", &R::examineTimeIgnoreIfContentsEqual, true),
+      boolRow("examine_time_ignore_if_contents_equal_yes", &R::examineTimeIgnoreIfContentsEqual,
+              true),
       boolRow("examine_attribute_yes", &R::examineAttribute, false),
-      boolRow("examine_attribute_ignore_if_contents_equal_yes", &R::examineAttributeIgnoreIfContentsEqual, true),
+      boolRow("examine_attribute_ignore_if_contents_equal_yes",
+              &R::examineAttributeIgnoreIfContentsEqual, true),
       boolRow("listup_left_sole_include_newer_yes", &R::listupLeftSoleIncludeNewer, false),
       boolRow("listup_right_sole_include_newer_yes", &R::listupRightSoleIncludeNewer, false),
       boolRow("listup_file_yes", &R::listupFile, true),
@@ -179,7 +185,8 @@ VELMOR_RECORD_IO(SearchDialogSettings)
 
 // --- the output option pane and its two hosts
 
-const std::array<int32_t OutputOptions::*, OutputOptions::kFieldCount>& OutputOptions::widthFields() {
+const std::array<int32_t OutputOptions::*, OutputOptions::kFieldCount>&
+OutputOptions::widthFields() {
   static constexpr std::array<int32_t O::*, kFieldCount> kFields = {
       &O::volumePathWidth,
       &O::pathWidth,
@@ -204,7 +211,9 @@ const std::array<int32_t OutputOptions::*, OutputOptions::kFieldCount>& OutputOp
   return kFields;
 }
 
-std::span<const SettingRow<OutputOptions>> OutputOptions::exportRows() { return OutputRows<false>::rows; }
+std::span<const SettingRow<OutputOptions>> OutputOptions::exportRows() {
+  return OutputRows<false>::rows;
+}
 
 std::span<const SettingRow<OutputOptions>> OutputOptions::printRows() {
   std::span<const SettingRow<O>> all = OutputRows<true>::rows;
@@ -216,7 +225,8 @@ OutputOptions OutputOptions::printDefaults() { return defaultsOf(printRows()); }
 
 std::span<const SettingRow<ExportDialogSettings>> ExportDialogSettings::rows() {
   using R = ExportDialogSettings;
-  static constexpr SettingRow<R> kRows[] = {boolRow("media_file_yes_else_clipboard", &R::mediaFile, true)};
+  static constexpr SettingRow<R> kRows[] = {
+      boolRow("media_file_yes_else_clipboard", &R::mediaFile, true)};
   return kRows;
 }
 
@@ -278,7 +288,9 @@ std::span<const SettingRow<JobDiskRequest>> JobDiskRequest::rows() {
 
 // --- velmor-cli options
 
-bool settingKeyMatches(const SettingDef& setting, std::string_view key) { return equalsAsciiNoCase(setting.key, key); }
+bool settingKeyMatches(const SettingDef& setting, std::string_view key) {
+  return equalsAsciiNoCase(setting.key, key);
+}
 
 IniText settingTextAsFile(std::string_view key, std::string_view text) {
   IniText file;

@@ -1,7 +1,7 @@
 // Every group of settings the program keeps, as a plain record with its table of rows, so that a
 // window or velmor-cli loads or saves a whole section in one call. The defaults of a
-// default-constructed record are the table's defaults. Histories, column sets, pane sizes and window
-// placements of these sections are kept by app/control_state.h; their names are listed here.
+// default-constructed record are the table's defaults. Histories, column sets, pane sizes and
+// window placements of these sections are kept by app/control_state.h; their names are listed here.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +14,16 @@
 namespace velmor {
 
 // File list sort orders (the values double as the command identifiers of the sort menu).
-enum : int32_t { kSortByName = 32777, kSortBySize = 32778, kSortByTime = 32779, kSortByRegisterTime = 32786 };
-inline constexpr EnumName kSortOrderNames[] = {
-    {kSortByName, "name"}, {kSortBySize, "size"}, {kSortByTime, "time"}, {kSortByRegisterTime, "vol_register_time"}};
+enum : int32_t {
+  kSortByName = 32777,
+  kSortBySize = 32778,
+  kSortByTime = 32779,
+  kSortByRegisterTime = 32786
+};
+inline constexpr EnumName kSortOrderNames[] = {{kSortByName, "name"},
+                                               {kSortBySize, "size"},
+                                               {kSortByTime, "time"},
+                                               {kSortByRegisterTime, "vol_register_time"}};
 
 // Pane arrangements of the main window.
 enum : int32_t { kArrange1 = 0, kArrange1B = 1, kArrange2 = 2, kArrange3 = 3 };
@@ -35,10 +42,10 @@ struct ColumnDef {
 
 // Loads from / saves to the profile unless a source is given; load() stores back numbers that it
 // found written as texts. save() returns false when the store could not be written.
-#define VELMOR_SETTINGS_RECORD(Type)                                                             \
-  static std::span<const SettingRow<Type>> rows();                                               \
-  void load(const SettingsSource& source = SettingsSource::profile());                          \
-  bool save(const SettingsSource& source = SettingsSource::profile()) const;                    \
+#define VELMOR_SETTINGS_RECORD(Type)                                         \
+  static std::span<const SettingRow<Type>> rows();                           \
+  void load(const SettingsSource& source = SettingsSource::profile());       \
+  bool save(const SettingsSource& source = SettingsSource::profile()) const; \
   bool operator==(const Type&) const = default;
 
 // [database] in velmor.ini beside the program.
@@ -84,9 +91,9 @@ struct VolumeRestoreDialogNames {
 struct ArchiverDllDialogNames {
   static constexpr const char* kSection = "ArchiverDllDialog";
   static constexpr ColumnDef kColumns[] = {
-      {"dll_list_column_archiver_type", 40},        {"dll_list_column_archiver_name", 80},
-      {"dll_list_column_archiver_version", 60},     {"dll_list_column_module_path", 250},
-      {"dll_list_column_module_time", 110},         {"dll_list_column_module_file_version", 80},
+      {"dll_list_column_archiver_type", 40},         {"dll_list_column_archiver_name", 80},
+      {"dll_list_column_archiver_version", 60},      {"dll_list_column_module_path", 250},
+      {"dll_list_column_module_time", 110},          {"dll_list_column_module_file_version", 80},
       {"dll_list_column_module_product_version", 80}};
 };
 
@@ -105,7 +112,8 @@ struct MainFrameSettings {
   int32_t viewArrangeType = kArrange1B;
   bool toolbarShow = true;
   bool statusbarShow = true;
-  // The arrangement's name (the window position's prefix); "viewArrangeType_1B_" for an unknown one.
+  // The arrangement's name (the window position's prefix); "viewArrangeType_1B_" for an unknown
+  // one.
   const char* arrangementName() const;
   // The key prefix of a pane in the present arrangement ("viewArrangeType_1B_mainView_").
   std::string panePrefix(const PaneDefault& pane) const;
@@ -257,7 +265,8 @@ struct JobDiskRequest {
 // Sets the member whose row has `key` (ASCII case ignored) from a text in its file form, as a
 // velmor-cli option gives it; a text row takes the text as it is. False when no row has the key.
 template <class R>
-bool setSettingFromText(R& record, std::span<const SettingRow<R>> rows, std::string_view key, std::string_view text);
+bool setSettingFromText(R& record, std::span<const SettingRow<R>> rows, std::string_view key,
+                        std::string_view text);
 
 #undef VELMOR_SETTINGS_RECORD
 
@@ -268,7 +277,8 @@ bool settingKeyMatches(const SettingDef& setting, std::string_view key);
 IniText settingTextAsFile(std::string_view key, std::string_view text);
 
 template <class R>
-bool setSettingFromText(R& record, std::span<const SettingRow<R>> rows, std::string_view key, std::string_view text) {
+bool setSettingFromText(R& record, std::span<const SettingRow<R>> rows, std::string_view key,
+                        std::string_view text) {
   for (const SettingRow<R>& row : rows) {
     if (!settingKeyMatches(row.setting, key)) continue;
     if (auto* member = std::get_if<std::string R::*>(&row.field)) {
@@ -276,7 +286,8 @@ bool setSettingFromText(R& record, std::span<const SettingRow<R>> rows, std::str
       return true;
     }
     SettingsSession session(SettingsSource::file({}), settingTextAsFile(row.setting.key, text));
-    std::visit([&](auto m) { loadField(session, "x", row.setting.key, row.setting, record.*m); }, row.field);
+    std::visit([&](auto m) { loadField(session, "x", row.setting.key, row.setting, record.*m); },
+               row.field);
     return true;
   }
   return false;

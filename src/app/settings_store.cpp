@@ -13,7 +13,9 @@ namespace {
 
 StringLookup gStringLookup = nullptr;
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 // Leading blanks, sign and digits. Returns false when there are no digits; `overflow` tells that
 // the magnitude left 32 signed bits (the value is then clamped).
@@ -37,7 +39,8 @@ bool leadingDecimal(std::string_view s, int64_t& value, bool& overflow) {
   return digits > 0;
 }
 
-// A bare decimal number (what writeNumber puts into the profile): optional "-", digits, nothing else.
+// A bare decimal number (what writeNumber puts into the profile): optional "-", digits, nothing
+// else.
 bool isNumberValue(std::string_view raw) {
   size_t i = raw.size() > 1 && raw[0] == '-' ? 1 : 0;
   if (i >= raw.size()) return false;
@@ -90,7 +93,10 @@ bool parseHex(std::string_view s, uint32_t& out) {
   size_t digits = 0;
   for (; i < s.size(); ++i, ++digits) {
     char c = s[i];
-    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    int d = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                   : -1;
     if (d < 0) break;
     v = v * 16 + static_cast<uint64_t>(d);
     if (v > 0xffffffffULL) return false;
@@ -116,8 +122,10 @@ void SettingsSession::getText(std::string_view section, std::string_view key, st
   if (found && source_.isProfile() && isNumberValue(raw))
     found = false;  // a number value read as text: the wrong type
   if (!found) {
-    if (def.empty() && stringId != 0) target = lookupString(stringId);
-    else target.assign(def);
+    if (def.empty() && stringId != 0)
+      target = lookupString(stringId);
+    else
+      target.assign(def);
     return;
   }
   std::string_view value = unquoteValue(raw);
@@ -143,7 +151,8 @@ int32_t SettingsSession::getNumber(std::string_view section, std::string_view ke
   return value;
 }
 
-void SettingsSession::writeText(std::string_view section, std::string_view key, std::string_view value) {
+void SettingsSession::writeText(std::string_view section, std::string_view key,
+                                std::string_view value) {
   value = firstLineOf(value);
   if (source_.isProfile()) {
     std::string quoted;
@@ -166,7 +175,8 @@ bool SettingsSession::commit() {
   if (source_.path().empty()) return false;
   if (source_.isProfile()) {
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(toRealName(source_.path())).parent_path(), ec);
+    std::filesystem::create_directories(
+        std::filesystem::path(toRealName(source_.path())).parent_path(), ec);
   }
   if (!text_.save(source_.path())) return false;
   dirty_ = false;
@@ -178,8 +188,8 @@ void getProfileText(const SettingsSource& source, std::string_view section, std:
   SettingsSession(source).getText(section, key, def, stringId, target);
 }
 
-std::string getProfileText(const SettingsSource& source, std::string_view section, std::string_view key,
-                           std::string_view def, int stringId) {
+std::string getProfileText(const SettingsSource& source, std::string_view section,
+                           std::string_view key, std::string_view def, int stringId) {
   std::string target(def);
   getProfileText(source, section, key, def, target, stringId);
   return target;
@@ -192,16 +202,16 @@ bool writeProfileText(const SettingsSource& source, std::string_view section, st
   return session.commit();
 }
 
-int32_t getProfileNumber(const SettingsSource& source, std::string_view section, std::string_view key,
-                         int32_t def) {
+int32_t getProfileNumber(const SettingsSource& source, std::string_view section,
+                         std::string_view key, int32_t def) {
   SettingsSession session(source);
   int32_t value = session.getNumber(section, key, def);
   session.commit();
   return value;
 }
 
-bool writeProfileNumber(const SettingsSource& source, std::string_view section, std::string_view key,
-                        int32_t value) {
+bool writeProfileNumber(const SettingsSource& source, std::string_view section,
+                        std::string_view key, int32_t value) {
   SettingsSession session(source);
   session.writeNumber(section, key, value);
   return session.commit();

@@ -86,14 +86,14 @@ private:
 // The single-value operations: each reads the store afresh and writes it at once.
 void getProfileText(const SettingsSource& source, std::string_view section, std::string_view key,
                     std::string_view def, std::string& target, int stringId = 0);
-std::string getProfileText(const SettingsSource& source, std::string_view section, std::string_view key,
-                           std::string_view def = {}, int stringId = 0);
+std::string getProfileText(const SettingsSource& source, std::string_view section,
+                           std::string_view key, std::string_view def = {}, int stringId = 0);
 bool writeProfileText(const SettingsSource& source, std::string_view section, std::string_view key,
                       std::string_view value);
-int32_t getProfileNumber(const SettingsSource& source, std::string_view section, std::string_view key,
-                         int32_t def);
-bool writeProfileNumber(const SettingsSource& source, std::string_view section, std::string_view key,
-                        int32_t value);
+int32_t getProfileNumber(const SettingsSource& source, std::string_view section,
+                         std::string_view key, int32_t def);
+bool writeProfileNumber(const SettingsSource& source, std::string_view section,
+                        std::string_view key, int32_t value);
 
 // Number conversions shared by the settings table.
 // Leading blanks, an optional sign and decimal digits; the rest is ignored like "%ld" does. False

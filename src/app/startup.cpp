@@ -52,7 +52,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
   return parseCommandLine(args);
 }
 
-UiLanguage chooseLanguage(bool englishForced, const char* lcAll, const char* lcMessages, const char* lang) {
+UiLanguage chooseLanguage(bool englishForced, const char* lcAll, const char* lcMessages,
+                          const char* lang) {
   if (englishForced) return UiLanguage::English;
   const char* locale = nonEmpty(lcAll) ? lcAll : nonEmpty(lcMessages) ? lcMessages : lang;
   if (!nonEmpty(locale)) return UiLanguage::English;
@@ -65,7 +66,8 @@ UiLanguage chooseLanguage(bool englishForced, const char* lcAll, const char* lcM
 }
 
 UiLanguage chooseLanguage(bool englishForced) {
-  return chooseLanguage(englishForced, std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+  return chooseLanguage(englishForced, std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                        std::getenv("LANG"));
 }
 
 void setUiLanguage(UiLanguage language) { gLanguage = language; }

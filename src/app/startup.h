@@ -30,7 +30,8 @@ enum class UiLanguage { English, Japanese };
 // Japanese when the user's locale (LC_ALL, else LC_MESSAGES, else LANG) names the language "ja"
 // and English is not forced; English otherwise.
 UiLanguage chooseLanguage(bool englishForced);
-UiLanguage chooseLanguage(bool englishForced, const char* lcAll, const char* lcMessages, const char* lang);
+UiLanguage chooseLanguage(bool englishForced, const char* lcAll, const char* lcMessages,
+                          const char* lang);
 // The language chosen at start-up for the whole process (English until set).
 void setUiLanguage(UiLanguage language);
 UiLanguage uiLanguage();

@@ -25,8 +25,10 @@ constexpr int kExitUsage = 64;
 
 // Messages of the program that velmor-cli prints (the rest are the store's own texts).
 inline constexpr const char kTextPathMissing[] = "The path does not exist.";
-inline constexpr const char kTextCannotOpenDatabase[] = "Cannot open the database. Probably a misspelt path.";
-inline constexpr const char kTextCannotStore[] = "Cannot write to the database file. Cannot store data.";
+inline constexpr const char kTextCannotOpenDatabase[] =
+    "Cannot open the database. Probably a misspelt path.";
+inline constexpr const char kTextCannotStore[] =
+    "Cannot write to the database file. Cannot store data.";
 
 class Context;
 
@@ -109,9 +111,11 @@ std::string storedDiskPath(const std::string& typed);
 bool locateExisting(Context& context, const std::string& nodePath, NodeLocation& where);
 // Opens the database and finds the node a typed argument names (node gets its stored path);
 // prints why and returns false when any step fails.
-bool existingNode(Context& context, const std::string& typed, std::string& node, NodeLocation& where);
+bool existingNode(Context& context, const std::string& typed, std::string& node,
+                  NodeLocation& where);
 // As existingNode, for a node that must be a volume ("This is not a volume." otherwise).
-bool existingVolume(Context& context, const std::string& typed, std::string& node, NodeLocation& where);
+bool existingVolume(Context& context, const std::string& typed, std::string& node,
+                    NodeLocation& where);
 
 // ---- output
 

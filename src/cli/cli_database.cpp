@@ -87,11 +87,14 @@ bool locateExisting(Context& context, const std::string& nodePath, NodeLocation&
   return found;
 }
 
-bool existingNode(Context& context, const std::string& typed, std::string& node, NodeLocation& where) {
-  return context.openDatabase() && context.nodeArgument(typed, node) && locateExisting(context, node, where);
+bool existingNode(Context& context, const std::string& typed, std::string& node,
+                  NodeLocation& where) {
+  return context.openDatabase() && context.nodeArgument(typed, node) &&
+         locateExisting(context, node, where);
 }
 
-bool existingVolume(Context& context, const std::string& typed, std::string& node, NodeLocation& where) {
+bool existingVolume(Context& context, const std::string& typed, std::string& node,
+                    NodeLocation& where) {
   if (!existingNode(context, typed, node, where)) return false;
   // Only a regular file is a volume: a fifo or a link to a device is never opened as one.
   if (where.isVolume() && isVolumePath(where.diskPath)) return true;

@@ -107,15 +107,19 @@ int usageError(const Command& command, const std::string& reason) {
   return kExitUsage;
 }
 
-std::string printableName(std::string_view storedName) { return printableText(toRealName(storedName)); }
+std::string printableName(std::string_view storedName) {
+  return printableText(toRealName(storedName));
+}
 
 std::string printableText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char ch : text) {
     unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x20) appendStoredByte(out, c);
-    else out.push_back(ch);
+    if (c < 0x20)
+      appendStoredByte(out, c);
+    else
+      out.push_back(ch);
   }
   return out;
 }

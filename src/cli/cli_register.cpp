@@ -53,8 +53,8 @@ void printSkipped(const std::vector<SkippedPath>& skipped, size_t count) {
   message(std::string(kTextPathsSkipped) + std::to_string(count));
 }
 
-std::string runRegistration(Context& context, const std::string& cabinet, RegistrationRequest& request,
-                            int& status) {
+std::string runRegistration(Context& context, const std::string& cabinet,
+                            RegistrationRequest& request, int& status) {
   RegistrationSetup setup = registrationSetup();
 
   std::string text;
@@ -70,11 +70,13 @@ std::string runRegistration(Context& context, const std::string& cabinet, Regist
   printSkipped(skipped, skippedCount);
   if (!text.empty()) message(text);
   if (request.encryptedMembers != 0)
-    message(std::to_string(request.encryptedMembers) + " encrypted archive members listed by name.");
+    message(std::to_string(request.encryptedMembers) +
+            " encrypted archive members listed by name.");
   return name;
 }
 
-int runVolumeUpdate(Context& context, UpdateRequest& request, RequestAsker& asker, const UpdateSetup& setup) {
+int runVolumeUpdate(Context& context, UpdateRequest& request, RequestAsker& asker,
+                    const UpdateSetup& setup) {
   UpdateSummary summary;
   std::string text;
   int status = 0;

@@ -46,11 +46,12 @@ void printSkipped(const std::vector<SkippedPath>& skipped, size_t count);
 
 // Runs the registration into the cabinet (a node path that is a folder on disk) with a progress
 // line on the terminal, prints the run's message when it failed, and returns the final name.
-std::string runRegistration(Context& context, const std::string& cabinet, RegistrationRequest& request,
-                            int& status);
+std::string runRegistration(Context& context, const std::string& cabinet,
+                            RegistrationRequest& request, int& status);
 
 // Runs the update of a volume with a progress line on the terminal; prints why it failed, or the
 // floppy image line and the summary line. Returns the update's status (kUpdateDone: replaced).
-int runVolumeUpdate(Context& context, UpdateRequest& request, RequestAsker& asker, const UpdateSetup& setup);
+int runVolumeUpdate(Context& context, UpdateRequest& request, RequestAsker& asker,
+                    const UpdateSetup& setup);
 
 }  // namespace velmor::cli

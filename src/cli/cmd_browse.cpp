@@ -58,7 +58,9 @@ void field(const char* name, const std::string& value) {
   printLine(std::string(name) + ": " + printableText(value));
 }
 
-void field(const char* name, uint64_t value) { printLine(std::string(name) + ": " + std::to_string(value)); }
+void field(const char* name, uint64_t value) {
+  printLine(std::string(name) + ": " + std::to_string(value));
+}
 
 int runInfo(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
@@ -89,8 +91,10 @@ int runInfo(Context& context, const std::vector<std::string>& args) {
   field("used_bytes", v.usedBytes);
   field("used_files", v.usedFiles);
   field("used_folders", v.usedFolders);
-  if (v.errorType == kErrorTypeUnfinished) field("error_type", std::string("unfinished"));
-  else field("error_type", static_cast<uint64_t>(v.errorType));
+  if (v.errorType == kErrorTypeUnfinished)
+    field("error_type", std::string("unfinished"));
+  else
+    field("error_type", static_cast<uint64_t>(v.errorType));
   field("archive_type", static_cast<uint64_t>(v.archiveType));
   field("compress_type", static_cast<uint64_t>(v.compressType));
   field("medium_type", static_cast<uint64_t>(v.mediumType));

@@ -13,7 +13,8 @@ const Command kCheck{"check", "[NODE]", 207, runCheck};
 CommandRegistrar registerCheck(kCheck);
 
 // Every volume file at or below a node, as node paths in listing order.
-void collectVolumes(const MainDoc& doc, const std::string& nodePath, std::vector<std::string>& out) {
+void collectVolumes(const MainDoc& doc, const std::string& nodePath,
+                    std::vector<std::string>& out) {
   NodeLocation where = doc.locate(nodePath);
   if (where.kind == NodeLocation::InVolume) {
     if (where.isVolume()) out.push_back(nodePath);
@@ -34,10 +35,13 @@ int runCheck(Context& context, const std::vector<std::string>& args) {
   if (!parseArgs(args, {}, 0, 1, parsed, error)) return usageError(kCheck, error);
   if (!context.openDatabase()) return kExitFailed;
   std::string start = context.doc().rootNodePath();
-  if (!parsed.positional.empty() && !context.nodeArgument(parsed.positional[0], start)) return kExitFailed;
+  if (!parsed.positional.empty() && !context.nodeArgument(parsed.positional[0], start))
+    return kExitFailed;
   NodeLocation where = context.doc().locate(start);
-  if (where.kind == NodeLocation::Missing || (where.kind == NodeLocation::InVolume && !where.isVolume())) {
-    message(where.kind == NodeLocation::Missing ? kTextPathMissing : "This is not a volume or cabinet.");
+  if (where.kind == NodeLocation::Missing ||
+      (where.kind == NodeLocation::InVolume && !where.isVolume())) {
+    message(where.kind == NodeLocation::Missing ? kTextPathMissing
+                                                : "This is not a volume or cabinet.");
     return kExitFailed;
   }
 

@@ -21,26 +21,35 @@ constexpr int kExitInvalid = 2;
 // "examine", "ignore" or "ignore-if-equal" into the pair of switches of the Compare Options dialog.
 bool judgementMode(const std::string* text, bool& examine, bool& ignoreIfContentsEqual) {
   if (!text) return true;
-  if (*text == "examine") examine = true, ignoreIfContentsEqual = false;
-  else if (*text == "ignore") examine = false, ignoreIfContentsEqual = false;
-  else if (*text == "ignore-if-equal") examine = false, ignoreIfContentsEqual = true;
-  else return false;
+  if (*text == "examine")
+    examine = true, ignoreIfContentsEqual = false;
+  else if (*text == "ignore")
+    examine = false, ignoreIfContentsEqual = false;
+  else if (*text == "ignore-if-equal")
+    examine = false, ignoreIfContentsEqual = true;
+  else
+    return false;
   return true;
 }
 
 int runCompare(Context& context, const std::vector<std::string>& args);
-const Command kCompare{"compare",
-                       "LEFT RIGHT [--digest] [--time examine|ignore|ignore-if-equal] "
-                       "[--attr examine|ignore|ignore-if-equal] [--no-files] [--no-folders] [--no-subfolders]",
-                       80, runCompare};
+const Command kCompare{
+    "compare",
+    "LEFT RIGHT [--digest] [--time examine|ignore|ignore-if-equal] "
+    "[--attr examine|ignore|ignore-if-equal] [--no-files] [--no-folders] [--no-subfolders]",
+    80, runCompare};
 CommandRegistrar registerCompare(kCompare);
 
 int runCompare(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
   if (!parseArgs(args,
-                 {{"--digest", false}, {"--time", true}, {"--attr", true}, {"--no-files", false},
-                  {"--no-folders", false}, {"--no-subfolders", false}},
+                 {{"--digest", false},
+                  {"--time", true},
+                  {"--attr", true},
+                  {"--no-files", false},
+                  {"--no-folders", false},
+                  {"--no-subfolders", false}},
                  2, 2, parsed, error)) {
     usageError(kCompare, error);
     return kExitInvalid;
@@ -50,7 +59,8 @@ int runCompare(Context& context, const std::vector<std::string>& args) {
   options.listupFile = !parsed.has("--no-files");
   options.listupFolder = !parsed.has("--no-folders");
   options.subfolders = !parsed.has("--no-subfolders");
-  if (!judgementMode(parsed.value("--time"), options.examineTime, options.examineTimeIgnoreIfContentsEqual)) {
+  if (!judgementMode(parsed.value("--time"), options.examineTime,
+                     options.examineTimeIgnoreIfContentsEqual)) {
     usageError(kCompare, "--time takes examine, ignore or ignore-if-equal");
     return kExitInvalid;
   }
@@ -80,8 +90,8 @@ int runCompare(Context& context, const std::vector<std::string>& args) {
 
   CompareLinePrinter sink;
   CompareResults results;
-  CompareOutcome outcome =
-      velmor::runCompare(sides[0], sides[1], options, needsDatabase ? &context.doc() : nullptr, results, sink);
+  CompareOutcome outcome = velmor::runCompare(
+      sides[0], sides[1], options, needsDatabase ? &context.doc() : nullptr, results, sink);
   if (outcome == CompareOutcome::InvalidSide) return kExitInvalid;
   if (outcome == CompareOutcome::Stopped) return kExitDifferent;
   return sink.different() ? kExitDifferent : kExitSame;

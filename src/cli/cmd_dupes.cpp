@@ -38,11 +38,13 @@ int runDupes(Context& context, const std::vector<std::string>& args) {
     return usageError(kDupes, error);
   uint64_t minimum = 1;
   if (const std::string* text = parsed.value("--min-size"); text && !parseByteCount(*text, minimum))
-    return usageError(kDupes, "--min-size takes a byte count: digits with K, M, G or T (powers of 1024)");
+    return usageError(kDupes,
+                      "--min-size takes a byte count: digits with K, M, G or T (powers of 1024)");
 
   if (!context.openDatabase()) return kExitFailed;
   std::string start = context.doc().rootNodePath();
-  if (!parsed.positional.empty() && !context.nodeArgument(parsed.positional[0], start)) return kExitFailed;
+  if (!parsed.positional.empty() && !context.nodeArgument(parsed.positional[0], start))
+    return kExitFailed;
   if (!context.doc().pathExists(start)) {
     message(kTextPathMissing);
     return kExitFailed;
@@ -59,7 +61,8 @@ int runDupes(Context& context, const std::vector<std::string>& args) {
   }
   if (summary.stopped) return kExitFailed;
   if (summary.unreadable)
-    message(std::to_string(summary.unreadable) + " volume file(s) could not be read and were left out.");
+    message(std::to_string(summary.unreadable) +
+            " volume file(s) could not be read and were left out.");
 
   static char buffer[1 << 16];
   std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
@@ -72,11 +75,13 @@ int runDupes(Context& context, const std::vector<std::string>& args) {
     } else {
       char heading[96];
       if (group.probable)
-        std::snprintf(heading, sizeof heading, "%llu\t%zu\t%llu\tprobable\n", static_cast<unsigned long long>(group.size),
-                      group.files.size(), static_cast<unsigned long long>(group.wastedBytes()));
+        std::snprintf(heading, sizeof heading, "%llu\t%zu\t%llu\tprobable\n",
+                      static_cast<unsigned long long>(group.size), group.files.size(),
+                      static_cast<unsigned long long>(group.wastedBytes()));
       else
-        std::snprintf(heading, sizeof heading, "%llu\t%zu\t%llu\t%08x\n", static_cast<unsigned long long>(group.size),
-                      group.files.size(), static_cast<unsigned long long>(group.wastedBytes()), group.digest);
+        std::snprintf(heading, sizeof heading, "%llu\t%zu\t%llu\t%08x\n",
+                      static_cast<unsigned long long>(group.size), group.files.size(),
+                      static_cast<unsigned long long>(group.wastedBytes()), group.digest);
       if (g) text.push_back('\n');
       text.append(heading);
       // Node paths in stored form, so that each can be given back to another command.

@@ -11,7 +11,8 @@ namespace velmor::cli {
 namespace {
 
 constexpr const char kTextNameTaken[] = "A cabinet or volume of that name already exists.";
-constexpr const char kTextBadName[] = "The name is not usable: it is empty, \".\", \"..\" or holds \"/\".";
+constexpr const char kTextBadName[] =
+    "The name is not usable: it is empty, \".\", \"..\" or holds \"/\".";
 
 int runMkcab(Context& context, const std::vector<std::string>& args);
 int runRm(Context& context, const std::vector<std::string>& args);
@@ -23,7 +24,8 @@ const Command kMkcab{"mkcab", "PARENT NAME", 30, runMkcab};
 const Command kRm{"rm", "NODE", 40, runRm};
 const Command kRename{"rename", "NODE NAME", 50, runRename};
 const Command kComment{"comment", "NODE TEXT", 80, runComment};
-const Command kDescribe{"describe", "VOLUME [--storage TEXT] [--description TEXT]", 90, runDescribe};
+const Command kDescribe{"describe", "VOLUME [--storage TEXT] [--description TEXT]", 90,
+                        runDescribe};
 CommandRegistrar registerMkcab(kMkcab);
 CommandRegistrar registerRm(kRm);
 CommandRegistrar registerRename(kRename);
@@ -133,9 +135,14 @@ int runComment(Context& context, const std::vector<std::string>& args) {
     return kExitFailed;
   }
   switch (context.doc().setComment(node, parsed.positional[1])) {
-    case 0: return kExitDone;
-    case 1: message(kTextCommentTooLong); return kExitFailed;
-    default: message(writeFailureText(kTextCannotStore)); return kExitFailed;
+    case 0:
+      return kExitDone;
+    case 1:
+      message(kTextCommentTooLong);
+      return kExitFailed;
+    default:
+      message(writeFailureText(kTextCannotStore));
+      return kExitFailed;
   }
   return kExitDone;
 }

@@ -93,7 +93,8 @@ int writeSfv(ExportJob& job) {
   int result = job.walk.run(job.node, job.options, writer, job.sink);
   if (!writer.finish()) result = kMsgExportStopped;
   if (writer.withoutDigest() > 0)
-    message("velmor-cli: " + std::to_string(writer.withoutDigest()) + " files without a digest left out");
+    message("velmor-cli: " + std::to_string(writer.withoutDigest()) +
+            " files without a digest left out");
   return result;
 }
 
@@ -110,16 +111,14 @@ void textPreset(OutputOptions& options) {
 
 struct ExportFormat {
   std::string_view name;
-  bool fileOnly;                          // needs --output FILE
+  bool fileOnly;                           // needs --output FILE
   void (*preset)(OutputOptions& options);  // before the --KEY VALUE options; may be null
   int (*write)(ExportJob& job);
 };
 
 constexpr ExportFormat kFormats[] = {
-    {"csv", false, nullptr, writeLines},
-    {"text", false, textPreset, writeLines},
-    {"sqlite", true, nullptr, writeSqlite},
-    {"jsonl", false, nullptr, writeJsonLines},
+    {"csv", false, nullptr, writeLines},    {"text", false, textPreset, writeLines},
+    {"sqlite", true, nullptr, writeSqlite}, {"jsonl", false, nullptr, writeJsonLines},
     {"sfv", false, sfvPreset, writeSfv},
 };
 
@@ -136,10 +135,12 @@ std::string formatNames() {
 }
 
 int runExport(Context& context, const std::vector<std::string>& args);
-const Command kExport{"export", "NODE [--format csv|text|sqlite|jsonl|sfv] [--output FILE|-] [--KEY VALUE ...] "
-                                "(keys of [ExportDialog]: --subfolder_yes 0, --field_delimiter ';', "
-                                "--file_name_width 10 ...)",
-                      210, runExport};
+const Command kExport{
+    "export",
+    "NODE [--format csv|text|sqlite|jsonl|sfv] [--output FILE|-] [--KEY VALUE ...] "
+    "(keys of [ExportDialog]: --subfolder_yes 0, --field_delimiter ';', "
+    "--file_name_width 10 ...)",
+    210, runExport};
 CommandRegistrar registerExport(kExport);
 
 int runExport(Context& context, const std::vector<std::string>& args) {
@@ -157,7 +158,8 @@ int runExport(Context& context, const std::vector<std::string>& args) {
   if (format->preset) format->preset(options);
   for (const auto& [option, value] : parsed.options) {
     if (option == "--output" || option == "--format") continue;
-    if (!setSettingFromText(options, OutputOptions::exportRows(), std::string_view(option).substr(2), value))
+    if (!setSettingFromText(options, OutputOptions::exportRows(),
+                            std::string_view(option).substr(2), value))
       return usageError(kExport, "unknown option " + option);
   }
 
@@ -170,7 +172,8 @@ int runExport(Context& context, const std::vector<std::string>& args) {
   // The output file is checked and confirmed before anything is written.
   const std::string* output = parsed.value("--output");
   bool toFile = output && *output != "-";
-  if (format->fileOnly && !toFile) return usageError(kExport, std::string(format->name) + " needs --output FILE");
+  if (format->fileOnly && !toFile)
+    return usageError(kExport, std::string(format->name) + " needs --output FILE");
   FileExportOutput file;
   std::string path;
   if (toFile) {
@@ -193,7 +196,8 @@ int runExport(Context& context, const std::vector<std::string>& args) {
   ExportWalk walk(context.doc());
   ToolStatus status;
   StatusSink sink(status, walk);
-  ExportJob job{walk, sink, node, options, toFile ? static_cast<ExportOutput&>(file) : stream, path, {}};
+  ExportJob job{walk, sink, node, options, toFile ? static_cast<ExportOutput&>(file) : stream,
+                path, {}};
   int result = format->write(job);
   bool written = toFile ? format->fileOnly || file.close() : std::fflush(stdout) == 0;
   if (!job.failure.empty()) {

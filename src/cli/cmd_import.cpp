@@ -19,7 +19,9 @@ public:
     message(text);
   }
   void showWarning(const std::string& text) override { message(text); }
-  void imported(const std::string&, const std::string& name) override { printLine(printableName(name)); }
+  void imported(const std::string&, const std::string& name) override {
+    printLine(printableName(name));
+  }
   void converted(const std::string& sourcePath, const std::string&, uint64_t unmappable) override {
     std::string text = "Converted from CP932: " + toRealName(sourcePath);
     if (unmappable != 0)
@@ -75,14 +77,16 @@ int runImport(Context& context, const std::vector<std::string>& args) {
   if (!parseArgs(args, {{"--windows-db", true}}, 1, static_cast<size_t>(-1), parsed, error))
     return usageError(kImport, error);
   const bool windowsDb = parsed.value("--windows-db") != nullptr;
-  if (windowsDb && parsed.positional.size() != 1) return usageError(kImport, "--windows-db takes one CABINET");
+  if (windowsDb && parsed.positional.size() != 1)
+    return usageError(kImport, "--windows-db takes one CABINET");
   if (!windowsDb && parsed.positional.size() < 2) return usageError(kImport, "missing FILE");
   if (!context.openDatabase()) return kExitFailed;
   if (windowsDb) return runWindowsDatabase(context, parsed);
   std::string cabinet;
   if (!cabinetArgument(context, parsed.positional[0], cabinet)) return kExitFailed;
   std::vector<std::string> files;
-  for (size_t i = 1; i < parsed.positional.size(); ++i) files.push_back(storedDiskPath(parsed.positional[i]));
+  for (size_t i = 1; i < parsed.positional.size(); ++i)
+    files.push_back(storedDiskPath(parsed.positional[i]));
   PrintingReporter reporter(/*skipsFail=*/true);
   importVolumeFiles(context.doc(), cabinet, files, reporter);
   return reporter.failed() ? kExitFailed : kExitDone;

@@ -21,10 +21,12 @@ CommandRegistrar registerIndex(kIndex);
 int runIndex(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
-  if (!parseArgs(args, {{"--rebuild", false}}, 0, 1, parsed, error)) return usageError(kIndex, error);
+  if (!parseArgs(args, {{"--rebuild", false}}, 0, 1, parsed, error))
+    return usageError(kIndex, error);
   if (!context.openDatabase()) return kExitFailed;
   std::string start = context.doc().rootNodePath();
-  if (!parsed.positional.empty() && !context.nodeArgument(parsed.positional[0], start)) return kExitFailed;
+  if (!parsed.positional.empty() && !context.nodeArgument(parsed.positional[0], start))
+    return kExitFailed;
   if (!context.doc().pathExists(start)) {
     message(kTextPathMissing);
     return kExitFailed;
@@ -40,7 +42,8 @@ int runIndex(Context& context, const std::vector<std::string>& args) {
   };
   bool cancelled = false;
   observer.keepGoing = [&] { return !(cancelled = cancelled || progress.cancelPoll()); };
-  const IndexPassResult result = refreshIndex(context.doc(), index, start, parsed.has("--rebuild"), observer);
+  const IndexPassResult result =
+      refreshIndex(context.doc(), index, start, parsed.has("--rebuild"), observer);
   if (result.stopped || index.unwritable()) return kExitFailed;
   progress.setMainPosition(100);
   std::printf("%zu volumes indexed, %zu already current%s\n", result.built, result.current,

@@ -83,7 +83,8 @@ public:
     if (context_.doc().rename(selected_, newName_, stored)) {
       newName_ = stored;
     } else {
-      message("velmor-cli: cannot rename " + printableName(newName_) + " to " + printableName(stored));
+      message("velmor-cli: cannot rename " + printableName(newName_) + " to " +
+              printableName(stored));
       failed_ = true;
     }
   }

@@ -19,8 +19,12 @@ int runRegister(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
   if (!parseArgs(args,
-                 {{"--no-subfolders", false}, {"--archives", false}, {"--sfx", false},
-                  {"--digest", false}, {"--image", false}, {"--user", true},
+                 {{"--no-subfolders", false},
+                  {"--archives", false},
+                  {"--sfx", false},
+                  {"--digest", false},
+                  {"--image", false},
+                  {"--user", true},
                   {"--password-stdin", false}},
                  2, 2, parsed, error))
     return usageError(kRegister, error);

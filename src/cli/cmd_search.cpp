@@ -52,11 +52,16 @@ bool parseFields(const std::string& list, KeywordFields& fields, std::string& er
     size_t end = list.find(',', start);
     if (end == std::string::npos) end = list.size();
     std::string word = list.substr(start, end - start);
-    if (word == "name") fields.fileName = true;
-    else if (word == "folder") fields.folderName = true;
-    else if (word == "comment") fields.fileComment = true;
-    else if (word == "label") fields.volumeLabel = true;
-    else if (word == "description") fields.description = true;
+    if (word == "name")
+      fields.fileName = true;
+    else if (word == "folder")
+      fields.folderName = true;
+    else if (word == "comment")
+      fields.fileComment = true;
+    else if (word == "label")
+      fields.volumeLabel = true;
+    else if (word == "description")
+      fields.description = true;
     else {
       error = "unknown field '" + word + "' (name, folder, comment, label, description)";
       return false;
@@ -72,8 +77,9 @@ size_t columns(std::string_view text) {
   size_t n = 0;
   for (size_t i = 0; i < text.size();) {
     uint32_t cp = nextCodePoint(text, i);
-    bool wide = (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
-                (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
+    bool wide = (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) ||
+                (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+                (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
                 (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp < 0x110000);
     n += wide ? 2 : 1;
   }
@@ -82,31 +88,41 @@ size_t columns(std::string_view text) {
 
 // "velmor-cli: query: at character N, expected ...", the query and a caret under the place.
 int queryError(const std::string& query, const QueryError& error) {
-  std::fprintf(stderr, "velmor-cli: query: at character %zu, %s\n", error.position, error.expectedText().c_str());
+  std::fprintf(stderr, "velmor-cli: query: at character %zu, %s\n", error.position,
+               error.expectedText().c_str());
   size_t offset = 0;
-  for (size_t chars = 1; offset < query.size() && chars < error.position; ++chars) nextCodePoint(query, offset);
+  for (size_t chars = 1; offset < query.size() && chars < error.position; ++chars)
+    nextCodePoint(query, offset);
   std::string shown = printableText(query);
   if (shown == query && query.find('\t') == std::string::npos)
-    std::fprintf(stderr, "  %s\n  %s^\n", query.c_str(), std::string(columns(std::string_view(query).substr(0, offset)), ' ').c_str());
+    std::fprintf(stderr, "  %s\n  %s^\n", query.c_str(),
+                 std::string(columns(std::string_view(query).substr(0, offset)), ' ').c_str());
   return kExitUsage;
 }
 
 int runSearch(Context& context, const std::vector<std::string>& args);
-const Command kSearch{"search", "KEYWORD | --query EXPR [--in NODE] [--subfolders|--no-subfolders] "
-                                "[--fields name,folder,comment,label,description] [--no-index]",
+const Command kSearch{"search",
+                      "KEYWORD | --query EXPR [--in NODE] [--subfolders|--no-subfolders] "
+                      "[--fields name,folder,comment,label,description] [--no-index]",
                       200, runSearch};
 CommandRegistrar registerSearch(kSearch);
 
 int runSearch(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
-  if (!parseArgs(args, {{"--in", true}, {"--subfolders", false}, {"--no-subfolders", false}, {"--fields", true},
-                  {"--no-index", false}, {"--query", true}},
+  if (!parseArgs(args,
+                 {{"--in", true},
+                  {"--subfolders", false},
+                  {"--no-subfolders", false},
+                  {"--fields", true},
+                  {"--no-index", false},
+                  {"--query", true}},
                  0, 1, parsed, error))
     return usageError(kSearch, error);
   const std::string* query = parsed.value("--query");
   if ((query != nullptr) == (parsed.positional.size() == 1))
-    return usageError(kSearch, query ? "a KEYWORD and --query: give one of them" : "a KEYWORD or --query EXPR is needed");
+    return usageError(kSearch, query ? "a KEYWORD and --query: give one of them"
+                                     : "a KEYWORD or --query EXPR is needed");
   // A query that cannot run is refused before the database is read.
   ParsedQuery parsedQuery;
   if (query) {
@@ -117,7 +133,8 @@ int runSearch(Context& context, const std::vector<std::string>& args) {
   SearchDialogSettings settings;
   settings.load();
   KeywordFields fields = KeywordFields::fromSettings(settings);
-  if (const std::string* list = parsed.value("--fields"); list && !parseFields(*list, fields, error))
+  if (const std::string* list = parsed.value("--fields");
+      list && !parseFields(*list, fields, error))
     return usageError(kSearch, error);
   bool subfolders = settings.subfolders;
   for (const auto& [option, value] : parsed.options) {
@@ -127,7 +144,8 @@ int runSearch(Context& context, const std::vector<std::string>& args) {
 
   if (!context.openDatabase()) return kExitFailed;
   std::string start = context.doc().rootNodePath();
-  if (const std::string* in = parsed.value("--in"); in && !context.nodeArgument(*in, start)) return kExitFailed;
+  if (const std::string* in = parsed.value("--in"); in && !context.nodeArgument(*in, start))
+    return kExitFailed;
 
   KeywordCriteria keywordCriteria(context.doc());
   QueryCriteria queryCriteria(context.doc());

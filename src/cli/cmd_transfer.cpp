@@ -23,7 +23,8 @@ public:
     // A folder cannot replace a file or be replaced by one: the dialog offers only quit.
     if (source.isFolder() != destination.isFolder() || !isTerminal(0)) return kDecisionQuit;
     for (;;) {
-      std::fputs("[o]verwrite, overwrite [a]ll, [s]kip, skip a[l]l, [q]uit copying (default q): ", stderr);
+      std::fputs("[o]verwrite, overwrite [a]ll, [s]kip, skip a[l]l, [q]uit copying (default q): ",
+                 stderr);
       std::fflush(stderr);
       std::string answer;
       if (!std::getline(std::cin, answer)) return kDecisionQuit;
@@ -49,7 +50,8 @@ private:
   bool shown_ = false;
 };
 
-int runTransfer(Context& context, const std::vector<std::string>& args, const Command& command, bool move) {
+int runTransfer(Context& context, const std::vector<std::string>& args, const Command& command,
+                bool move) {
   ParsedArgs parsed;
   std::string error;
   if (!parseArgs(args, {}, 2, 2, parsed, error)) return usageError(command, error);
@@ -57,7 +59,8 @@ int runTransfer(Context& context, const std::vector<std::string>& args, const Co
   NodeLocation sourceWhere, targetWhere;
   if (!context.openDatabase() || !context.nodeArgument(parsed.positional[0], source) ||
       !context.nodeArgument(parsed.positional[1], target) ||
-      !locateExisting(context, source, sourceWhere) || !locateExisting(context, target, targetWhere))
+      !locateExisting(context, source, sourceWhere) ||
+      !locateExisting(context, target, targetWhere))
     return kExitFailed;
   if (!sourceWhere.isVolume() && sourceWhere.kind != NodeLocation::DiskFolder) {
     message("This is not a cabinet or a volume.");
@@ -86,8 +89,12 @@ const Command kMv{"mv", "NODE CABINET", 70, runMv};
 CommandRegistrar registerCp(kCp);
 CommandRegistrar registerMv(kMv);
 
-int runCp(Context& context, const std::vector<std::string>& args) { return runTransfer(context, args, kCp, false); }
-int runMv(Context& context, const std::vector<std::string>& args) { return runTransfer(context, args, kMv, true); }
+int runCp(Context& context, const std::vector<std::string>& args) {
+  return runTransfer(context, args, kCp, false);
+}
+int runMv(Context& context, const std::vector<std::string>& args) {
+  return runTransfer(context, args, kMv, true);
+}
 
 }  // namespace
 

@@ -14,14 +14,19 @@ namespace velmor::cli {
 namespace {
 
 int runUpdate(Context& context, const std::vector<std::string>& args);
-const Command kUpdate{"update", "VOLUME [PATH] [--rehash] [--changes] [--user NAME] [--password-stdin]", 6,
+const Command kUpdate{"update",
+                      "VOLUME [PATH] [--rehash] [--changes] [--user NAME] [--password-stdin]", 6,
                       runUpdate};
 CommandRegistrar registerUpdate(kUpdate);
 
 int runUpdate(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
-  if (!parseArgs(args, {{"--rehash", false}, {"--changes", false}, {"--user", true}, {"--password-stdin", false}},
+  if (!parseArgs(args,
+                 {{"--rehash", false},
+                  {"--changes", false},
+                  {"--user", true},
+                  {"--password-stdin", false}},
                  1, 2, parsed, error))
     return usageError(kUpdate, error);
 
@@ -31,7 +36,8 @@ int runUpdate(Context& context, const std::vector<std::string>& args) {
   if (parsed.positional.size() < 2) {
     VolumeDoc volume;
     volume.readHeader(where.diskPath);
-    if (isWindowsDevicePath(volume.device)) return usageError(kUpdate, windowsDeviceMessage(volume.device));
+    if (isWindowsDevicePath(volume.device))
+      return usageError(kUpdate, windowsDeviceMessage(volume.device));
   }
   UpdateRequest request;
   request.volumeNodePath = node;
@@ -50,8 +56,8 @@ int runUpdate(Context& context, const std::vector<std::string>& args) {
   CompareLinePrinter printer(true);
   if (parsed.has("--changes")) {
     setup.beforeReplace = [&](const std::string& oldNode, const std::string& newNode) {
-      velmor::runCompare({true, oldNode}, {true, newNode}, updateChangeOptions(), &context.doc(), changes,
-                         printer);
+      velmor::runCompare({true, oldNode}, {true, newNode}, updateChangeOptions(), &context.doc(),
+                         changes, printer);
     };
   }
   const std::string* user = parsed.value("--user");

@@ -37,7 +37,8 @@ int runVerify(Context& context, const std::vector<std::string>& args) {
   std::string node;
   NodeLocation where;
   if (!existingVolume(context, parsed.positional[0], node, where)) return kExitUnreadable;
-  std::string device = parsed.positional.size() > 1 ? storedDiskPath(parsed.positional[1]) : std::string();
+  std::string device =
+      parsed.positional.size() > 1 ? storedDiskPath(parsed.positional[1]) : std::string();
   if (device.empty()) {
     VolumeDoc volume;
     volume.readHeader(where.diskPath);

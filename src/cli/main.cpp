@@ -13,9 +13,10 @@ void printUsage(std::FILE* out) {
   std::fputs("usage: velmor-cli [--db HOME] COMMAND ...\n", out);
   for (const velmor::cli::Command& command : velmor::cli::commandTable())
     std::fprintf(out, "  %s %s\n", command.name, command.usage);
-  std::fputs("Node paths are written as in the program ('\\DATABASE\\Cabinet\\Disk 01'); a path that\n"
-             "does not begin with a backslash is a path on disk.\n",
-             out);
+  std::fputs(
+      "Node paths are written as in the program ('\\DATABASE\\Cabinet\\Disk 01'); a path that\n"
+      "does not begin with a backslash is a path on disk.\n",
+      out);
 }
 
 }  // namespace
@@ -36,8 +37,9 @@ int main(int argc, char** argv) {
       at += 2;
       continue;
     }
-    std::fprintf(stderr, "velmor-cli: %s\n", option == "--db" ? "option --db needs a folder"
-                                                               : ("unknown option " + option).c_str());
+    std::fprintf(
+        stderr, "velmor-cli: %s\n",
+        option == "--db" ? "option --db needs a folder" : ("unknown option " + option).c_str());
     printUsage(stderr);
     return velmor::cli::kExitUsage;
   }

@@ -123,8 +123,10 @@ uint64_t BlockReader::length() const {
 BlockWriter::BlockWriter(size_t bufferBytes) : capacity_(bufferBytes < 4096 ? 4096 : bufferBytes) {}
 
 BlockWriter::~BlockWriter() {
-  if (!tempPath_.empty()) abandon();
-  else close();
+  if (!tempPath_.empty())
+    abandon();
+  else
+    close();
 }
 
 bool BlockWriter::fail(int err) {
@@ -229,7 +231,8 @@ bool BlockWriter::writeAt(uint64_t offset, std::string_view bytes) {
   if (!flush()) return false;
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+    ssize_t put =
+        ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (put < 0) {
       if (errno == EINTR) continue;
       return fail(errno);

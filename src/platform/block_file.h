@@ -81,10 +81,11 @@ private:
   std::string targetPath_;  // real name of its target
 };
 
-// Creates an empty file beside targetPath, named as a replacement is (so that a listing of a cabinet
-// skips it and a killed process's leftover is known for one), with the target's mode bits; tempPath
-// gets its stored path. For a replacement written through other writers and put in place with
-// commitReplacement (platform/fs.h). false when the target is missing or the folder not writable.
+// Creates an empty file beside targetPath, named as a replacement is (so that a listing of a
+// cabinet skips it and a killed process's leftover is known for one), with the target's mode bits;
+// tempPath gets its stored path. For a replacement written through other writers and put in place
+// with commitReplacement (platform/fs.h). false when the target is missing or the folder not
+// writable.
 bool createReplacementFile(const std::string& targetPath, std::string& tempPath);
 
 // Creates an empty file beside targetPath (which need not exist) under a replacement's name, for a

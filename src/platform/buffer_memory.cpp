@@ -12,8 +12,10 @@ PresentBuffer::~PresentBuffer() { release(); }
 
 void PresentBuffer::release() {
   if (!data_) return;
-  if (mapped_) munmap(data_, size_);
-  else delete[] data_;
+  if (mapped_)
+    munmap(data_, size_);
+  else
+    delete[] data_;
   data_ = nullptr;
   size_ = 0;
   mapped_ = false;
@@ -22,7 +24,8 @@ void PresentBuffer::release() {
 bool PresentBuffer::allocate(size_t bytes) {
   release();
   if (bytes == 0) return true;
-  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+                 -1, 0);
   if (p != MAP_FAILED) {
     data_ = static_cast<char*>(p);
     mapped_ = true;

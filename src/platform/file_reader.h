@@ -1,6 +1,6 @@
-// Reading the bytes of one regular file: digests, content comparison and archive listings go through
-// here. Only regular files are ever opened (never a fifo, device or socket, so nothing can block or
-// have side effects), and a final symbolic link is never followed.
+// Reading the bytes of one regular file: digests, content comparison and archive listings go
+// through here. Only regular files are ever opened (never a fifo, device or socket, so nothing can
+// block or have side effects), and a final symbolic link is never followed.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +26,8 @@ public:
   bool open(const std::string& path, Access access = Access::Sequential);
   // The same for the file `name` (stored form, one component) inside an open folder; the folder
   // must stay open for the call only.
-  bool openIn(const FolderHandle& folder, const std::string& name, Access access = Access::Sequential);
+  bool openIn(const FolderHandle& folder, const std::string& name,
+              Access access = Access::Sequential);
   bool isOpen() const { return fd_ >= 0; }
   // Size and write time (seconds since 1970, low 32 bits; 0 before 1970) at the time of the open.
   uint64_t size() const { return size_; }

@@ -35,7 +35,8 @@ uint32_t timeField(const struct statx& sx, unsigned bit, const struct statx_time
 // A file system without birth times (ext3, tmpfs, many overlay and network mounts) either leaves
 // STATX_BTIME out or answers zero; both mean no such time.
 uint32_t birthTimeField(const struct statx& sx) {
-  if ((sx.stx_mask & STATX_BTIME) && sx.stx_btime.tv_sec == 0 && sx.stx_btime.tv_nsec == 0) return kNoTime;
+  if ((sx.stx_mask & STATX_BTIME) && sx.stx_btime.tv_sec == 0 && sx.stx_btime.tv_nsec == 0)
+    return kNoTime;
   return timeField(sx, STATX_BTIME, sx.stx_btime);
 }
 
@@ -55,9 +56,12 @@ void fillRecord(const struct statx& sx, bool hidden, EntryRecord& out, EntryKind
   uint32_t attributes = 0;
   kind.regular = type == S_IFREG;
   kind.link = type == S_IFLNK;
-  if (type == S_IFDIR) attributes |= kAttrFolder;
-  else if (type == S_IFREG) attributes |= kAttrArchive;
-  else if (type == S_IFCHR || type == S_IFBLK || type == S_IFIFO || type == S_IFSOCK) attributes |= kAttrSystem;
+  if (type == S_IFDIR)
+    attributes |= kAttrFolder;
+  else if (type == S_IFREG)
+    attributes |= kAttrArchive;
+  else if (type == S_IFCHR || type == S_IFBLK || type == S_IFIFO || type == S_IFSOCK)
+    attributes |= kAttrSystem;
   // A link's own mode is always 0777; its permissions mean nothing.
   if (type != S_IFLNK && (sx.stx_mode & 0222) == 0) attributes |= kAttrReadOnly;
   if (hidden) attributes |= kAttrHidden;
@@ -85,8 +89,10 @@ bool onFatFileSystem(int fd) {
 }
 
 void setStoredName(std::string_view realName, std::string& out) {
-  if (isPlainName(realName)) out.assign(realName);
-  else out = toStoredName(realName);
+  if (isPlainName(realName))
+    out.assign(realName);
+  else
+    out = toStoredName(realName);
 }
 
 }  // namespace fsdetail
@@ -190,9 +196,12 @@ bool FolderReader::next(EntryRecord& out, EntryKind& kind) {
       const unsigned char type = entry->d_type;
       kind.regular = type == DT_REG;
       kind.link = type == DT_LNK;
-      out.attributes = (type == DT_DIR ? kAttrFolder : type == DT_REG ? kAttrArchive : 0) |
+      out.attributes = (type == DT_DIR   ? kAttrFolder
+                        : type == DT_REG ? kAttrArchive
+                                         : 0) |
                        (name[0] == '.' ? kAttrHidden : 0);
-      if (type == DT_CHR || type == DT_BLK || type == DT_FIFO || type == DT_SOCK) out.attributes |= kAttrSystem;
+      if (type == DT_CHR || type == DT_BLK || type == DT_FIFO || type == DT_SOCK)
+        out.attributes |= kAttrSystem;
       out.timeCreate = out.timeAccess = out.timeWrite = kNoTime;
       out.size = 0;
     }

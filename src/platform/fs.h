@@ -68,10 +68,10 @@ bool statPath(const std::string& path, EntryRecord& out);
 bool statPath(const std::string& path, EntryRecord& out, EntryKind& kind);
 // The device a path lies on, following links; 0 when it cannot be read.
 DeviceId deviceOf(const std::string& path);
-bool pathExists(const std::string& path);    // does not follow a final link
-bool isFolder(const std::string& path);      // follows links: a link to a folder is a folder
-bool isRegularFile(const std::string& path); // follows links
-uint64_t fileSize(const std::string& path);  // follows links; 0 when missing
+bool pathExists(const std::string& path);     // does not follow a final link
+bool isFolder(const std::string& path);       // follows links: a link to a folder is a folder
+bool isRegularFile(const std::string& path);  // follows links
+uint64_t fileSize(const std::string& path);   // follows links; 0 when missing
 
 bool createFolder(const std::string& path);  // one level; false when it exists or fails
 bool removeFolder(const std::string& path);  // empty folders only

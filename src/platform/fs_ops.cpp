@@ -202,7 +202,8 @@ DeviceId deviceOf(const std::string& path) {
 
 bool fileIdentity(const std::string& path, FileIdentity& out) {
   struct statx sx;
-  if (!statxPath(toRealName(path), 0, STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME, sx)) return false;
+  if (!statxPath(toRealName(path), 0, STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME, sx))
+    return false;
   out.device = fsdetail::deviceOf(sx);
   out.inode = sx.stx_ino;
   out.size = sx.stx_size;
@@ -292,11 +293,13 @@ bool commitReplacement(const std::string& tempPath, const std::string& targetPat
   const std::string realTemp = toRealName(tempPath), realTarget = toRealName(targetPath);
   struct stat temp, old;
   if (::stat(realTemp.c_str(), &temp) != 0) return fail();
-  const bool replacesHeld = ::stat(realTarget.c_str(), &old) == 0 && fsdetail::isHeld(old.st_dev, old.st_ino);
+  const bool replacesHeld =
+      ::stat(realTarget.c_str(), &old) == 0 && fsdetail::isHeld(old.st_dev, old.st_ino);
   // A held target stays locked across the rename: the new file is locked first, with the
   // descriptor that holds it already when this process does.
   int held = replacesHeld ? fsdetail::heldDescriptor(temp.st_dev, temp.st_ino) : -1;
-  Fd file(held >= 0 ? held : ::open(realTemp.c_str(), (replacesHeld ? O_RDWR : O_RDONLY) | O_CLOEXEC));
+  Fd file(held >= 0 ? held
+                    : ::open(realTemp.c_str(), (replacesHeld ? O_RDWR : O_RDONLY) | O_CLOEXEC));
   if (file.fd < 0) return fail();
   if (replacesHeld && held < 0 && !fsdetail::lockNewFile(file.fd)) return fail(ENOENT);
   if (fsync(file.fd) != 0) return fail();

@@ -1,5 +1,5 @@
-// Where a shared library that Velmor uses lives: the archiver library list shows each library's file
-// and file time.
+// Where a shared library that Velmor uses lives: the archiver library list shows each library's
+// file and file time.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 namespace velmor {
 
 struct ModuleFile {
-  std::string path;       // stored form, as the dynamic loader found the library
+  std::string path;  // stored form, as the dynamic loader found the library
   bool hasTime = false;
   int64_t writeTime = 0;  // seconds since 1970 of the library file (links followed)
 };

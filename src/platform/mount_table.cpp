@@ -25,9 +25,10 @@ std::string unescapeField(std::string_view field) {
   std::string out;
   out.reserve(field.size());
   for (size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 3 < field.size() && isOctal(field[i + 1]) && isOctal(field[i + 2]) &&
-        isOctal(field[i + 3])) {
-      out.push_back(static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0')));
+    if (field[i] == '\\' && i + 3 < field.size() && isOctal(field[i + 1]) &&
+        isOctal(field[i + 2]) && isOctal(field[i + 3])) {
+      out.push_back(static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                      (field[i + 3] - '0')));
       i += 3;
     } else {
       out.push_back(field[i]);
@@ -132,23 +133,28 @@ std::vector<MountEntry> parseMountInfo(std::string_view text) {
   return table;
 }
 
-std::vector<MountEntry> readMountTable() { return parseMountInfo(readSmallFile("/proc/self/mountinfo")); }
+std::vector<MountEntry> readMountTable() {
+  return parseMountInfo(readSmallFile("/proc/self/mountinfo"));
+}
 
 const MountEntry* findMount(const std::vector<MountEntry>& table, std::string_view realPath) {
   const MountEntry* best = nullptr;
   for (const MountEntry& m : table) {
     std::string_view point = m.mountPoint;
     bool holds;
-    if (point == "/") holds = !realPath.empty() && realPath[0] == '/';
-    else holds = realPath.substr(0, point.size()) == point &&
-                 (realPath.size() == point.size() || realPath[point.size()] == '/');
+    if (point == "/")
+      holds = !realPath.empty() && realPath[0] == '/';
+    else
+      holds = realPath.substr(0, point.size()) == point &&
+              (realPath.size() == point.size() || realPath[point.size()] == '/');
     if (holds && (!best || point.size() >= best->mountPoint.size())) best = &m;
   }
   return best;
 }
 
 bool isNetworkFileSystem(std::string_view fsType) {
-  static const char* const kTypes[] = {"nfs", "nfs4", "cifs", "smb3", "sshfs", "fuse.sshfs", "9p", "davfs"};
+  static const char* const kTypes[] = {"nfs",   "nfs4",       "cifs", "smb3",
+                                       "sshfs", "fuse.sshfs", "9p",   "davfs"};
   for (const char* type : kTypes)
     if (fsType == type) return true;
   return false;
@@ -186,7 +192,8 @@ std::string blockDeviceOf(const MountEntry& mount) {
   const size_t at = text.find("DEVNAME=");
   if (at == std::string::npos) return std::string();
   const size_t end = text.find('\n', at);
-  std::string path = "/dev/" + text.substr(at + 8, end == std::string::npos ? std::string::npos : end - at - 8);
+  std::string path =
+      "/dev/" + text.substr(at + 8, end == std::string::npos ? std::string::npos : end - at - 8);
   return blockDeviceNumber(path, device) ? path : std::string();
 }
 

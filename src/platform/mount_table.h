@@ -12,7 +12,7 @@ namespace velmor {
 
 // One line of the mount table, with its octal escapes (\040 for a space...) undone.
 struct MountEntry {
-  unsigned major = 0;        // device numbers as the table gives them (0 for anonymous devices)
+  unsigned major = 0;  // device numbers as the table gives them (0 for anonymous devices)
   unsigned minor = 0;
   std::string root;          // the folder of the file system that is mounted here
   std::string mountPoint;    // where it is mounted, real form

@@ -46,7 +46,8 @@ bool deviceMounted(dev_t device) {
     if (mounted == device) return true;
     if (own.empty()) continue;
     const std::string folder = sysFolder(mounted);
-    if (folder.size() > own.size() && folder.compare(0, own.size(), own) == 0 && folder[own.size()] == '/')
+    if (folder.size() > own.size() && folder.compare(0, own.size(), own) == 0 &&
+        folder[own.size()] == '/')
       return true;
   }
   return false;
@@ -61,7 +62,8 @@ void syncMountsOf(dev_t device) {
     bool ours = mounted == device;
     if (!ours && !own.empty()) {
       const std::string folder = sysFolder(mounted);
-      ours = folder.size() > own.size() && folder.compare(0, own.size(), own) == 0 && folder[own.size()] == '/';
+      ours = folder.size() > own.size() && folder.compare(0, own.size(), own) == 0 &&
+             folder[own.size()] == '/';
     }
     if (!ours) continue;
     const int fd = ::open(m.mountPoint.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -143,7 +145,8 @@ bool RawDevice::open(const std::string& path, RawAccess access) {
       geometry_.heads = floppy.head;
       geometry_.cylinders = floppy.track;
       // The driver counts sectors per track in 512-byte units.
-      geometry_.sectorsPerTrack = static_cast<uint32_t>(uint64_t(floppy.sect) * 512 / geometry_.bytesPerSector);
+      geometry_.sectorsPerTrack =
+          static_cast<uint32_t>(uint64_t(floppy.sect) * 512 / geometry_.bytesPerSector);
       geometry_.totalBytes = uint64_t(floppy.size) * 512;
       return true;
     }

@@ -13,7 +13,7 @@
 namespace velmor {
 
 enum class RawAccess {
-  ReadShared,      // archiving: the medium may stay mounted; others may read it too
+  ReadShared,          // archiving: the medium may stay mounted; others may read it too
   ReadWriteExclusive,  // restore and verify: nobody else may have it
 };
 
@@ -25,7 +25,7 @@ struct RawGeometry {
   uint32_t bytesPerSector = 0;
   bool fromFloppyDriver = false;  // FDGETPRM answered
   bool blockDevice = false;
-  bool removable = false;         // a floppy, optical or removable block device
+  bool removable = false;  // a floppy, optical or removable block device
 };
 
 class RawDevice {

@@ -1,5 +1,6 @@
 // Opening a shared library at run time. libarchive and libcurl are opened this way on their first
-// use: linked, they and the libraries they pull in would be loaded at every start, by every command.
+// use: linked, they and the libraries they pull in would be loaded at every start, by every
+// command.
 #pragma once
 
 #include <string>

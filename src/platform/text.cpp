@@ -10,7 +10,9 @@ namespace velmor {
 
 namespace {
 
-bool needsEscape(unsigned char c) { return (c >= 0x01 && c <= 0x1F) || c == ':' || c == '\\' || c == '|'; }
+bool needsEscape(unsigned char c) {
+  return (c >= 0x01 && c <= 0x1F) || c == ':' || c == '\\' || c == '|';
+}
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -29,9 +31,12 @@ uint32_t nextCodePoint(std::string_view s, size_t& i) {
   }
   int len = 0;
   uint32_t cp = 0;
-  if ((c & 0xE0) == 0xC0) len = 2, cp = c & 0x1F;
-  else if ((c & 0xF0) == 0xE0) len = 3, cp = c & 0x0F;
-  else if ((c & 0xF8) == 0xF0) len = 4, cp = c & 0x07;
+  if ((c & 0xE0) == 0xC0)
+    len = 2, cp = c & 0x1F;
+  else if ((c & 0xF0) == 0xE0)
+    len = 3, cp = c & 0x0F;
+  else if ((c & 0xF8) == 0xF0)
+    len = 4, cp = c & 0x07;
   if (len == 0 || i + len > s.size()) {
     ++i;
     return 0x110000u + c;
@@ -164,7 +169,8 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
   size_t i = 0, j = 0;
   while (j < prefix.size()) {
     if (i >= text.size()) return false;
-    if (foldCodePoint(nextCodePoint(text, i)) != foldCodePoint(nextCodePoint(prefix, j))) return false;
+    if (foldCodePoint(nextCodePoint(text, i)) != foldCodePoint(nextCodePoint(prefix, j)))
+      return false;
   }
   return true;
 }
@@ -198,7 +204,8 @@ bool equalsAsciiNoCase(std::string_view a, std::string_view b) {
 bool startsWithAsciiNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(text[i]), y = static_cast<unsigned char>(prefix[i]);
+    unsigned char x = static_cast<unsigned char>(text[i]),
+                  y = static_cast<unsigned char>(prefix[i]);
     if (x >= 'A' && x <= 'Z') x += 32;
     if (y >= 'A' && y <= 'Z') y += 32;
     if (x != y) return false;

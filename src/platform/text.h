@@ -23,7 +23,9 @@ bool isPlainName(std::string_view realName);
 // Compares two names ignoring letter case: UTF-8 aware, simple case folding, invalid bytes
 // compared as bytes. Returns <0, 0 or >0 like strcmp.
 int compareNoCase(std::string_view a, std::string_view b);
-inline bool equalsNoCase(std::string_view a, std::string_view b) { return compareNoCase(a, b) == 0; }
+inline bool equalsNoCase(std::string_view a, std::string_view b) {
+  return compareNoCase(a, b) == 0;
+}
 // True when `text` begins with `prefix`, ignoring letter case as compareNoCase does.
 bool startsWithNoCase(std::string_view text, std::string_view prefix);
 // The folded form of a name: equal folded forms <=> equalsNoCase. For maps keyed by name and for

@@ -22,7 +22,7 @@ namespace velmor {
 namespace {
 
 struct DeviceIdentity {
-  std::string type;   // as the superblock says ("vfat", "ntfs"); empty when unknown
+  std::string type;  // as the superblock says ("vfat", "ntfs"); empty when unknown
   std::string label;
   std::string uuid;
   bool found = false;
@@ -34,7 +34,8 @@ DeviceIdentity probeDevice(const std::string& device) {
   blkid_probe probe = blkid_new_probe_from_filename(device.c_str());
   if (!probe) return id;
   blkid_probe_enable_superblocks(probe, 1);
-  blkid_probe_set_superblocks_flags(probe, BLKID_SUBLKS_LABEL | BLKID_SUBLKS_UUID | BLKID_SUBLKS_TYPE);
+  blkid_probe_set_superblocks_flags(probe,
+                                    BLKID_SUBLKS_LABEL | BLKID_SUBLKS_UUID | BLKID_SUBLKS_TYPE);
   if (blkid_do_safeprobe(probe) == 0) {
     const char* value = nullptr;
     id.found = true;
@@ -87,9 +88,12 @@ std::string udevLinkName(const char* folder, const std::string& device) {
   return found;
 }
 
-bool isFatFamily(std::string_view type) { return type == "vfat" || type == "msdos" || type == "exfat"; }
-bool isNtfsFamily(std::string_view type) { return type == "ntfs" || type == "ntfs3" || type == "fuseblk"; }
-
+bool isFatFamily(std::string_view type) {
+  return type == "vfat" || type == "msdos" || type == "exfat";
+}
+bool isNtfsFamily(std::string_view type) {
+  return type == "ntfs" || type == "ntfs3" || type == "fuseblk";
+}
 
 uint32_t sectorSizeOf(const std::string& device) {
   int fd = ::open(device.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -185,7 +189,8 @@ std::string osVersionText() {
   int major = 0, minor = 0, build = 0;
   std::sscanf(info.release, "%d.%d.%d", &major, &minor, &build);
   char text[sizeof info.release + 64];
-  std::snprintf(text, sizeof text, "Linux,major=%d,minor=%d,build=%d,%s", major, minor, build, info.release);
+  std::snprintf(text, sizeof text, "Linux,major=%d,minor=%d,build=%d,%s", major, minor, build,
+                info.release);
   return text;
 }
 

@@ -25,11 +25,11 @@ struct VolumeFacts {
   uint32_t serialNumber = 0;   // the FAT/NTFS volume id, else the low 32 bits of the fs id
   uint64_t capacityTotal = 0;  // 0 for network mounts
   uint64_t capacityFree = 0;
-  uint32_t sectorSize = 0;     // 0 when the device cannot be read
+  uint32_t sectorSize = 0;  // 0 when the device cannot be read
   uint32_t clusterSize = 0;
   bool isNetwork = false;
-  bool isMediumRoot = false;   // the path is the mount point itself
-  std::string device;          // the mount's source ("/dev/sdb1", "server:/export")
+  bool isMediumRoot = false;  // the path is the mount point itself
+  std::string device;         // the mount's source ("/dev/sdb1", "server:/export")
 };
 
 // Fills `out` for the medium holding `path` (stored form; links resolved). false, with `out`

@@ -78,13 +78,16 @@ bool ofdLock(int fd, short type, bool wait, Clock::time_point deadline) {
 }
 
 // A file system that keeps no such locks (some network mounts) is written without them.
-bool noLocksHere(int err) { return err == ENOLCK || err == EINVAL || err == EOPNOTSUPP || err == EBADF; }
+bool noLocksHere(int err) {
+  return err == ENOLCK || err == EINVAL || err == EOPNOTSUPP || err == EBADF;
+}
 
 // The shared lock of a volume's folder; -1 with errno when it cannot be had in time.
 int lockFolderShared(const std::string& realFolder, Clock::time_point deadline) {
   int fd = ::open(realFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -1;
-  if (!waitFor([&] { return flock(fd, LOCK_SH | LOCK_NB) == 0; }, deadline) && !noLocksHere(errno)) {
+  if (!waitFor([&] { return flock(fd, LOCK_SH | LOCK_NB) == 0; }, deadline) &&
+      !noLocksHere(errno)) {
     const int err = errno;
     ::close(fd);
     errno = err;
@@ -123,7 +126,8 @@ LockResult WriteLock::lockFile(const std::string& path, Mode mode, int waitMs) {
     // Only a regular file is opened at all: a device may act on being opened.
     struct stat st;
     if (::stat(real.c_str(), &st) != 0) return fsdetail::fail(), LockResult::Failed;
-    if (!S_ISREG(st.st_mode)) return fsdetail::fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL), LockResult::Failed;
+    if (!S_ISREG(st.st_mode))
+      return fsdetail::fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL), LockResult::Failed;
     {
       std::lock_guard<std::mutex> guard(g_mutex);
       if (HeldFile* held = findHeld(st.st_dev, st.st_ino)) {
@@ -137,7 +141,8 @@ LockResult WriteLock::lockFile(const std::string& path, Mode mode, int waitMs) {
       if (errno == EAGAIN) return fsdetail::fail(kErrorLockBusy), LockResult::Busy;
       return fsdetail::fail(), LockResult::Failed;
     }
-    const int fd = ::open(real.c_str(), (write ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd =
+        ::open(real.c_str(), (write ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat locked;
     if (fd < 0 || ::fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode)) {
       const int err = fd < 0 ? errno : EINVAL;
@@ -154,8 +159,8 @@ LockResult WriteLock::lockFile(const std::string& path, Mode mode, int waitMs) {
     }
     // An edit that held the lock before us replaced the file by a rename: lock the new one.
     struct stat now;
-    if (::stat(real.c_str(), &now) != 0 || now.st_dev != locked.st_dev || now.st_ino != locked.st_ino ||
-        ::fstat(fd, &locked) != 0 || locked.st_nlink == 0) {
+    if (::stat(real.c_str(), &now) != 0 || now.st_dev != locked.st_dev ||
+        now.st_ino != locked.st_ino || ::fstat(fd, &locked) != 0 || locked.st_nlink == 0) {
       ::close(fd);
       ::close(folderFd);
       continue;
@@ -211,7 +216,8 @@ LockResult WriteLock::lockFolderTree(const std::string& path, int waitMs) {
     for (std::string& sub : inner) {
       const int fd = ::open(sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (fd < 0) continue;
-      if (!waitFor([&] { return flock(fd, LOCK_EX | LOCK_NB) == 0; }, deadline) && !noLocksHere(errno)) {
+      if (!waitFor([&] { return flock(fd, LOCK_EX | LOCK_NB) == 0; }, deadline) &&
+          !noLocksHere(errno)) {
         const int err = errno;
         ::close(fd);
         release();
@@ -255,7 +261,8 @@ bool removeAbandonedFile(const std::string& path) {
   bool removed = false;
   // A living writer holds its file's lock from its creation to its rename.
   if (ofdLock(fd, F_WRLCK, false, Clock::now()) && ::fstat(fd, &locked) == 0 &&
-      ::lstat(real.c_str(), &now) == 0 && now.st_dev == locked.st_dev && now.st_ino == locked.st_ino)
+      ::lstat(real.c_str(), &now) == 0 && now.st_dev == locked.st_dev &&
+      now.st_ino == locked.st_ino)
     removed = ::unlink(real.c_str()) == 0;
   ::close(fd);
   return removed;
@@ -265,7 +272,8 @@ namespace fsdetail {
 
 bool lockNewFile(int fd) {
   // Nobody else knows the file yet, except a cleaner that may be testing it this moment.
-  if (!ofdLock(fd, F_WRLCK, true, Clock::now() + std::chrono::seconds(2)) && !noLocksHere(errno)) return false;
+  if (!ofdLock(fd, F_WRLCK, true, Clock::now() + std::chrono::seconds(2)) && !noLocksHere(errno))
+    return false;
   struct stat st;
   // The cleaner removed it before we locked it: it is no longer ours.
   return ::fstat(fd, &st) == 0 && st.st_nlink > 0;

@@ -23,11 +23,11 @@ void load() {
   std::string error;
   void* library = openSharedLibrary(VELMOR_ARCHIVE_SONAME, error);
   bool complete = library != nullptr;
-#define VELMOR_ARCHIVE_RESOLVE(member, function)                                        \
-  if (complete) {                                                                       \
-    g_api.member = reinterpret_cast<decltype(g_api.member)>(                            \
-        sharedLibrarySymbol(library, #function, error));                                \
-    complete = g_api.member != nullptr;                                                 \
+#define VELMOR_ARCHIVE_RESOLVE(member, function)                                                  \
+  if (complete) {                                                                                 \
+    g_api.member =                                                                                \
+        reinterpret_cast<decltype(g_api.member)>(sharedLibrarySymbol(library, #function, error)); \
+    complete = g_api.member != nullptr;                                                           \
   }
   VELMOR_ARCHIVE_FUNCTIONS(VELMOR_ARCHIVE_RESOLVE)
 #undef VELMOR_ARCHIVE_RESOLVE

@@ -22,8 +22,10 @@ void cutName(std::string& name) {
   size_t end = kMaxNameBytes;
   for (int i = 0; i < 3 && end > 0 && (static_cast<unsigned char>(name[end]) & 0xc0) == 0x80; ++i)
     --end;
-  if (end >= 1 && name[end - 1] == '|') end -= 1;
-  else if (end >= 2 && name[end - 2] == '|') end -= 2;
+  if (end >= 1 && name[end - 1] == '|')
+    end -= 1;
+  else if (end >= 2 && name[end - 2] == '|')
+    end -= 2;
   name.resize(end);
 }
 
@@ -42,7 +44,8 @@ bool isUtf8(std::string_view text) {
 
 // Splits a member path into its stored-form components, dropping what could lead outside the tree.
 // DOS and Windows archivers separate with backslashes; but in a name that is not UTF-8 (a Shift-JIS
-// name from an old archive) a 0x5C byte may be the second half of a character, so only "/" splits it.
+// name from an old archive) a 0x5C byte may be the second half of a character, so only "/" splits
+// it.
 void splitMemberPath(std::string_view path, std::vector<std::string>& parts) {
   parts.clear();
   const char* separators = isUtf8(path) ? "/\\" : "/";
@@ -143,8 +146,10 @@ uint32_t ArchiveListing::childFor(uint32_t parent, std::string_view storedName) 
   Node& child = nodes_.emplace_back();
   child.name = storedName;
   Node& p = nodes_[parent];
-  if (p.lastChild == kNone) p.firstChild = id;
-  else nodes_[p.lastChild].nextSibling = id;
+  if (p.lastChild == kNone)
+    p.firstChild = id;
+  else
+    nodes_[p.lastChild].nextSibling = id;
   p.lastChild = id;
   // A node with children is a folder, whatever a member said of it before.
   if (parent != 0) {
@@ -215,10 +220,12 @@ void ArchiveListing::addMember(struct archive_entry* member) {
   const unsigned type = api.entry_filetype(member);
   const bool folder = type == AE_IFDIR || n.firstChild != kNone;
   uint32_t attributes = 0;
-  if (folder) attributes = kAttrFolder;
+  if (folder)
+    attributes = kAttrFolder;
   else if (type == AE_IFCHR || type == AE_IFBLK || type == AE_IFIFO || type == AE_IFSOCK)
     attributes = kAttrSystem;
-  else attributes = kAttrArchive;
+  else
+    attributes = kAttrArchive;
   if (api.entry_mode(member) != 0 && (api.entry_perm(member) & 0222) == 0)
     attributes |= kAttrReadOnly;
   if (n.name.front() == '.') attributes |= kAttrHidden;
@@ -231,7 +238,8 @@ void ArchiveListing::addMember(struct archive_entry* member) {
 }
 
 void ArchiveListing::addLoneFile(struct archive* reader, struct archive_entry* member) {
-  // Only a real decompression makes a lone file; plain bytes under an archive's name are no archive.
+  // Only a real decompression makes a lone file; plain bytes under an archive's name are no
+  // archive.
   const ArchiveApi& api = *archiveApi();
   if (api.filter_code(reader, 0) == ARCHIVE_FILTER_NONE) {
     damaged_ = true;

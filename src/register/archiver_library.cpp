@@ -1,7 +1,8 @@
 // Archiver rows served by libarchive. A row names the libarchive formats and filters that read it;
 // which of those the installed library supports is asked once per process. Filters that libarchive
 // could only serve through an outside program are left off, so that listing never starts a program.
-// libarchive and libcurl are opened on first use: when one cannot be loaded, its rows are unavailable.
+// libarchive and libcurl are opened on first use: when one cannot be loaded, its rows are
+// unavailable.
 #include "register/archiver_library.h"
 
 #include <cstring>
@@ -17,11 +18,28 @@ namespace velmor {
 namespace {
 
 enum : uint32_t {
-  kZip = 1u << 0, kLha = 1u << 1, kCab = 1u << 2, kRar = 1u << 3, kRar5 = 1u << 4,
-  k7Zip = 1u << 5, kTar = 1u << 6, kRaw = 1u << 7,
-  kGzip = 1u << 8, kBzip2 = 1u << 9, kCompress = 1u << 10, kXz = 1u << 11, kLzma = 1u << 12,
-  kLzip = 1u << 13, kZstd = 1u << 14, kLz4 = 1u << 15, kRpm = 1u << 16,
-  kCpio = 1u << 17, kXar = 1u << 18, kAr = 1u << 19, kIso9660 = 1u << 20, kWarc = 1u << 21,
+  kZip = 1u << 0,
+  kLha = 1u << 1,
+  kCab = 1u << 2,
+  kRar = 1u << 3,
+  kRar5 = 1u << 4,
+  k7Zip = 1u << 5,
+  kTar = 1u << 6,
+  kRaw = 1u << 7,
+  kGzip = 1u << 8,
+  kBzip2 = 1u << 9,
+  kCompress = 1u << 10,
+  kXz = 1u << 11,
+  kLzma = 1u << 12,
+  kLzip = 1u << 13,
+  kZstd = 1u << 14,
+  kLz4 = 1u << 15,
+  kRpm = 1u << 16,
+  kCpio = 1u << 17,
+  kXar = 1u << 18,
+  kAr = 1u << 19,
+  kIso9660 = 1u << 20,
+  kWarc = 1u << 21,
   kTarFilters = kGzip | kBzip2 | kCompress | kXz | kLzma | kLzip | kZstd | kLz4,
   // What a compressed file may hold: a tar most often, a cpio or web archive now and then, and
   // anything else is one lone file (raw).
@@ -35,10 +53,14 @@ struct ReaderSupport {
 };
 
 constexpr ReaderSupport kSupport[] = {
-    {kZip, &ArchiveApi::read_support_format_zip},   {kLha, &ArchiveApi::read_support_format_lha},
-    {kCab, &ArchiveApi::read_support_format_cab},   {kRar, &ArchiveApi::read_support_format_rar},
-    {kRar5, &ArchiveApi::read_support_format_rar5}, {k7Zip, &ArchiveApi::read_support_format_7zip},
-    {kTar, &ArchiveApi::read_support_format_tar},   {kRaw, &ArchiveApi::read_support_format_raw},
+    {kZip, &ArchiveApi::read_support_format_zip},
+    {kLha, &ArchiveApi::read_support_format_lha},
+    {kCab, &ArchiveApi::read_support_format_cab},
+    {kRar, &ArchiveApi::read_support_format_rar},
+    {kRar5, &ArchiveApi::read_support_format_rar5},
+    {k7Zip, &ArchiveApi::read_support_format_7zip},
+    {kTar, &ArchiveApi::read_support_format_tar},
+    {kRaw, &ArchiveApi::read_support_format_raw},
     {kGzip, &ArchiveApi::read_support_filter_gzip},
     {kBzip2, &ArchiveApi::read_support_filter_bzip2},
     {kCompress, &ArchiveApi::read_support_filter_compress},
@@ -228,7 +250,8 @@ int ArchiverLibrary::selectRow(std::string_view path) {
   std::string_view candidates[2] = {path.substr(path.size() - ext.size() - inner.size()), ext};
   for (size_t c = inner.empty() ? 1 : 0; c < 2; ++c)
     for (size_t i = 0; i < std::size(kRows); ++i)
-      if (kRows[i].selectable && !kRows[i].prefix.empty() && equalsNoCase(kRows[i].extension, candidates[c]))
+      if (kRows[i].selectable && !kRows[i].prefix.empty() &&
+          equalsNoCase(kRows[i].extension, candidates[c]))
         return static_cast<int>(i);
   return -1;
 }
@@ -248,8 +271,9 @@ int ArchiverLibrary::load(int row) {
     return 1;
   }
   if (!archiveApi()) {
-    fail(archiveLibraryBroken() ? "Archiver dll broken or version invalid. Some entry point not found"
-                                : "Archiver dll not found");
+    fail(archiveLibraryBroken()
+             ? "Archiver dll broken or version invalid. Some entry point not found"
+             : "Archiver dll not found");
     return 1;
   }
   if (!rowAvailable(static_cast<size_t>(row))) {
@@ -274,11 +298,21 @@ int ArchiverLibrary::loadSelfExtracting(const std::string& path) {
     if (r == ARCHIVE_OK || r == ARCHIVE_WARN) {
       found = true;
       switch (api.format(a) & ARCHIVE_FORMAT_BASE_MASK) {
-        case ARCHIVE_FORMAT_ZIP: row_ = 0; break;
-        case ARCHIVE_FORMAT_LHA: row_ = 1; break;
-        case ARCHIVE_FORMAT_CAB: row_ = 2; break;
-        case ARCHIVE_FORMAT_RAR: case ARCHIVE_FORMAT_RAR_V5: row_ = 3; break;
-        default: break;
+        case ARCHIVE_FORMAT_ZIP:
+          row_ = 0;
+          break;
+        case ARCHIVE_FORMAT_LHA:
+          row_ = 1;
+          break;
+        case ARCHIVE_FORMAT_CAB:
+          row_ = 2;
+          break;
+        case ARCHIVE_FORMAT_RAR:
+        case ARCHIVE_FORMAT_RAR_V5:
+          row_ = 3;
+          break;
+        default:
+          break;
       }
     }
   }

@@ -1,7 +1,8 @@
 // The archiver library table and the reader that serves it. Every archive row is read by
-// libarchive; the table stays as data because the archiver library list shows every row, and because
-// a row is only usable when the installed libarchive can read its format. Also the registration's
-// own, shorter extension table behind isArchiveFile, and the self-extracting program test.
+// libarchive; the table stays as data because the archiver library list shows every row, and
+// because a row is only usable when the installed libarchive can read its format. Also the
+// registration's own, shorter extension table behind isArchiveFile, and the self-extracting program
+// test.
 #pragma once
 
 #include <array>
@@ -36,8 +37,8 @@ struct ArchiverRowFacts {
   std::string modulePath;       // stored form; empty when unavailable ("not found, unavailable")
   std::string archiverVersion;  // "3.6.2"; empty when unavailable
   bool hasModuleTime = false;
-  int64_t moduleTime = 0;       // write time of the library file, seconds since 1970
-  std::string fileVersion;      // "3.6.2.0"; empty when unavailable
+  int64_t moduleTime = 0;   // write time of the library file, seconds since 1970
+  std::string fileVersion;  // "3.6.2.0"; empty when unavailable
   std::string productVersion;
 };
 // Facts for row (index into archiverRows()); an index outside the table gives an unavailable row.
@@ -63,8 +64,9 @@ public:
   // return the first result.
   int load(int row);
   // Prepares the reader for a program that may be a self-extracting archive (zip, lzh, cab, rar or
-  // 7-Zip behind a program stub): 0 when the file's contents open as one of them and the first member
-  // header reads; else 1 with "Unsupported archive format". Decided on the bytes alone; nothing is run.
+  // 7-Zip behind a program stub): 0 when the file's contents open as one of them and the first
+  // member header reads; else 1 with "Unsupported archive format". Decided on the bytes alone;
+  // nothing is run.
   int loadSelfExtracting(const std::string& path);
   // load(selectRow(path)), or for a ".exe" path loadSelfExtracting(path).
   int loadFor(const std::string& path);
@@ -80,8 +82,8 @@ public:
 
   // Opens a libarchive reader over the regular file at path (stored form) with exactly this loaded
   // archiver's formats and filters, ready for archive_read_next_header. null when not loaded, when
-  // the file cannot be opened, or when its contents are no archive of those formats. One reader at a
-  // time; closeReader frees it and closes the file.
+  // the file cannot be opened, or when its contents are no archive of those formats. One reader at
+  // a time; closeReader frees it and closes the file.
   struct archive* openReader(const std::string& path);
   void closeReader();
 
@@ -106,9 +108,9 @@ public:
   // Every archive row's extension: compressed tars are the everyday archive here, so they are
   // stepped into too. A two-part name (x.tar.xz) is found by its last part.
   static constexpr std::array<std::string_view, 25> kExtensions = {
-      ".zip", ".lzh", ".cab", ".rar",  ".tar",  ".Z",    ".gz",   ".tgz",  ".7z",
-      ".xz",  ".txz", ".bz2", ".tbz2", ".zst",  ".tzst", ".lz4",  ".lzma", ".lz",
-      ".cpio", ".xar", ".ar", ".deb",  ".rpm",  ".iso",  ".warc"};
+      ".zip",  ".lzh", ".cab", ".rar",  ".tar", ".Z",    ".gz",  ".tgz",  ".7z",
+      ".xz",   ".txz", ".bz2", ".tbz2", ".zst", ".tzst", ".lz4", ".lzma", ".lz",
+      ".cpio", ".xar", ".ar",  ".deb",  ".rpm", ".iso",  ".warc"};
   // Sets every mark to whether its archiver loads (ArchiverLibrary::probe of the bare extension).
   void refresh();
   bool available(size_t i) const { return i < available_.size() && available_[i]; }

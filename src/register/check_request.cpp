@@ -16,7 +16,7 @@ namespace {
 
 // Byte sizes of the floppy formats an image file can hold (160 KB to 2.88 MB, the 1.23 MB
 // 1024-byte format and the 8" 256 KB disk).
-constexpr uint64_t kFloppyImageSizes[] = {163840, 184320, 256256, 327680, 368640,
+constexpr uint64_t kFloppyImageSizes[] = {163840, 184320,  256256,  327680,  368640,
                                           737280, 1228800, 1261568, 1474560, 2949120};
 
 }  // namespace

@@ -22,11 +22,11 @@ void load() {
   std::string error;
   void* library = openSharedLibrary(VELMOR_CURL_SONAME, error);
   bool complete = library != nullptr;
-#define VELMOR_CURL_RESOLVE(member, function)                                           \
-  if (complete) {                                                                       \
-    g_api.member = reinterpret_cast<decltype(g_api.member)>(                            \
-        sharedLibrarySymbol(library, #function, error));                                \
-    complete = g_api.member != nullptr;                                                 \
+#define VELMOR_CURL_RESOLVE(member, function)                                                     \
+  if (complete) {                                                                                 \
+    g_api.member =                                                                                \
+        reinterpret_cast<decltype(g_api.member)>(sharedLibrarySymbol(library, #function, error)); \
+    complete = g_api.member != nullptr;                                                           \
   }
   VELMOR_CURL_FUNCTIONS(VELMOR_CURL_RESOLVE)
 #undef VELMOR_CURL_RESOLVE

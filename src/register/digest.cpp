@@ -32,7 +32,8 @@ int fileDigest(uint32_t& digestOut, const std::string& path, FileBuffer* buffer,
   return fileDigest(digestOut, file, buffer, progress);
 }
 
-int fileDigest(uint32_t& digestOut, FileReader& file, FileBuffer* buffer, const ReadProgress& progress) {
+int fileDigest(uint32_t& digestOut, FileReader& file, FileBuffer* buffer,
+               const ReadProgress& progress) {
   if (!file.isOpen()) return 0;
   std::optional<FileBuffer> own;
   if (!buffer) buffer = &own.emplace(kDefaultFileBlock);

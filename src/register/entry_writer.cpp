@@ -11,7 +11,10 @@ namespace velmor {
 
 EntryWriter::EntryWriter(VolumeWriter& writer, ProgressSink& sink, const std::string& rootPath,
                          bool computeDigests)
-    : writer_(writer), sink_(sink), rootPath_(rootPath), computeDigests_(computeDigests),
+    : writer_(writer),
+      sink_(sink),
+      rootPath_(rootPath),
+      computeDigests_(computeDigests),
       buffer_(computeDigests ? kDefaultFileBlock : 0) {
   progress_ = [this](uint64_t requested) {
     sink_.setFilePosition(static_cast<uint32_t>(requested));

@@ -43,9 +43,9 @@ private:
   const std::string& rootPath_;
   bool computeDigests_;
   bool writeFailed_ = false;
-  std::string runFolder_;  // the folder as run headers name it, for the folder being written
-  std::string folderPath_; // the folder on disk, for naming a file that cannot be read
-  FolderHandle folder_;    // the folder being written, when digests are read in it
+  std::string runFolder_;         // the folder as run headers name it, for the folder being written
+  std::string folderPath_;        // the folder on disk, for naming a file that cannot be read
+  FolderHandle folder_;           // the folder being written, when digests are read in it
   uint32_t digestsInFolder_ = 0;  // digests read in the folder being written
   FileReader file_;
   FileBuffer buffer_;

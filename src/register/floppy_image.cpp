@@ -36,7 +36,8 @@ bool findImage(BlockReader& file, uint32_t size, uint64_t& imageStart) {
   if (length < uint64_t(size) + 4 + kOldMarkerBytes) return false;
   const uint64_t end = length - 4 - size;
   char marker[kMarkerBytes];
-  if (end >= kMarkerBytes && file.readAt(end - kMarkerBytes, marker, kMarkerBytes) == kMarkerBytes &&
+  if (end >= kMarkerBytes &&
+      file.readAt(end - kMarkerBytes, marker, kMarkerBytes) == kMarkerBytes &&
       std::memcmp(marker, kTailMarker, kMarkerBytes) == 0) {
     imageStart = end;
     return true;
@@ -52,16 +53,19 @@ bool findImage(BlockReader& file, uint32_t size, uint64_t& imageStart) {
 bool readStoredCrc(BlockReader& file, uint64_t at, uint32_t& crc) {
   unsigned char bytes[4];
   if (file.readAt(at, reinterpret_cast<char*>(bytes), 4) != 4) return false;
-  crc = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+  crc = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+        uint32_t(bytes[3]) << 24;
   return true;
 }
 
 // The image in the file matches its stored check sum (read once before a medium is overwritten).
-bool imageIntact(BlockReader& file, uint64_t imageStart, uint32_t size, char* buffer, size_t bufferSize) {
+bool imageIntact(BlockReader& file, uint64_t imageStart, uint32_t size, char* buffer,
+                 size_t bufferSize) {
   uint32_t crc = 0;
   for (uint64_t done = 0; done < size;) {
     const size_t chunk = static_cast<size_t>(std::min<uint64_t>(bufferSize, size - done));
-    if (file.readAt(imageStart + done, buffer, chunk) != static_cast<long long>(chunk)) return false;
+    if (file.readAt(imageStart + done, buffer, chunk) != static_cast<long long>(chunk))
+      return false;
     crc = crc32Update(crc, buffer, chunk);
     done += chunk;
   }
@@ -71,8 +75,8 @@ bool imageIntact(BlockReader& file, uint64_t imageStart, uint32_t size, char* bu
 
 }  // namespace
 
-int archiveDiskImage(const std::string& volumeFile, const std::string& devicePath, ProgressSink& sink,
-                     bool stableMode, std::string& message) {
+int archiveDiskImage(const std::string& volumeFile, const std::string& devicePath,
+                     ProgressSink& sink, bool stableMode, std::string& message) {
   sink.setPathLine(kMsgArchiving);
   sink.setStepLabel("STEP 3");
   releaseFile(volumeFile);
@@ -125,15 +129,16 @@ int archiveDiskImage(const std::string& volumeFile, const std::string& devicePat
     message = kMsgDatabaseWrite;
     return 3;
   }
-  const char tail[4] = {static_cast<char>(crc), static_cast<char>(crc >> 8), static_cast<char>(crc >> 16),
-                        static_cast<char>(crc >> 24)};
+  const char tail[4] = {static_cast<char>(crc), static_cast<char>(crc >> 8),
+                        static_cast<char>(crc >> 16), static_cast<char>(crc >> 24)};
   if (!out.write(std::string_view(tail, 4)) || !out.close()) {
     message = kMsgDatabaseWrite;
     return 4;
   }
   const int mediumType = disk.mediaType();
   disk.closeMedium();
-  if (!writeArchive(volumeFile, mediumType, static_cast<uint32_t>(offset), static_cast<uint32_t>(done), crc)) {
+  if (!writeArchive(volumeFile, mediumType, static_cast<uint32_t>(offset),
+                    static_cast<uint32_t>(done), crc)) {
     message = kMsgDatabaseWrite;
     return 4;
   }
@@ -141,7 +146,8 @@ int archiveDiskImage(const std::string& volumeFile, const std::string& devicePat
 }
 
 int restoreImage(const std::string& volumePath, int mediumType, uint32_t size,
-                 const std::string& drivePath, bool writeMode, ProgressSink& sink, std::string& message) {
+                 const std::string& drivePath, bool writeMode, ProgressSink& sink,
+                 std::string& message) {
   sink.setPathLine(writeMode ? kMsgRestoring : kMsgVerifying);
   sink.setStepLabel(writeMode ? "STEP 1" : "STEP 2");
   size_t first = 0;
@@ -191,8 +197,9 @@ int restoreImage(const std::string& volumePath, int mediumType, uint32_t size,
       message = kMsgVolumeCorrupted;
       return 4;
     }
-    const bool same = writeMode ? disk.writeChunk(chunk) == chunk
-                                : fromMedium == chunk && std::memcmp(second.data(), disk.block(), chunk) == 0;
+    const bool same =
+        writeMode ? disk.writeChunk(chunk) == chunk
+                  : fromMedium == chunk && std::memcmp(second.data(), disk.block(), chunk) == 0;
     if (!same) {
       message = kMsgMediaWriteFailed;
       return 3;
@@ -230,7 +237,9 @@ bool imageTailIntact(const std::string& volumePath, uint32_t size, uint32_t chec
   return imageIntact(file, imageStart, size, buffer.data(), buffer.size());
 }
 
-bool hasRestorableImage(const VolumeDoc& doc) { return doc.archiveType == 1 && doc.archiveSize != 0; }
+bool hasRestorableImage(const VolumeDoc& doc) {
+  return doc.archiveType == 1 && doc.archiveSize != 0;
+}
 
 int restoreVolume(const std::string& volumePath, const std::string& drivePath, ProgressSink& sink,
                   std::string& message) {
@@ -239,9 +248,11 @@ int restoreVolume(const std::string& volumePath, const std::string& drivePath, P
     message = kMsgNotArchived;
     return 4;
   }
-  int status = restoreImage(volumePath, doc->mediumType, doc->archiveSize, drivePath, true, sink, message);
+  int status =
+      restoreImage(volumePath, doc->mediumType, doc->archiveSize, drivePath, true, sink, message);
   if (status != 0) return status;
-  return restoreImage(volumePath, doc->mediumType, doc->archiveSize, drivePath, false, sink, message);
+  return restoreImage(volumePath, doc->mediumType, doc->archiveSize, drivePath, false, sink,
+                      message);
 }
 
 }  // namespace velmor

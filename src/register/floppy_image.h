@@ -14,14 +14,14 @@ namespace velmor {
 
 struct VolumeDoc;
 
-inline constexpr char kTailMarker[] = "\x1a\x1a\r\n[ARCHIVE_BINARY]\r\n";     // 22 bytes
-inline constexpr char kOldTailMarker[] = "[ARCHIVE_BINARY]\r\n\x1a\x1a";      // 20 bytes, earlier files
+inline constexpr char kTailMarker[] = "\x1a\x1a\r\n[ARCHIVE_BINARY]\r\n";  // 22 bytes
+inline constexpr char kOldTailMarker[] = "[ARCHIVE_BINARY]\r\n\x1a\x1a";  // 20 bytes, earlier files
 
 // STEP 3: appends the image of devicePath (a block device, the medium root of one, or an image
 // file; read while it may stay mounted) to the finished volume file and writes the ARCHIVE keys.
 // stableMode forces the marker to disk before the image follows. The sink must outlive the call.
-int archiveDiskImage(const std::string& volumeFile, const std::string& devicePath, ProgressSink& sink,
-                     bool stableMode, std::string& message);
+int archiveDiskImage(const std::string& volumeFile, const std::string& devicePath,
+                     ProgressSink& sink, bool stableMode, std::string& message);
 
 // One restore pass (writeMode) or verify pass over drivePath, for the image of the volume file at
 // volumePath whose ARCHIVE keys say mediumType and size. The medium must be free: not mounted,
@@ -29,7 +29,8 @@ int archiveDiskImage(const std::string& volumeFile, const std::string& devicePat
 // sum is refused before anything is written. message is "Volume restoration finished successfly."
 // on success.
 int restoreImage(const std::string& volumePath, int mediumType, uint32_t size,
-                 const std::string& drivePath, bool writeMode, ProgressSink& sink, std::string& message);
+                 const std::string& drivePath, bool writeMode, ProgressSink& sink,
+                 std::string& message);
 
 // Whether the tail of the volume file holds an image of `size` bytes after its marker whose bytes
 // match both `checksum` (the ARCHIVE key) and the check sum stored after them.

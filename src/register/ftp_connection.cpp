@@ -3,7 +3,8 @@
 // dropped an idle one), and driving it ourselves lets Cancel answer within 50 ms of any wait.
 // Folders are entered with a single CWD of the absolute path; every server reply line reaches the
 // header callback, where the last failing reply and the server's features are picked up.
-// libcurl is loaded at the first connect; when it cannot be, connect fails with the loader's message.
+// libcurl is loaded at the first connect; when it cannot be, connect fails with the loader's
+// message.
 #include "register/ftp_connection.h"
 
 #include <cstring>
@@ -27,14 +28,14 @@ bool notImplemented(long code) { return code == 500 || code == 502 || code == 50
 
 struct FtpConnection::Impl {
   const CurlApi* api = nullptr;  // set by connect once libcurl is loaded
-  CURLM* multi = nullptr;  // holds the connection between calls
+  CURLM* multi = nullptr;        // holds the connection between calls
   CURL* curl = nullptr;
   char errorBuffer[CURL_ERROR_SIZE] = {};
-  std::string base;             // "ftp://host:port"
-  std::string secret;           // only to keep it out of failure texts
+  std::string base;    // "ftp://host:port"
+  std::string secret;  // only to keep it out of failure texts
   std::function<bool()> poll;
-  std::string failedReply;      // the last reply line of 400 or more in this call
-  bool watchFeatures = false;   // during connect: look for MLST/MLSD in the FEAT reply
+  std::string failedReply;     // the last reply line of 400 or more in this call
+  bool watchFeatures = false;  // during connect: look for MLST/MLSD in the FEAT reply
   bool sawMlst = false;
   FtpListingParser* parser = nullptr;
   curl_slist* quote = nullptr;
@@ -175,7 +176,8 @@ bool FtpConnection::changeDirectory(const std::string& serverPath) {
   return perform("change directory", serverPath, false);
 }
 
-bool FtpConnection::list(const std::string& serverPath, int64_t now, std::vector<FtpListedEntry>& out) {
+bool FtpConnection::list(const std::string& serverPath, int64_t now,
+                         std::vector<FtpListedEntry>& out) {
   for (;;) {
     FtpListingParser parser(mlsd_ ? FtpListingStyle::Mlsd : FtpListingStyle::List, now);
     impl_->parser = &parser;
@@ -220,9 +222,12 @@ bool FtpConnection::perform(const char* operation, const std::string& serverPath
   lastError_ = static_cast<int>(result);
   if (result == CURLE_OK) return true;
 
-  if (!d.failedReply.empty()) description_ = d.failedReply;
-  else if (d.errorBuffer[0]) description_ = d.errorBuffer;
-  else description_ = api.easy_strerror(result);
+  if (!d.failedReply.empty())
+    description_ = d.failedReply;
+  else if (d.errorBuffer[0])
+    description_ = d.errorBuffer;
+  else
+    description_ = api.easy_strerror(result);
   while (!description_.empty() && (description_.back() == '\n' || description_.back() == '\r'))
     description_.pop_back();
   // A server could echo what it was sent; the password never reaches a message.

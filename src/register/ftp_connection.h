@@ -42,8 +42,8 @@ public:
 
   bool usesMlsd() const { return mlsd_; }
   bool cancelled() const { return cancelled_; }
-  int lastError() const { return lastError_; }           // libcurl's result code, 0 after success
-  long replyCode() const { return replyCode_; }          // the server's last reply code, 0 for none
+  int lastError() const { return lastError_; }   // libcurl's result code, 0 after success
+  long replyCode() const { return replyCode_; }  // the server's last reply code, 0 for none
   const std::string& description() const { return description_; }
   const std::string& operation() const { return operation_; }
 

@@ -71,7 +71,8 @@ int monthNumber(std::string_view token) {
 // "HH:MM" into hour and minute.
 bool parseClock(std::string_view s, int& hour, int& minute) {
   const size_t colon = s.find(':');
-  if (colon == std::string_view::npos || colon == 0 || colon > 2 || s.size() - colon != 3) return false;
+  if (colon == std::string_view::npos || colon == 0 || colon > 2 || s.size() - colon != 3)
+    return false;
   if (!isDigits(s.substr(0, colon)) || !isDigits(s.substr(colon + 1))) return false;
   hour = digitsValue(s.substr(0, colon));
   minute = digitsValue(s.substr(colon + 1));
@@ -166,9 +167,12 @@ bool parseUnixListLine(std::string_view line, int64_t now, FtpListedEntry& out) 
     }
     if (!takeName(name, out)) return false;
     EntryRecord& r = out.record;
-    if (type == 'd') r.attributes |= kAttrFolder;
-    else if (type == '-') r.attributes |= kAttrArchive;
-    else if (type != 'l') r.attributes |= kAttrSystem;
+    if (type == 'd')
+      r.attributes |= kAttrFolder;
+    else if (type == '-')
+      r.attributes |= kAttrArchive;
+    else if (type != 'l')
+      r.attributes |= kAttrSystem;
     out.link = type == 'l';
     if (type != 'l' && perms.substr(1, 9).find('w') == std::string_view::npos)
       r.attributes |= kAttrReadOnly;
@@ -207,7 +211,8 @@ bool parseDosListLine(std::string_view line, FtpListedEntry& out) {
   uint64_t size = 0;
   if (!folder && !parseSize(kind, size)) return false;
   size_t nameStart = tokens[2].end;
-  while (nameStart < line.size() && (line[nameStart] == ' ' || line[nameStart] == '\t')) ++nameStart;
+  while (nameStart < line.size() && (line[nameStart] == ' ' || line[nameStart] == '\t'))
+    ++nameStart;
   if (!takeName(line.substr(nameStart), out)) return false;
   out.record.attributes |= folder ? kAttrFolder : kAttrArchive;
   out.record.size = folder ? 0 : size;
@@ -282,9 +287,12 @@ bool parseMlsdLine(std::string_view line, FtpListedEntry& out) {
   }
   if (!takeName(name, out)) return false;
   EntryRecord& r = out.record;
-  if (folder) r.attributes |= kAttrFolder;
-  else if (device) r.attributes |= kAttrSystem;
-  else if (!link) r.attributes |= kAttrArchive;
+  if (folder)
+    r.attributes |= kAttrFolder;
+  else if (device)
+    r.attributes |= kAttrSystem;
+  else if (!link)
+    r.attributes |= kAttrArchive;
   if (haveMode && !link && (mode & 0222) == 0) r.attributes |= kAttrReadOnly;
   r.size = folder ? 0 : size;
   out.link = link;

@@ -19,9 +19,9 @@ enum class FtpListingStyle { Mlsd, List };
 
 // One listed line as the source hands it on.
 struct FtpListedEntry {
-  EntryRecord record;     // name in stored form, cut to 259 bytes
-  std::string realName;   // the name as the server sent it, for entering a folder whose name was cut
-  bool link = false;      // a symbolic link: listed, never entered
+  EntryRecord record;    // name in stored form, cut to 259 bytes
+  std::string realName;  // the name as the server sent it, for entering a folder whose name was cut
+  bool link = false;     // a symbolic link: listed, never entered
 };
 
 // Parses one MLSD line (without its line end). false for lines that name no entry (cdir, pdir,

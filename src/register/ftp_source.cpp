@@ -36,7 +36,8 @@ FtpLocation splitFtpLocation(std::string_view location) {
   start = start == std::string_view::npos ? 0 : start + 2;
   out.prefix.assign(location.substr(0, start));
   const size_t slash = location.find('/', start);
-  std::string_view hostPart = location.substr(start, slash == std::string_view::npos ? slash : slash - start);
+  std::string_view hostPart =
+      location.substr(start, slash == std::string_view::npos ? slash : slash - start);
   if (slash != std::string_view::npos) out.path.assign(location.substr(slash));
 
   const size_t at = hostPart.rfind('@');
@@ -75,8 +76,10 @@ FtpLocation splitFtpLocation(std::string_view location) {
       }
       value = value * 10 + (c - '0');
     }
-    if (value < 1 || value > 65535) out.valid = false;
-    else out.port = static_cast<int>(value);
+    if (value < 1 || value > 65535)
+      out.valid = false;
+    else
+      out.port = static_cast<int>(value);
   }
   return out;
 }

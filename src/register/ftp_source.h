@@ -23,9 +23,9 @@ struct FtpLocation {
   std::string hostPart;  // host with its port, without an account ("example:2121")
   std::string host;      // "example", "127.0.0.1", "[::1]"
   int port = 21;
-  bool valid = true;     // false when the host or the port cannot be used
+  bool valid = true;           // false when the host or the port cannot be used
   std::string user, password;  // an account written into the location, if any
-  std::string path;      // "/pub/docs", or empty
+  std::string path;            // "/pub/docs", or empty
 };
 
 FtpLocation splitFtpLocation(std::string_view location);
@@ -67,7 +67,7 @@ private:
   int foldersListed_ = 0;
   std::vector<FtpListedEntry> entries_;
   size_t next_ = 0;
-  std::string listedPath_;  // server path of the folder being listed
+  std::string listedPath_;                         // server path of the folder being listed
   std::map<std::string, std::string> cutFolders_;  // stored path with a cut name -> server path
 };
 

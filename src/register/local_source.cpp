@@ -113,7 +113,8 @@ bool LocalSource::nextEntry(ListedEntry& out, EntryKind& kind) {
     return listing_->nextEntry(out) == 0;
   }
   if (reader_.next(out, kind)) return true;
-  if (reader_.failed()) reportSkipped(folderPath_, kMsgSkippedFolderEnd, systemErrorText(lastError()));
+  if (reader_.failed())
+    reportSkipped(folderPath_, kMsgSkippedFolderEnd, systemErrorText(lastError()));
   return false;
 }
 

@@ -32,7 +32,14 @@ std::string labelPart(const std::string& label) {
   std::string cleaned = label;
   for (char& c : cleaned) {
     switch (c) {
-      case '\\': case ':': case '*': case '?': case '|': case '<': case '>': case '/':
+      case '\\':
+      case ':':
+      case '*':
+      case '?':
+      case '|':
+      case '<':
+      case '>':
+      case '/':
         c = '_';
         break;
       default:
@@ -204,7 +211,8 @@ int registerVolume(MainDoc& doc, RegistrationRequest& request, const std::string
   // its "?" until that step has ended too.
   const bool imageFollows = created && status == 0 && request.archiveImage &&
                             request.kind != kKindFtp && isRemovableRoot(request.path);
-  if (created && !writeTotals(file, files, folders, bytes, nowSeconds(), imageFollows ? -1 : status) &&
+  if (created &&
+      !writeTotals(file, files, folders, bytes, nowSeconds(), imageFollows ? -1 : status) &&
       status == 0) {
     status = 4;
     message = databaseMessage(lastError());

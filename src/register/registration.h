@@ -23,7 +23,7 @@ enum RequestKind { kKindLocal = 0, kKindLocalArchive = 1, kKindFtp = 2 };
 
 // What the New One Register dialog or a job step asks for. Paths are in stored form.
 struct RegistrationRequest {
-  std::string path;               // as typed; a local run writes back the normalised form
+  std::string path;  // as typed; a local run writes back the normalised form
   bool includeSubfolders = true;
   bool stepIntoArchives = false;
   bool selfExtracting = false;
@@ -47,7 +47,8 @@ struct RegistrationSetup {
   // STEP 3: appends the floppy image of devicePath to the finished volume file. Answers a status
   // and may set its own message. Without it an image request ends with status 3.
   std::function<int(const std::string& volumeFile, const std::string& devicePath,
-                    ProgressSink& sink, std::string& message)> archiveImage;
+                    ProgressSink& sink, std::string& message)>
+      archiveImage;
   // Makes the source of an FTP location (the window's translates its messages); without it a
   // plain FtpSource.
   std::function<std::unique_ptr<VolumeSource>()> makeFtpSource;
@@ -81,8 +82,8 @@ std::string registerIntoCabinet(MainDoc& doc, const std::string& cabinetNodePath
 // The volume name for a start time: "%Y%m%d_%H%M%S" (local time), "_n" from the second one on,
 // and "_" + the label with \ : * ? | < > / made "_", the first that the cabinet does not hold
 // (compared ignoring case).
-std::string chooseVolumeName(const MainDoc& doc, const std::string& cabinetNodePath, int64_t startTime,
-                             const std::string& label);
+std::string chooseVolumeName(const MainDoc& doc, const std::string& cabinetNodePath,
+                             int64_t startTime, const std::string& label);
 
 // A step's status as the run uses it: 0, 1 and 2 stay, anything else is 3.
 inline int runStatus(int status) { return status >= 0 && status <= 2 ? status : 3; }

@@ -5,11 +5,14 @@
 
 namespace velmor {
 
-void attachSourceHooks(RegistrationSetup& setup, std::function<std::string(const char*)> translate) {
-  setup.makeFtpSource = [translate] { return std::make_unique<FtpSource>(FtpTimeouts{}, translate); };
+void attachSourceHooks(RegistrationSetup& setup,
+                       std::function<std::string(const char*)> translate) {
+  setup.makeFtpSource = [translate] {
+    return std::make_unique<FtpSource>(FtpTimeouts{}, translate);
+  };
   setup.archiveImage = [stable = setup.stableMode](const std::string& volumeFile,
-                                                   const std::string& devicePath, ProgressSink& sink,
-                                                   std::string& message) {
+                                                   const std::string& devicePath,
+                                                   ProgressSink& sink, std::string& message) {
     return archiveDiskImage(volumeFile, devicePath, sink, stable, message);
   };
 }

@@ -75,7 +75,8 @@ int VolumeSource::scan(EntrySink* entries, bool includeSubfolders, bool stepInto
   int walked = walkFolder(std::string(), rootListing.get());
   std::string detail;
   if (rootListing && walked == 0)
-    if (const char* reason = archiveUnread(*rootListing, detail)) reportSkipped(rootPath_, reason, detail);
+    if (const char* reason = archiveUnread(*rootListing, detail))
+      reportSkipped(rootPath_, reason, detail);
   if (rootListing) rootListing->close();
   rootListing.reset();
   sink_->setPathLine("");
@@ -120,7 +121,8 @@ int VolumeSource::walkFolder(const std::string& folderPath, ArchiveListing* list
     sink_->setPathLine(pathLine_);
     if (!listing) bytesSoFar_ += entry.size;
     if (entries_ && progressTotal_ > 1)
-      sink_->setMainPosition(static_cast<int>(std::min<uint64_t>(100, bytesSoFar_ * 100 / progressTotal_)));
+      sink_->setMainPosition(
+          static_cast<int>(std::min<uint64_t>(100, bytesSoFar_ * 100 / progressTotal_)));
 
     entry.flags = 0;
     std::unique_ptr<ArchiveListing> archive;
@@ -137,7 +139,8 @@ int VolumeSource::walkFolder(const std::string& folderPath, ArchiveListing* list
       } else {
         // A damaged archive is written as a plain file; the registration says it was not read.
         std::string detail;
-        if (const char* reason = archiveUnread(*archive, detail)) reportSkipped(archivePath, reason, detail);
+        if (const char* reason = archiveUnread(*archive, detail))
+          reportSkipped(archivePath, reason, detail);
         archive.reset();
       }
     }
@@ -168,7 +171,8 @@ int VolumeSource::walkFolder(const std::string& folderPath, ArchiveListing* list
       result = walkFolder(subfolder, d.archive.get());
       std::string detail;
       if (result == 0)
-        if (const char* reason = archiveUnread(*d.archive, detail)) reportSkipped(fullPath(subfolder), reason, detail);
+        if (const char* reason = archiveUnread(*d.archive, detail))
+          reportSkipped(fullPath(subfolder), reason, detail);
       d.archive->close();
     } else {
       result = walkFolder(subfolder, listing);

@@ -23,11 +23,11 @@ class ArchiveListing;
 
 // The medium facts a source reports after open; all zero or empty when not available.
 struct VolumeInfo {
-  std::string label;             // the volume label as text (not a name: no stored form)
-  std::string fileSystemName;    // vfat, ext4, iso9660 ...
+  std::string label;           // the volume label as text (not a name: no stored form)
+  std::string fileSystemName;  // vfat, ext4, iso9660 ...
   uint32_t fileSystemFlags = 0;
   uint32_t serialNumber = 0;
-  uint64_t capacityTotal = 0;    // 0 for network mounts and FTP locations
+  uint64_t capacityTotal = 0;  // 0 for network mounts and FTP locations
   uint64_t capacityFree = 0;
   uint32_t sectorSize = 0;
   uint32_t clusterSize = 0;

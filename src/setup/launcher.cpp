@@ -25,15 +25,18 @@ constexpr size_t kMainBytes = 257;
 constexpr size_t kAppNameBytes = 99;
 
 std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   return true;
 }
@@ -76,14 +79,16 @@ std::string readIniValue(std::string_view iniText, std::string_view section, std
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       const size_t close = line.find(']');
-      inSection = close != std::string_view::npos && equalsNoCase(trim(line.substr(1, close - 1)), section);
+      inSection =
+          close != std::string_view::npos && equalsNoCase(trim(line.substr(1, close - 1)), section);
       continue;
     }
     if (!inSection) continue;
     const size_t eq = line.find('=');
     if (eq == std::string_view::npos || !equalsNoCase(trim(line.substr(0, eq)), key)) continue;
     std::string_view value = trim(line.substr(eq + 1));
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+      value = value.substr(1, value.size() - 2);
     return std::string(value.substr(0, maxBytes));
   }
   return def;
@@ -152,12 +157,14 @@ bool userLanguageIsJapanese() {
 
 std::string refusalMessage(const std::string& userName, bool japanese) {
   if (japanese)
-    return withName("アドミニストレータ権限がないのでインストールできません。\n\n"
-                    "ログインアカウント %s にアドミニストレータ権限を与えてからインストールしてください。",
-                    userName);
-  return withName("Cannot install this software without the Administrator privilege. \n\n"
-                  "Grant the Administrator privilege on the login account '%s' before install.",
-                  userName);
+    return withName(
+        "アドミニストレータ権限がないのでインストールできません。\n\n"
+        "ログインアカウント %s にアドミニストレータ権限を与えてからインストールしてください。",
+        userName);
+  return withName(
+      "Cannot install this software without the Administrator privilege. \n\n"
+      "Grant the Administrator privilege on the login account '%s' before install.",
+      userName);
 }
 
 int runLauncher(const std::string& folder) {

@@ -19,7 +19,8 @@ namespace {
 // Writes the CP932 volume file `source` converted as a new file at target, never replacing one:
 // written beside it under a scratch name first, so that a failure leaves no half-written volume in
 // the cabinet. False with conversion.kind telling it when the file is no CP932 one.
-bool writeConvertedFile(const std::string& target, std::string_view source, WindowsVolumeConversion& conversion) {
+bool writeConvertedFile(const std::string& target, std::string_view source,
+                        WindowsVolumeConversion& conversion) {
   std::string temp;
   BlockWriter out;
   bool created = false;
@@ -68,7 +69,8 @@ ImportedVolume importVolume(const MainDoc& doc, const std::string& cabinetNodePa
     const char* bytes = source.open(sourcePath) ? source.map() : nullptr;
     if (bytes || (source.isOpen() && source.size() == 0)) {
       WindowsVolumeConversion conversion;
-      result.copied = writeConvertedFile(target, std::string_view(bytes, bytes ? source.size() : 0), conversion);
+      result.copied = writeConvertedFile(target, std::string_view(bytes, bytes ? source.size() : 0),
+                                         conversion);
       result.converted = conversion.kind == VolumeTextKind::Cp932;
       result.unknownText = conversion.kind == VolumeTextKind::Unknown;
       result.unmappable = conversion.unmappable;
@@ -87,7 +89,8 @@ std::string importVolumeFile(const MainDoc& doc, const std::string& cabinetNodeP
 }
 
 std::string importVolumeFiles(const MainDoc& doc, const std::string& cabinetNodePath,
-                              const std::vector<std::string>& sourcePaths, ImportReporter& reporter) {
+                              const std::vector<std::string>& sourcePaths,
+                              ImportReporter& reporter) {
   std::string last;
   for (const std::string& source : sourcePaths) {
     if (!isVolumeFile(source)) {
@@ -134,8 +137,10 @@ void importFolder(MainDoc& doc, const std::string& cabinetNodePath, const std::s
     EntryKind kind;
     while (reader.next(entry, kind)) {
       if (kind.link || isReplacementLeftover(entry.name)) continue;
-      if (entry.isFolder()) children.push_back({entry.name, true});
-      else if (kind.regular) children.push_back({entry.name, false});
+      if (entry.isFolder())
+        children.push_back({entry.name, true});
+      else if (kind.regular)
+        children.push_back({entry.name, false});
     }
   }
   for (const Child& child : children) {
@@ -181,7 +186,8 @@ void importFolder(MainDoc& doc, const std::string& cabinetNodePath, const std::s
 }  // namespace
 
 WindowsDatabaseSummary importWindowsDatabase(MainDoc& doc, const std::string& cabinetNodePath,
-                                             const std::string& folderPath, ImportReporter& reporter) {
+                                             const std::string& folderPath,
+                                             ImportReporter& reporter) {
   WindowsDatabaseSummary summary;
   importFolder(doc, cabinetNodePath, folderPath, reporter, summary, 0);
   return summary;

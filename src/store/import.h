@@ -31,7 +31,8 @@ public:
   virtual void copyFailed(const std::string& sourcePath, const std::string& name) {}
   // A volume file written on Windows, imported as its UTF-8 copy; unmappable counts the byte
   // sequences kept as "|xx" escapes.
-  virtual void converted(const std::string& sourcePath, const std::string& name, uint64_t unmappable) {}
+  virtual void converted(const std::string& sourcePath, const std::string& name,
+                         uint64_t unmappable) {}
   // kTextUnknownEncoding, an empty line and the path (real name); the file was still imported.
   virtual void showWarning(const std::string& text) {}
 };
@@ -61,7 +62,8 @@ ImportedVolume importVolume(const MainDoc& doc, const std::string& cabinetNodePa
 // Imports the files in order, skipping (and reporting) those that are not volume files. Returns
 // the name of the last volume imported, empty when none was.
 std::string importVolumeFiles(const MainDoc& doc, const std::string& cabinetNodePath,
-                              const std::vector<std::string>& sourcePaths, ImportReporter& reporter);
+                              const std::vector<std::string>& sourcePaths,
+                              ImportReporter& reporter);
 
 // What the import of a whole database folder did.
 struct WindowsDatabaseSummary {
@@ -79,6 +81,7 @@ struct WindowsDatabaseSummary {
 // exists already is filled), depth first. Files that are not volume files are counted and told
 // to reporter.showError; reporter.imported gets the new volume's node path.
 WindowsDatabaseSummary importWindowsDatabase(MainDoc& doc, const std::string& cabinetNodePath,
-                                             const std::string& folderPath, ImportReporter& reporter);
+                                             const std::string& folderPath,
+                                             ImportReporter& reporter);
 
 }  // namespace velmor

@@ -35,8 +35,10 @@ bool removeTree(const std::string& folder) {
   }
   for (const EntryRecord& entry : entries) {
     std::string path = folder + "/" + entry.name;
-    if (entry.isFolder()) removeTree(path);
-    else removeFile(path);
+    if (entry.isFolder())
+      removeTree(path);
+    else
+      removeFile(path);
   }
   return removeFolder(folder);
 }
@@ -51,8 +53,10 @@ void removeLeftovers(const std::string& folder) {
     EntryRecord entry;
     EntryKind kind;
     while (reader.next(entry, kind)) {
-      if (entry.isFolder() && !kind.link) folders.push_back(folder + "/" + entry.name);
-      else if (kind.regular && isReplacementLeftover(entry.name)) removeAbandonedFile(folder + "/" + entry.name);
+      if (entry.isFolder() && !kind.link)
+        folders.push_back(folder + "/" + entry.name);
+      else if (kind.regular && isReplacementLeftover(entry.name))
+        removeAbandonedFile(folder + "/" + entry.name);
     }
   }
   for (const std::string& sub : folders) removeLeftovers(sub);
@@ -72,7 +76,9 @@ bool lockForChange(const std::string& full, WriteLock& lock) {
 
 bool lastWriteBusy() { return lastError() == kErrorLockBusy; }
 
-std::string lastWriteReason() { return lastError() != 0 ? systemErrorText(lastError()) : std::string(); }
+std::string lastWriteReason() {
+  return lastError() != 0 ? systemErrorText(lastError()) : std::string();
+}
 
 std::string writeFailureText(const std::string& text) {
   if (lastWriteBusy()) return kTextVolumeBusy;
@@ -81,7 +87,8 @@ std::string writeFailureText(const std::string& text) {
 }
 
 bool isPlainNodeName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos;
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of("/\\") == std::string_view::npos;
 }
 
 bool isPlainNodePath(std::string_view nodePath) {
@@ -91,7 +98,8 @@ bool isPlainNodePath(std::string_view nodePath) {
   size_t start = 1;
   for (;;) {
     size_t end = nodePath.find_first_of("\\/", start);
-    std::string_view part = nodePath.substr(start, end == std::string_view::npos ? end : end - start);
+    std::string_view part =
+        nodePath.substr(start, end == std::string_view::npos ? end : end - start);
     if (part.empty() || part == "." || part == "..") return false;
     if (end == std::string_view::npos) return true;
     start = end + 1;
@@ -138,7 +146,8 @@ std::string MainDoc::fullPath(const std::string& nodePath) const {
   return full;
 }
 
-size_t MainDoc::existingPart(const std::string& full, bool& wholeIsFolder, bool& partIsFolder) const {
+size_t MainDoc::existingPart(const std::string& full, bool& wholeIsFolder,
+                             bool& partIsFolder) const {
   wholeIsFolder = false;
   partIsFolder = false;
   size_t whole = full.size();

@@ -15,8 +15,13 @@
 namespace velmor {
 
 // Overwrite decisions of a transfer; the values are the name clash dialog's answers.
-enum TransferDecision { kDecisionOverwrite = 1, kDecisionOverwriteAll = 1001, kDecisionSkip = 1002,
-                        kDecisionSkipAll = 1003, kDecisionQuit = 2 };
+enum TransferDecision {
+  kDecisionOverwrite = 1,
+  kDecisionOverwriteAll = 1001,
+  kDecisionSkip = 1002,
+  kDecisionSkipAll = 1003,
+  kDecisionQuit = 2
+};
 
 // The refusals and the file-operation failures a transfer shows.
 inline constexpr const char kTextSubfolder[] = "Can't copy(and move) folder to its subfolder.";
@@ -31,7 +36,8 @@ public:
   virtual ~TransferAsker() = default;
   // Returns one of TransferDecision for a name clash between source and destination (full paths in
   // stored form; the records hold each side's attributes, read just before asking). When one side
-  // is a folder and the other a file only kDecisionQuit makes sense: the dialog offers nothing else.
+  // is a folder and the other a file only kDecisionQuit makes sense: the dialog offers nothing
+  // else.
   virtual int askOverwrite(const std::string& sourcePath, const EntryRecord& source,
                            const std::string& destinationPath, const EntryRecord& destination) = 0;
   // A refusal ("Can't move to original folder.") with the error icon.
@@ -80,7 +86,8 @@ public:
 
   // The child of a folder node whose name equals `name` ignoring case (an exact match wins over a
   // case variant). out may be null.
-  bool findEntry(const std::string& folderNodePath, const std::string& name, EntryRecord* out) const;
+  bool findEntry(const std::string& folderNodePath, const std::string& name,
+                 EntryRecord* out) const;
   bool exists(const std::string& folderNodePath, const std::string& name) const;
   bool exists(const std::string& nodePath) const;  // split at the last backslash
   bool pathExists(const std::string& nodePath) const;
@@ -99,7 +106,8 @@ public:
   // Renames a volume file or a cabinet within its folder; false when old is missing, new exists
   // (never replaced), new is not a plain name, or the move fails. A change of letter case only is
   // allowed when no entry of exactly the new name exists.
-  bool rename(const std::string& folderNodePath, const std::string& oldName, const std::string& newName);
+  bool rename(const std::string& folderNodePath, const std::string& oldName,
+              const std::string& newName);
   // Copies or moves a volume or cabinet into a cabinet. decision persists across the items of one
   // paste (start it at kDecisionOverwrite). resultName gets the name the item has at the target,
   // or stays empty when nothing was copied or moved. 0 done, 1 refused, failed or quit.
@@ -123,8 +131,8 @@ private:
 bool isPlainNodeName(std::string_view storedName);
 
 // A node path whose every component is a plain name (no empty, "." or ".." component), so that it
-// cannot climb out of the folder it starts from. Paths from a job file or a command line are outside
-// input: the structural operations and locate() refuse any other.
+// cannot climb out of the folder it starts from. Paths from a job file or a command line are
+// outside input: the structural operations and locate() refuse any other.
 bool isPlainNodePath(std::string_view nodePath);
 
 // The node path of the parent (up to the last backslash) and the last component.

@@ -42,7 +42,8 @@ public:
     // Another program's write of the source, the destination or the cabinets ends first; the
     // locks stay until this item is in place.
     WriteLock sourceLock, targetLock, folderLock;
-    if (!lockSource(src, sourceLock) || folderLock.lockFolder(dstFolder, false) == LockResult::Busy ||
+    if (!lockSource(src, sourceLock) ||
+        folderLock.lockFolder(dstFolder, false) == LockResult::Busy ||
         (isRegularFile(dst) && targetLock.lockFile(dst) == LockResult::Busy)) {
       asker_.showError(kTextVolumeBusy);
       return false;
@@ -64,11 +65,12 @@ public:
     }
     if (!move_ && entry.isFolder()) return copyFolder(src, dst);
     releaseAll();
-    bool ok = move_ ? movePath(src, dst, /*noReplace=*/false) : copyFile(src, dst, /*noReplace=*/false);
+    bool ok =
+        move_ ? movePath(src, dst, /*noReplace=*/false) : copyFile(src, dst, /*noReplace=*/false);
     if (!ok) {
       int code = lastError();
-      std::string text = fileOperationError(move_ ? "MoveFile" : "CopyFile", code) + "\n " + toRealName(src) + "\n " +
-                         toRealName(dst);
+      std::string text = fileOperationError(move_ ? "MoveFile" : "CopyFile", code) + "\n " +
+                         toRealName(src) + "\n " + toRealName(dst);
       asker_.showDebug(text);
       return false;
     }
@@ -123,7 +125,8 @@ private:
 }  // namespace
 
 std::string fileOperationError(const char* operation, int code) {
-  return std::string(operation) + " err=" + std::to_string(code) + " (" + systemErrorText(code) + ")";
+  return std::string(operation) + " err=" + std::to_string(code) + " (" + systemErrorText(code) +
+         ")";
 }
 
 int MainDoc::transfer(const std::string& sourceNodePath, const std::string& targetFolderNodePath,

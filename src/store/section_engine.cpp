@@ -79,7 +79,8 @@ public:
       index_.emplace(kIndexBuckets, std::hash<std::string_view>(), std::equal_to<>(), &arena_);
       folded_.emplace(kIndexBuckets, std::hash<std::string_view>(), std::equal_to<>(), &arena_);
     }
-    if (auto it = index_->find(section); it != index_->end()) return makeCurrent(it->first, it->second);
+    if (auto it = index_->find(section); it != index_->end())
+      return makeCurrent(it->first, it->second);
     if (!scanDone_) {
       FileLine line;
       uint64_t pos = scanEnd_;
@@ -189,8 +190,8 @@ private:
   using Index = std::pmr::unordered_map<std::string_view, SectionInfo, std::hash<std::string_view>,
                                         std::equal_to<>>;
   // Names without ASCII case to the first section of that name (nodes of index_ never move).
-  using Folded = std::pmr::unordered_map<std::string_view, Index::value_type*, std::hash<std::string_view>,
-                                         std::equal_to<>>;
+  using Folded = std::pmr::unordered_map<std::string_view, Index::value_type*,
+                                         std::hash<std::string_view>, std::equal_to<>>;
 
   static void toLowerInto(std::string_view in, std::string& out) {
     out.resize(in.size());
@@ -282,11 +283,11 @@ void assignValue(std::string& out, std::string_view value, size_t maxBytes) {
 
 // One section being edited: its body from the file (or a new section at the end of the text).
 struct Window {
-  std::string name;          // as first given (a new section's header is written with it)
-  std::string target;        // the section as the file spells it, or the new section's name
+  std::string name;    // as first given (a new section's header is written with it)
+  std::string target;  // the section as the file spells it, or the new section's name
   bool isNew = false;
   uint64_t bodyStart = 0, bodyEnd = 0;
-  char before = '\n';        // the byte before the body in the file
+  char before = '\n';  // the byte before the body in the file
   std::string body;
   bool changed = false;
 };
@@ -377,8 +378,8 @@ bool findValue(std::string_view section, std::string_view key, std::string& out,
   return false;
 }
 
-bool getValue(std::string_view section, std::string_view key, std::string_view def, std::string& out,
-              const std::string& path, size_t maxBytes, SectionMatch match) {
+bool getValue(std::string_view section, std::string_view key, std::string_view def,
+              std::string& out, const std::string& path, size_t maxBytes, SectionMatch match) {
   Engine& eng = engine();
   eng.select(path);
   std::string_view value;
@@ -420,12 +421,14 @@ bool setValues(const std::vector<KeyEdit>& edits, const std::string& path) {
     // else the first in another case), or a new one by the name given.
     const bool exists = eng.findSection(e.section);
     const std::string target = exists ? eng.currentName() : e.section;
-    auto w = std::find_if(windows.begin(), windows.end(),
-                          [&](const Window& x) { return x.target == target && x.isNew == !exists; });
+    auto w = std::find_if(windows.begin(), windows.end(), [&](const Window& x) {
+      return x.target == target && x.isNew == !exists;
+    });
     // A section this batch adds is found as a reader would find it: another case when no exact one.
     if (w == windows.end() && !exists)
-      w = std::find_if(windows.begin(), windows.end(),
-                       [&](const Window& x) { return x.isNew && equalsAsciiNoCase(x.target, target); });
+      w = std::find_if(windows.begin(), windows.end(), [&](const Window& x) {
+        return x.isNew && equalsAsciiNoCase(x.target, target);
+      });
     if (w == windows.end()) {
       Window fresh;
       fresh.name = e.section;
@@ -453,8 +456,8 @@ bool setValues(const std::vector<KeyEdit>& edits, const std::string& path) {
   return ok;
 }
 
-bool setValue(std::string_view section, std::string_view key, const std::optional<std::string>& value,
-              const std::string& path) {
+bool setValue(std::string_view section, std::string_view key,
+              const std::optional<std::string>& value, const std::string& path) {
   return setValues({KeyEdit{std::string(section), std::string(key), value}}, path);
 }
 

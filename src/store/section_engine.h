@@ -29,8 +29,8 @@ struct KeyEdit {
 // Copies the value of `key` in `section` of the file at `path` (stored form) into `out`, or `def`
 // when the file, section or key is missing; cut at the first CR or LF and to maxBytes - 1 bytes.
 // The file stays open for the next get until releaseFile/releaseAll or a set. Always true.
-bool getValue(std::string_view section, std::string_view key, std::string_view def, std::string& out,
-              const std::string& path, size_t maxBytes = 520,
+bool getValue(std::string_view section, std::string_view key, std::string_view def,
+              std::string& out, const std::string& path, size_t maxBytes = 520,
               SectionMatch match = SectionMatch::CaseFallback);
 
 // As getValue, but tells whether the key exists (out is then its value, else empty): an empty
@@ -47,8 +47,8 @@ bool resolveSection(std::string_view section, std::string& stored, const std::st
 // or zero byte, so no value can add a line or end the text. false only when the file cannot be
 // opened or rewritten (missing, not writable, disk full); the file is then unchanged and nothing is
 // created. Closes the cached file.
-bool setValue(std::string_view section, std::string_view key, const std::optional<std::string>& value,
-              const std::string& path);
+bool setValue(std::string_view section, std::string_view key,
+              const std::optional<std::string>& value, const std::string& path);
 
 // Applies several edits in order with one rewrite of the file (registration header, totals); a
 // section missing from the file is added at the end of the text by its first edit. Nothing is

@@ -35,7 +35,8 @@ int hexDigit(char c) {
 uint64_t parseHex(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-  if (i + 2 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X') && hexDigit(s[i + 2]) >= 0)
+  if (i + 2 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X') &&
+      hexDigit(s[i + 2]) >= 0)
     i += 2;
   uint64_t v = 0;
   for (; i < s.size(); ++i) {
@@ -51,7 +52,8 @@ uint64_t parseHex(std::string_view s) {
 std::string_view cappedName(std::string_view field) {
   size_t i = 0, realBytes = 0;
   while (i < field.size() && realBytes < kMaxNameBytes) {
-    if (field[i] == '|' && i + 2 < field.size() && hexDigit(field[i + 1]) >= 0 && hexDigit(field[i + 2]) >= 0)
+    if (field[i] == '|' && i + 2 < field.size() && hexDigit(field[i + 1]) >= 0 &&
+        hexDigit(field[i + 2]) >= 0)
       i += 3;
     else
       ++i;
@@ -148,15 +150,21 @@ void parseEntryFields(std::string_view value, EntryRecord& out, bool numbers) {
   out.attributes = static_cast<uint32_t>(parseHex(fields[5]));
   out.flags = static_cast<uint32_t>(parseHex(fields[7]));
   std::string_view comment = fields[kCommentField];
-  if (comment.find('\\') != std::string_view::npos) out.comment = unescapeComment(comment);
-  else out.comment.assign(comment);
+  if (comment.find('\\') != std::string_view::npos)
+    out.comment = unescapeComment(comment);
+  else
+    out.comment.assign(comment);
 }
 
 }  // namespace
 
-void parseEntryValue(std::string_view value, EntryRecord& out) { parseEntryFields(value, out, true); }
+void parseEntryValue(std::string_view value, EntryRecord& out) {
+  parseEntryFields(value, out, true);
+}
 
-void parseEntryText(std::string_view value, EntryRecord& out) { parseEntryFields(value, out, false); }
+void parseEntryText(std::string_view value, EntryRecord& out) {
+  parseEntryFields(value, out, false);
+}
 
 void VolumeDoc::readHeader(const std::string& volumePath) {
   std::string keptError = std::move(lastError);
@@ -192,8 +200,8 @@ void VolumeDoc::readHeader(const std::string& volumePath) {
   // registration, or it holds only the version line) is one whose registration never ended.
   const bool hasTotals = findValue("VOLUME", "numberOf_files", v, path, kNumber32Bytes) &&
                          findValue("VOLUME", "numberOf_directories", v, path, kNumber32Bytes);
-  const bool registration = findValue("REGISTER", "date_time", v, path, kNumber32Bytes) ||
-                            startsWithVersionLine(path);
+  const bool registration =
+      findValue("REGISTER", "date_time", v, path, kNumber32Bytes) || startsWithVersionLine(path);
 
   registeredTime = number32("REGISTER", "date_time");
   finishedTime = number32("REGISTER", "date_time_finished");
@@ -257,12 +265,12 @@ bool isVolumePath(const std::string& path) { return isRegularFile(path); }
 int enumerateFolder(const std::string& volumePath, const std::string& folderPath,
                     const EntryCallback& callback) {
   EntryRecord entry;
-  bool stopped = walkRuns(volumePath, folderPath, [&](const std::string&, const std::string&,
-                                                      const std::string& value) {
-    parseEntryValue(value, entry);
-    if (entry.name == "." || entry.name == "..") return false;
-    return callback(entry, false) != 0;
-  });
+  bool stopped = walkRuns(volumePath, folderPath,
+                          [&](const std::string&, const std::string&, const std::string& value) {
+                            parseEntryValue(value, entry);
+                            if (entry.name == "." || entry.name == "..") return false;
+                            return callback(entry, false) != 0;
+                          });
   return stopped ? 1 : 0;
 }
 
@@ -270,8 +278,8 @@ namespace {
 
 // The edit that puts `comment` into the entry at entryPath; false when there is no such entry or
 // the line would grow past its limit.
-bool commentEdit(const std::string& volumePath, const std::string& entryPath, const std::string& comment,
-                 KeyEdit& edit) {
+bool commentEdit(const std::string& volumePath, const std::string& entryPath,
+                 const std::string& comment, KeyEdit& edit) {
   if (comment.size() > kMaxCommentBytes) return false;
   size_t slash = entryPath.rfind('\\');
   if (slash == std::string::npos || slash + 1 == entryPath.size()) return false;
@@ -279,22 +287,23 @@ bool commentEdit(const std::string& volumePath, const std::string& entryPath, co
   std::string_view name = std::string_view(entryPath).substr(slash + 1);
 
   std::string section, key;
-  bool found = walkRuns(volumePath, folder, [&](const std::string& s, const std::string& k,
-                                                const std::string& value) {
-    size_t colon = value.find(':');
-    if (colon == std::string::npos) return false;
-    std::string_view entryName = std::string_view(value).substr(0, colon);
-    if (entryName == name) {  // an exact match wins over an earlier one in another case
-      section = s;
-      key = k;
-      return true;
-    }
-    if (section.empty() && equalsNoCase(entryName, name)) {
-      section = s;
-      key = k;
-    }
-    return false;
-  });
+  bool found = walkRuns(
+      volumePath, folder,
+      [&](const std::string& s, const std::string& k, const std::string& value) {
+        size_t colon = value.find(':');
+        if (colon == std::string::npos) return false;
+        std::string_view entryName = std::string_view(value).substr(0, colon);
+        if (entryName == name) {  // an exact match wins over an earlier one in another case
+          section = s;
+          key = k;
+          return true;
+        }
+        if (section.empty() && equalsNoCase(entryName, name)) {
+          section = s;
+          key = k;
+        }
+        return false;
+      });
   if (!found && section.empty()) return false;
 
   // The whole line, so that nothing past the entry buffer is lost when it is written back.

@@ -25,7 +25,7 @@ using EntryCallback = std::function<int(const EntryRecord& entry, bool onDisk)>;
 struct VolumeDoc {
   std::string path;
   std::string label;
-  std::string serial;           // eight hex digits as stored
+  std::string serial;  // eight hex digits as stored
   std::string fileSystem;
   std::string fileSystemFlags;  // eight hex digits as stored
   uint64_t capacityTotal = 0, capacityFree = 0;
@@ -33,17 +33,17 @@ struct VolumeDoc {
   std::string totalText, freeText, usedText, filesText, foldersText;  // with thousands separators
   uint32_t sectorSize = 0, clusterSize = 0;
   uint32_t registeredTime = 0;
-  std::string registered;       // local time "%04d-%02d-%02d %02d:%02d:%02d"
+  std::string registered;  // local time "%04d-%02d-%02d %02d:%02d:%02d"
   uint32_t finishedTime = 0;
   std::string computer, device, deviceType;
   uint32_t subFolders = 0, digestType = 0;
   uint64_t usedBytes = 0;
   uint32_t usedFiles = 0, usedFolders = 0;
-  int errorType = 0;            // kErrorTypeUnfinished for a registration that never ended
+  int errorType = 0;  // kErrorTypeUnfinished for a registration that never ended
   int archiveType = 0, compressType = 0, mediumType = 0;
   uint32_t archiveOffset = 0, archiveSize = 0, archiveChecksum = 0;
   std::string storageLocation;
-  std::string description;      // lines each followed by CR LF
+  std::string description;  // lines each followed by CR LF
   std::string lastError;
 
   // Fills every field from the file; a missing or unreadable file gives zeros and empty texts.

@@ -50,8 +50,10 @@ void appendName(std::string& out, std::string_view name) {
       // Not in stored form: store it now rather than break the line.
       std::string stored = toStoredName(name);
       for (char s : stored) {
-        if (s == '\0') out.append("|00");
-        else out.push_back(s);
+        if (s == '\0')
+          out.append("|00");
+        else
+          out.push_back(s);
       }
       return;
     }
@@ -60,8 +62,10 @@ void appendName(std::string& out, std::string_view name) {
 
 // The folder of a run header: backslashes, no separator at either end, no byte that ends a line.
 void appendFolder(std::string& out, std::string_view folder) {
-  while (!folder.empty() && (folder.front() == '\\' || folder.front() == '/')) folder.remove_prefix(1);
-  while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.remove_suffix(1);
+  while (!folder.empty() && (folder.front() == '\\' || folder.front() == '/'))
+    folder.remove_prefix(1);
+  while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/'))
+    folder.remove_suffix(1);
   static const char digits[] = "0123456789abcdef";
   for (unsigned char c : folder) {
     if (c == '/') {
@@ -112,7 +116,8 @@ bool writeHeader(const std::string& path, const VolumeHeader& h) {
   };
   if (h.imageRequested) {
     e.push_back({"ARCHIVE", "type", "raw"});
-    for (const char* key : {"media_type", "offset", "size", "checksum"}) e.push_back({"ARCHIVE", key, "00000000"});
+    for (const char* key : {"media_type", "offset", "size", "checksum"})
+      e.push_back({"ARCHIVE", key, "00000000"});
   }
   e.push_back({"DESCRIPTION", "storage_location", ""});
   e.push_back({"DESCRIPTION", "1", ""});
@@ -143,7 +148,8 @@ bool VolumeWriter::put(std::string_view bytes) {
   return !failed_;
 }
 
-bool VolumeWriter::writeEntry(std::string_view folderPath, const EntryRecord& entry, uint32_t number) {
+bool VolumeWriter::writeEntry(std::string_view folderPath, const EntryRecord& entry,
+                              uint32_t number) {
   if (failed_ || !out_.isOpen()) return false;
   if (number % 100 == 1) {
     line_.clear();
@@ -160,8 +166,8 @@ bool VolumeWriter::writeEntry(std::string_view folderPath, const EntryRecord& en
   line_.push_back('=');
   appendName(line_, entry.name);
   for (uint64_t field : {entry.size, uint64_t{entry.timeWrite}, uint64_t{entry.timeCreate},
-                         uint64_t{entry.timeAccess}, uint64_t{entry.attributes}, uint64_t{entry.digest},
-                         uint64_t{entry.flags}}) {
+                         uint64_t{entry.timeAccess}, uint64_t{entry.attributes},
+                         uint64_t{entry.digest}, uint64_t{entry.flags}}) {
     line_.push_back(':');
     appendHex(line_, field);
   }
@@ -172,8 +178,10 @@ bool VolumeWriter::writeEntry(std::string_view folderPath, const EntryRecord& en
   }
   line_.append("\r\n");
   if (!put(line_)) return false;
-  if (entry.isFolder()) ++folders_;
-  else ++files_;
+  if (entry.isFolder())
+    ++folders_;
+  else
+    ++files_;
   bytes_ += entry.size;
   return true;
 }

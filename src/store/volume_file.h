@@ -15,8 +15,13 @@ namespace velmor {
 enum class DeviceType { Local = 0, LocalArchive = 1, Ftp = 2 };
 
 // Registration status codes, also recorded as error_type.
-enum RegistrationStatus { kStatusComplete = 0, kStatusCancelled = 1, kStatusWalkFailed = 2,
-                          kStatusNotOpenable = 3, kStatusNotWritable = 4 };
+enum RegistrationStatus {
+  kStatusComplete = 0,
+  kStatusCancelled = 1,
+  kStatusWalkFailed = 2,
+  kStatusNotOpenable = 3,
+  kStatusNotWritable = 4
+};
 // The error type a reader gives a volume whose registration never ended (killed midway): its
 // error_type still holds the "?" of the writing, or its totals were never written. Never written.
 constexpr int kErrorTypeUnfinished = 5;
@@ -31,9 +36,9 @@ struct VolumeHeader {
   uint64_t capacityFree = 0;  // with capacityTotal 0: two's complement of the used bytes
   uint32_t sectorSize = 0;
   uint32_t clusterSize = 0;
-  uint32_t dateTime = 0;      // registration start
+  uint32_t dateTime = 0;  // registration start
   std::string computer;
-  std::string device;         // the normalised source path
+  std::string device;  // the normalised source path
   DeviceType deviceType = DeviceType::Local;
   bool subDirectory = true;
   bool digest = false;
@@ -78,7 +83,8 @@ private:
   uint64_t bytes_ = 0;
 };
 
-// Sets numberOf_files/directories, date_time_finished, capacity_used_* and error_type in one rewrite.
+// Sets numberOf_files/directories, date_time_finished, capacity_used_* and error_type in one
+// rewrite.
 bool writeTotals(const std::string& path, uint32_t files, uint32_t folders, uint64_t bytes,
                  uint32_t finishedTime, int status);
 // Sets error_type alone to the name of the status.
@@ -103,10 +109,10 @@ std::string escapeComment(std::string_view comment);
 std::string unescapeComment(std::string_view field);
 
 const char* errorTypeName(int status);  // "none", "cancel", "device", "database"; "?" otherwise
-int errorTypeFromName(std::string_view name);  // ignoring case; 0 when not in the table
-const char* deviceTypeName(DeviceType type);   // "local", "local_archive", "ftp"
-const char* mediumTypeName(int mediumType);    // "Unknown" for values outside the table
-int mediumTypeFromName(std::string_view name); // ignoring case; 0 when not in the table
+int errorTypeFromName(std::string_view name);   // ignoring case; 0 when not in the table
+const char* deviceTypeName(DeviceType type);    // "local", "local_archive", "ftp"
+const char* mediumTypeName(int mediumType);     // "Unknown" for values outside the table
+int mediumTypeFromName(std::string_view name);  // ignoring case; 0 when not in the table
 
 // Written by every registration into REGISTER.
 constexpr const char* kAppVersion = "2.11.3";

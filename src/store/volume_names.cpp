@@ -12,10 +12,10 @@ namespace velmor {
 namespace {
 
 constexpr std::array<const char*, 23> kMediumNames = {
-    "Unknown",      "F5_1200_512",  "F3_1440_512",   "F3_2880_512",  "F3_20800_512", "F3_720_512",
-    "F5_360_512",   "F5_320_512",   "F5_320_1024",   "F5_180_512",   "F5_160_512",   "RemovableMedia",
-    "FixedMedia",   "F3_120M_512",  "F3_640_512",    "F5_640_512",   "F5_720_512",   "F3_1200_512",
-    "F3_1230_1024", "F5_1230_1024", "F3_128M_512",   "F3_230M_512",  "F8_256_128",
+    "Unknown",      "F5_1200_512",  "F3_1440_512", "F3_2880_512", "F3_20800_512", "F3_720_512",
+    "F5_360_512",   "F5_320_512",   "F5_320_1024", "F5_180_512",  "F5_160_512",   "RemovableMedia",
+    "FixedMedia",   "F3_120M_512",  "F3_640_512",  "F5_640_512",  "F5_720_512",   "F3_1200_512",
+    "F3_1230_1024", "F5_1230_1024", "F3_128M_512", "F3_230M_512", "F8_256_128",
 };
 
 int hexDigit(char c) {
@@ -29,12 +29,17 @@ int hexDigit(char c) {
 
 const char* errorTypeName(int status) {
   switch (status) {
-    case kStatusComplete: return "none";
-    case kStatusCancelled: return "cancel";
+    case kStatusComplete:
+      return "none";
+    case kStatusCancelled:
+      return "cancel";
     case kStatusWalkFailed:
-    case kStatusNotOpenable: return "device";
-    case kStatusNotWritable: return "database";
-    default: return "?";
+    case kStatusNotOpenable:
+      return "device";
+    case kStatusNotWritable:
+      return "database";
+    default:
+      return "?";
   }
 }
 
@@ -48,9 +53,12 @@ int errorTypeFromName(std::string_view name) {
 
 const char* deviceTypeName(DeviceType type) {
   switch (type) {
-    case DeviceType::LocalArchive: return "local_archive";
-    case DeviceType::Ftp: return "ftp";
-    default: return "local";
+    case DeviceType::LocalArchive:
+      return "local_archive";
+    case DeviceType::Ftp:
+      return "ftp";
+    default:
+      return "local";
   }
 }
 
@@ -85,7 +93,8 @@ std::string unescapeComment(std::string_view field) {
   std::string out;
   out.reserve(field.size());
   for (size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 2 < field.size() && hexDigit(field[i + 1]) >= 0 && hexDigit(field[i + 2]) >= 0) {
+    if (field[i] == '\\' && i + 2 < field.size() && hexDigit(field[i + 1]) >= 0 &&
+        hexDigit(field[i + 2]) >= 0) {
       char c = static_cast<char>(hexDigit(field[i + 1]) * 16 + hexDigit(field[i + 2]));
       // A zero byte was never escaped by us; keep such a sequence as it stands.
       if (c != '\0') {
@@ -102,7 +111,8 @@ std::string unescapeComment(std::string_view field) {
 bool startsWithVersionLine(const std::string& path) {
   BlockReader file;
   char head[2];
-  return file.open(path) && file.readAt(0, head, 2) == 2 && head[0] == '#' && (head[1] == 'v' || head[1] == 'V');
+  return file.open(path) && file.readAt(0, head, 2) == 2 && head[0] == '#' &&
+         (head[1] == 'v' || head[1] == 'V');
 }
 
 bool isVolumeFile(const std::string& path) {

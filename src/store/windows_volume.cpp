@@ -44,8 +44,10 @@ uint64_t appendCp932AsUtf8(std::string_view in, bool storedForm, std::string& ou
   while (i < n) {
     const unsigned char c = static_cast<unsigned char>(in[i]);
     if (c < 0x80) {
-      if (storedForm && storedEscapes(c)) appendEscape(c, out);
-      else out.push_back(static_cast<char>(c));
+      if (storedForm && storedEscapes(c))
+        appendEscape(c, out);
+      else
+        out.push_back(static_cast<char>(c));
       ++i;
     } else if (isHalfWidthKana(c) && table) {
       // U+FF61 to U+FF9F: EF BD A1..BF, EF BE 80..9F
@@ -94,10 +96,14 @@ bool isUtf8Text(std::string_view text) {
     }
     size_t extra;
     uint32_t cp;
-    if (c >= 0xc2 && c <= 0xdf) extra = 1, cp = c & 0x1f;
-    else if (c >= 0xe0 && c <= 0xef) extra = 2, cp = c & 0x0f;
-    else if (c >= 0xf0 && c <= 0xf4) extra = 3, cp = c & 0x07;
-    else return false;
+    if (c >= 0xc2 && c <= 0xdf)
+      extra = 1, cp = c & 0x1f;
+    else if (c >= 0xe0 && c <= 0xef)
+      extra = 2, cp = c & 0x0f;
+    else if (c >= 0xf0 && c <= 0xf4)
+      extra = 3, cp = c & 0x07;
+    else
+      return false;
     if (static_cast<size_t>(end - p) <= extra) return false;
     for (size_t k = 1; k <= extra; ++k) {
       if ((p[k] & 0xc0) != 0x80) return false;
@@ -126,8 +132,10 @@ VolumeTextKind classifyVolumeText(std::string_view text) {
       ++mapped;
       ++i;
     } else if (isLead(c) && i + 1 < n && isTrail(static_cast<unsigned char>(text[i + 1]))) {
-      if (table[c * 256 + static_cast<unsigned char>(text[i + 1])].length) ++mapped;
-      else ++unmappable;
+      if (table[c * 256 + static_cast<unsigned char>(text[i + 1])].length)
+        ++mapped;
+      else
+        ++unmappable;
       i += 2;
     } else {
       ++unmappable;
@@ -143,7 +151,8 @@ size_t volumeTextLength(std::string_view file) {
   size_t sub = file.find('\x1a');
   if (sub == std::string_view::npos) return file.size();
   static constexpr std::string_view kOldMarker = "[ARCHIVE_BINARY]\r\n";
-  if (sub >= kOldMarker.size() && file.substr(sub - kOldMarker.size(), kOldMarker.size()) == kOldMarker)
+  if (sub >= kOldMarker.size() &&
+      file.substr(sub - kOldMarker.size(), kOldMarker.size()) == kOldMarker)
     return sub - kOldMarker.size();
   return sub;
 }
@@ -268,7 +277,8 @@ WindowsVolumeConversion convertWindowsVolume(std::string_view file, const Conver
       // Nothing to convert; only the section it opens matters.
       out.append(whole);
       size_t lead = line.find_first_not_of(" \t");
-      std::string_view body = lead == std::string_view::npos ? std::string_view() : line.substr(lead);
+      std::string_view body =
+          lead == std::string_view::npos ? std::string_view() : line.substr(lead);
       if (!body.empty() && body.front() == '[') {
         section = startsWithAsciiNoCase(body, "[dir:")       ? Section::Folder
                   : startsWithAsciiNoCase(body, "[archive]") ? Section::Archive
@@ -305,7 +315,8 @@ WindowsVolumeConversion convertWindowsVolume(std::string_view file, const Conver
   // The image tail starts where the converted text ends now.
   if (textLength < file.size() && offsetValueAt != WindowsVolumeConversion::kNoOffset) {
     char value[24];
-    std::snprintf(value, sizeof value, "%08llx", static_cast<unsigned long long>(handedOut + out.size()));
+    std::snprintf(value, sizeof value, "%08llx",
+                  static_cast<unsigned long long>(handedOut + out.size()));
     if (std::strlen(value) == 8) {
       result.offsetAt = offsetValueAt;
       result.offsetDigits = value;

@@ -2,8 +2,9 @@
 // (CP932), whose second bytes can be 0x5C, the backslash. This file tells such a file from a UTF-8
 // one and writes its UTF-8 copy: names and folder paths of run headers in stored form, every other
 // text (labels, comments, descriptions, storage location, device) as UTF-8, and every byte that is
-// no CP932 text as it was: header keys and their order, numbers, runs, the binary image tail. A byte
-// sequence CP932 cannot map is kept as "|xx" escapes, one per byte, and counted; nothing is dropped.
+// no CP932 text as it was: header keys and their order, numbers, runs, the binary image tail. A
+// byte sequence CP932 cannot map is kept as "|xx" escapes, one per byte, and counted; nothing is
+// dropped.
 #pragma once
 
 #include <cstdint>

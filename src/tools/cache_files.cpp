@@ -18,12 +18,14 @@ bool writeCacheFile(const std::string& folder, const std::string& target, std::s
   }
   const std::string temp = folder + "/" + processUniqueName(".building");
   BlockWriter writer;
-  const bool ok = writer.create(temp) && writer.write(bytes) && writer.close() && movePath(temp, target, false);
+  const bool ok =
+      writer.create(temp) && writer.write(bytes) && writer.close() && movePath(temp, target, false);
   if (!ok) removeFile(temp);
   return ok;
 }
 
-void pruneCacheFiles(const std::string& folder, std::string_view suffix, const std::vector<std::string>& kept) {
+void pruneCacheFiles(const std::string& folder, std::string_view suffix,
+                     const std::vector<std::string>& kept) {
   std::vector<std::string> stale;
   FolderReader reader;
   EntryRecord entry;

@@ -36,6 +36,7 @@ inline uint64_t fnv1a(const char* data, size_t n) {
 bool writeCacheFile(const std::string& folder, const std::string& target, std::string_view bytes);
 
 // Removes the files of `folder` whose names end in `suffix`, but those named in `kept` (paths).
-void pruneCacheFiles(const std::string& folder, std::string_view suffix, const std::vector<std::string>& kept);
+void pruneCacheFiles(const std::string& folder, std::string_view suffix,
+                     const std::vector<std::string>& kept);
 
 }  // namespace velmor

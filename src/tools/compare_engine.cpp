@@ -55,7 +55,8 @@ private:
   CompareRow* judge(const PairList& pairs, uint32_t pair, const std::string (&relative)[2],
                     const CompareRow* parent);
   // The content check of an equal-size file pair: true when the contents differ.
-  bool contentsDiffer(PairElement (&element)[2], const PairList& pairs, const std::string (&relative)[2]);
+  bool contentsDiffer(PairElement (&element)[2], const PairList& pairs,
+                      const std::string (&relative)[2]);
   ReadProgress contentProgress() {
     return [this](uint64_t position) {
       sink_.setContentPosition(static_cast<uint32_t>(position));
@@ -70,7 +71,8 @@ private:
   std::unique_ptr<FileBuffer> buffer_[2];  // made at the first content check, kept for the run
 };
 
-bool CompareRun::compareFolder(size_t depth, const std::string (&relative)[2], const CompareRow* parent) {
+bool CompareRun::compareFolder(size_t depth, const std::string (&relative)[2],
+                               const CompareRow* parent) {
   sink_.showProgressPath(relative[kLeftSide], {});
   PairList& pairs = pairsAt(depth);
   pairs.clear();
@@ -97,7 +99,8 @@ bool CompareRun::compareFolder(size_t depth, const std::string (&relative)[2], c
     }
     CompareRow* row = judge(pairs, pair, relative, parent);
     if (!row) return false;
-    if (options_.subfolders && ((left.onDisk && right.onDisk) || (left.isFolder() && right.isFolder()))) {
+    if (options_.subfolders &&
+        ((left.onDisk && right.onDisk) || (left.isFolder() && right.isFolder()))) {
       // Each side goes on with its own name: on a file system that tells letter case apart, the
       // other side's spelling may name nothing.
       std::string below[2];
@@ -138,8 +141,8 @@ bool CompareRun::contentsDiffer(PairElement (&element)[2], const PairList& pairs
   return element[kLeftSide].digest != element[kRightSide].digest;
 }
 
-CompareRow* CompareRun::judge(const PairList& pairs, uint32_t pair, const std::string (&relative)[2],
-                              const CompareRow* parent) {
+CompareRow* CompareRun::judge(const PairList& pairs, uint32_t pair,
+                              const std::string (&relative)[2], const CompareRow* parent) {
   PairElement element[2] = {pairs.element(pair, kLeftSide), pairs.element(pair, kRightSide)};
   const PairElement& left = element[kLeftSide];
   const PairElement& right = element[kRightSide];
@@ -150,15 +153,19 @@ CompareRow* CompareRun::judge(const PairList& pairs, uint32_t pair, const std::s
   } else if (!right.present) {
     code = kJudgeRightAbsent;
   } else {
-    if (!left.isFolder() && right.isFolder()) code = kJudgeLeftNotFolder;
-    else if (left.isFolder() && !right.isFolder()) code = kJudgeRightNotFolder;
-    if (left.onDisk != right.onDisk) code = right.onDisk ? kJudgeLeftNotFolder : kJudgeRightNotFolder;
+    if (!left.isFolder() && right.isFolder())
+      code = kJudgeLeftNotFolder;
+    else if (left.isFolder() && !right.isFolder())
+      code = kJudgeRightNotFolder;
+    if (left.onDisk != right.onDisk)
+      code = right.onDisk ? kJudgeLeftNotFolder : kJudgeRightNotFolder;
   }
 
   int8_t sizeVerdict = kVerdictNone, timeVerdict = kVerdictNone, attributeVerdict = kVerdictNone;
   if (code == kJudgeIdentical) {
     sizeVerdict = orderVerdict(left.size, right.size);
-    timeVerdict = orderVerdict(static_cast<int32_t>(left.timeWrite), static_cast<int32_t>(right.timeWrite));
+    timeVerdict =
+        orderVerdict(static_cast<int32_t>(left.timeWrite), static_cast<int32_t>(right.timeWrite));
     attributeVerdict = left.attributes != right.attributes ? 1 : 0;
   }
 
@@ -173,15 +180,20 @@ CompareRow* CompareRun::judge(const PairList& pairs, uint32_t pair, const std::s
   }
 
   if (code == kJudgeIdentical) {
-    bool timeCounts = options_.examineTime || (options_.examineTimeIgnoreIfContentsEqual && !contentsConsidered);
-    bool attributesCount =
-        options_.examineAttribute || (options_.examineAttributeIgnoreIfContentsEqual && !contentsConsidered);
-    if (sizeVerdict != 0) code = kJudgeSizeDifferent;
-    else if (timeCounts && timeVerdict != 0) code = kJudgeDateDifferent;
-    else if (attributesCount && attributeVerdict != 0) code = kJudgeAttributeDifferent;
+    bool timeCounts =
+        options_.examineTime || (options_.examineTimeIgnoreIfContentsEqual && !contentsConsidered);
+    bool attributesCount = options_.examineAttribute ||
+                           (options_.examineAttributeIgnoreIfContentsEqual && !contentsConsidered);
+    if (sizeVerdict != 0)
+      code = kJudgeSizeDifferent;
+    else if (timeCounts && timeVerdict != 0)
+      code = kJudgeDateDifferent;
+    else if (attributesCount && attributeVerdict != 0)
+      code = kJudgeAttributeDifferent;
   }
 
-  const PairElement& shown = (code == kJudgeLeftAbsent || code == kJudgeLeftNotFolder) ? right : left;
+  const PairElement& shown =
+      (code == kJudgeLeftAbsent || code == kJudgeLeftNotFolder) ? right : left;
   CompareRow* row = results_.newRow(pairs.name(shown));
   row->parent = parent;
   row->attributes = shown.attributes;
@@ -208,8 +220,9 @@ CompareRow* CompareRun::judge(const PairList& pairs, uint32_t pair, const std::s
 
 }  // namespace
 
-CompareOutcome runCompare(const CompareSide& left, const CompareSide& right, const CompareOptions& options,
-                          const MainDoc* doc, CompareResults& results, CompareSink& sink) {
+CompareOutcome runCompare(const CompareSide& left, const CompareSide& right,
+                          const CompareOptions& options, const MainDoc* doc,
+                          CompareResults& results, CompareSink& sink) {
   CompareRun run(options, results, sink);
   const CompareSide* sides[2] = {&left, &right};
   for (int side = 0; side < 2; ++side) {

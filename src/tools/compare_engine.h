@@ -81,7 +81,8 @@ enum class CompareOutcome { Completed, Stopped, InvalidSide };
 // side is one); `results` receives the rows and must outlive their use (clear it before a new run
 // if the old rows are no longer wanted). The sink shows the end ("Completed", "Stopped") or the
 // invalid-side message itself.
-CompareOutcome runCompare(const CompareSide& left, const CompareSide& right, const CompareOptions& options,
-                          const MainDoc* doc, CompareResults& results, CompareSink& sink);
+CompareOutcome runCompare(const CompareSide& left, const CompareSide& right,
+                          const CompareOptions& options, const MainDoc* doc,
+                          CompareResults& results, CompareSink& sink);
 
 }  // namespace velmor

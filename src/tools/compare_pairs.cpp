@@ -76,9 +76,12 @@ void PairList::rotateUp(uint32_t node) {
   }
   nodes_[parent].parent = node;
   nodes_[node].parent = grand;
-  if (grand == kNone) root_ = node;
-  else if (nodes_[grand].left == parent) nodes_[grand].left = node;
-  else nodes_[grand].right = node;
+  if (grand == kNone)
+    root_ = node;
+  else if (nodes_[grand].left == parent)
+    nodes_[grand].left = node;
+  else
+    nodes_[grand].right = node;
   update(parent);
   update(node);
 }
@@ -111,7 +114,8 @@ void PairList::insertBefore(uint32_t node, uint32_t before) {
   }
   (asLeft ? nodes_[at].left : nodes_[at].right) = node;
   nodes_[node].parent = at;
-  while (nodes_[node].parent != kNone && nodes_[node].priority > nodes_[nodes_[node].parent].priority)
+  while (nodes_[node].parent != kNone &&
+         nodes_[node].priority > nodes_[nodes_[node].parent].priority)
     rotateUp(node);
   updateUpward(nodes_[node].parent);
 }
@@ -125,9 +129,12 @@ void PairList::unlink(uint32_t node) {
   uint32_t child = nodes_[node].left != kNone ? nodes_[node].left : nodes_[node].right;
   uint32_t parent = nodes_[node].parent;
   if (child != kNone) nodes_[child].parent = parent;
-  if (parent == kNone) root_ = child;
-  else if (nodes_[parent].left == node) nodes_[parent].left = child;
-  else nodes_[parent].right = child;
+  if (parent == kNone)
+    root_ = child;
+  else if (nodes_[parent].left == node)
+    nodes_[parent].left = child;
+  else
+    nodes_[parent].right = child;
   nodes_[node].left = nodes_[node].right = nodes_[node].parent = kNone;
   updateUpward(parent);
 }
@@ -151,7 +158,9 @@ uint32_t PairList::firstGreater(const Probe& probe, unsigned sideMask) const {
       continue;
     }
     for (int side = 0; side < 2; ++side)
-      if ((sideMask & (1u << side)) && n.element[side].present && compareElement(at, side, probe) > 0) return at;
+      if ((sideMask & (1u << side)) && n.element[side].present &&
+          compareElement(at, side, probe) > 0)
+        return at;
     at = n.right;  // the greater element is there, since the subtree has one
   }
 }
@@ -159,7 +168,7 @@ uint32_t PairList::firstGreater(const Probe& probe, unsigned sideMask) const {
 uint32_t PairList::lookup(std::string_view key) const {
   if (table_.empty()) return kNone;
   size_t mask = table_.size() - 1;
-  for (size_t i = std::hash<std::string_view>{}(key) & mask;; i = (i + 1) & mask) {
+  for (size_t i = std::hash<std::string_view>{}(key)&mask;; i = (i + 1) & mask) {
     const Slot& slot = table_[i];
     if (slot.generation != generation_) return kNone;
     if (keyOf(slot.node) == key) return slot.node;
@@ -188,7 +197,7 @@ void PairList::remember(uint32_t node) {
   if ((tableUsed_ + 1) * 2 > table_.size()) growTable();
   std::string_view key = keyOf(node);
   size_t mask = table_.size() - 1;
-  for (size_t i = std::hash<std::string_view>{}(key) & mask;; i = (i + 1) & mask) {
+  for (size_t i = std::hash<std::string_view>{}(key)&mask;; i = (i + 1) & mask) {
     Slot& slot = table_[i];
     if (slot.generation != generation_) {
       slot = Slot{node, generation_};
@@ -228,12 +237,15 @@ void PairList::add(int side, const EntryRecord& entry, bool onDisk) {
     // The entry joins the pair of its name. The walk meets the pair's left element first when it
     // has one; a folder met through a non-folder takes the pair to its place among the folders.
     const Node& pair = nodes_[same];
-    const PairElement& met = pair.element[kLeftSide].present ? pair.element[kLeftSide] : pair.element[kRightSide];
+    const PairElement& met =
+        pair.element[kLeftSide].present ? pair.element[kLeftSide] : pair.element[kRightSide];
     bool move = probe.folder && !met.isFolder();
     if (move) unlink(same);
     setElement(nodes_[same].element[side], entry, onDisk);
-    if (move) insertBefore(same, placeFor(probe, side));
-    else updateUpward(same);
+    if (move)
+      insertBefore(same, placeFor(probe, side));
+    else
+      updateUpward(same);
     return;
   }
 

@@ -16,9 +16,9 @@
 // before it reached the left folder "x", and one name would come out as two one-sided rows.
 //
 // Walking the list for every entry would make a folder of n entries cost n*n comparisons. Here the
-// pairs sit in a tree kept in list order (a treap by position) whose nodes know the greatest left and
-// right element of their subtree, beside a hash table from the folded name to its pair. Where the
-// walk stops is then found in log(n) steps, and the list comes out pair for pair as the walk
+// pairs sit in a tree kept in list order (a treap by position) whose nodes know the greatest left
+// and right element of their subtree, beside a hash table from the folded name to its pair. Where
+// the walk stops is then found in log(n) steps, and the list comes out pair for pair as the walk
 // builds it, also when a side lists its entries out of order.
 #pragma once
 
@@ -88,7 +88,8 @@ private:
   int compareElements(uint32_t a, uint32_t b, int side) const;
   uint32_t greaterOf(uint32_t a, uint32_t b, int side) const;
 
-  // The first pair in list order with an element of a side in `sideMask` that sorts after the probe.
+  // The first pair in list order with an element of a side in `sideMask` that sorts after the
+  // probe.
   uint32_t firstGreater(const Probe& probe, unsigned sideMask) const;
   bool subtreeHasGreater(uint32_t node, const Probe& probe, unsigned sideMask) const;
   // Where a pair for the probe of `side` goes (insert before the result; kNone: append).

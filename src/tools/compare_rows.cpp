@@ -14,24 +14,36 @@ constexpr size_t kRowBlockBytes = 2000000;
 
 const char* judgementText(int judgement) {
   switch (judgement) {
-    case kJudgeIdentical: return "identical";
-    case kJudgeLeftAbsent: return "left absent";
-    case kJudgeRightAbsent: return "right absen";
-    case kJudgeLeftNotFolder: return "left not folder";
-    case kJudgeRightNotFolder: return "right not folder";
-    case kJudgeChecksumDifferent: return "check sum different";
-    case kJudgeSizeDifferent: return "size different";
-    case kJudgeDateDifferent: return "date different";
-    case kJudgeAttributeDifferent: return "attribute different";
+    case kJudgeIdentical:
+      return "identical";
+    case kJudgeLeftAbsent:
+      return "left absent";
+    case kJudgeRightAbsent:
+      return "right absen";
+    case kJudgeLeftNotFolder:
+      return "left not folder";
+    case kJudgeRightNotFolder:
+      return "right not folder";
+    case kJudgeChecksumDifferent:
+      return "check sum different";
+    case kJudgeSizeDifferent:
+      return "size different";
+    case kJudgeDateDifferent:
+      return "date different";
+    case kJudgeAttributeDifferent:
+      return "attribute different";
   }
   return "";
 }
 
 const char* sizeVerdictText(int verdict) {
   switch (verdict) {
-    case 0: return "=";
-    case 1: return "<";
-    case 2: return ">";
+    case 0:
+      return "=";
+    case 1:
+      return "<";
+    case 2:
+      return ">";
   }
   return "";
 }
@@ -40,8 +52,10 @@ const char* timeVerdictText(int verdict) { return sizeVerdictText(verdict); }
 
 const char* attributeVerdictText(int verdict) {
   switch (verdict) {
-    case 0: return "=";
-    case 1: return "#";
+    case 0:
+      return "=";
+    case 1:
+      return "#";
   }
   return "";
 }
@@ -59,8 +73,10 @@ CompareRow* CompareResults::newRow(std::string_view name) {
 
 void CompareResults::place(CompareRow* row) {
   row->next = nullptr;
-  if (tail_) tail_->next = row;
-  else head_ = row;
+  if (tail_)
+    tail_->next = row;
+  else
+    head_ = row;
   tail_ = row;
   ++placed_;
 }

@@ -14,10 +14,10 @@ namespace velmor {
 
 enum CompareJudgement : int8_t {
   kJudgeIdentical = 0,
-  kJudgeLeftAbsent = 1,       // only on the right
-  kJudgeRightAbsent = 2,      // only on the left
-  kJudgeLeftNotFolder = 3,    // the right is a folder (or the disk entry), the left is not
-  kJudgeRightNotFolder = 4,   // the left is a folder (or the disk entry), the right is not
+  kJudgeLeftAbsent = 1,      // only on the right
+  kJudgeRightAbsent = 2,     // only on the left
+  kJudgeLeftNotFolder = 3,   // the right is a folder (or the disk entry), the left is not
+  kJudgeRightNotFolder = 4,  // the left is a folder (or the disk entry), the right is not
   kJudgeChecksumDifferent = 5,
   kJudgeSizeDifferent = 6,
   kJudgeDateDifferent = 7,
@@ -48,16 +48,17 @@ const char* sizeVerdictText(int verdict);
 const char* timeVerdictText(int verdict);
 const char* attributeVerdictText(int verdict);
 
-inline constexpr char kTextCompleted[] = "Completed";                                       // 20003
-inline constexpr char kTextStopped[] = "Stopped";                                           // 20004
-inline constexpr char kTextInvalidSide[] = "The left or right path yu specified is invalid.";  // 20055
+inline constexpr char kTextCompleted[] = "Completed";  // 20003
+inline constexpr char kTextStopped[] = "Stopped";      // 20004
+inline constexpr char kTextInvalidSide[] =
+    "The left or right path yu specified is invalid.";  // 20055
 
 struct CompareRow {
-  CompareRow* next = nullptr;           // chain of the placed rows, in placing order
-  const CompareRow* parent = nullptr;   // row of the enclosing folder pair; none at the top
-  std::string_view name;                // the shown element's stored name, kept in the row memory
-  uint32_t attributes = 0;              // the shown element's, for its icon
-  bool onDisk = false;                  // the shown element is a cabinet or a volume file
+  CompareRow* next = nullptr;          // chain of the placed rows, in placing order
+  const CompareRow* parent = nullptr;  // row of the enclosing folder pair; none at the top
+  std::string_view name;               // the shown element's stored name, kept in the row memory
+  uint32_t attributes = 0;             // the shown element's, for its icon
+  bool onDisk = false;                 // the shown element is a cabinet or a volume file
   int8_t judgement = kJudgeIdentical;
   int8_t sizeVerdict = kVerdictNone;
   int8_t timeVerdict = kVerdictNone;

@@ -26,7 +26,8 @@ std::string diskPathBelow(const std::string& folder, std::string_view relative) 
 
 class DatabaseSource : public CompareSource {
 public:
-  DatabaseSource(const MainDoc& doc, std::string nodePath) : doc_(doc), nodePath_(std::move(nodePath)) {}
+  DatabaseSource(const MainDoc& doc, std::string nodePath)
+      : doc_(doc), nodePath_(std::move(nodePath)) {}
 
   int list(const std::string& relative, const EntryCallback& each) override {
     std::string node = joinNodePath(nodePath_, relative);
@@ -34,13 +35,15 @@ public:
     // finding the volume on disk again for every folder.
     if (!volumeNode_.empty() && node.compare(0, volumeNode_.size(), volumeNode_) == 0 &&
         (node.size() == volumeNode_.size() || node[volumeNode_.size()] == '\\')) {
-      std::string folder = node.size() == volumeNode_.size() ? std::string("\\") : node.substr(volumeNode_.size());
+      std::string folder =
+          node.size() == volumeNode_.size() ? std::string("\\") : node.substr(volumeNode_.size());
       return enumerateFolder(volumeFile_, folder, each);
     }
     NodeLocation where = doc_.locate(node);
     if (where.kind == NodeLocation::InVolume) {
       size_t inside = where.folderPath == "\\" ? 0 : where.folderPath.size();
-      if (node.size() >= inside && node.compare(node.size() - inside, inside, where.folderPath, 0, inside) == 0) {
+      if (node.size() >= inside &&
+          node.compare(node.size() - inside, inside, where.folderPath, 0, inside) == 0) {
         volumeNode_ = node.substr(0, node.size() - inside);
         volumeFile_ = where.diskPath;
       }

@@ -107,7 +107,7 @@ uint64_t sampleOf(VolumeIndex& index) {
 }
 
 constexpr int8_t hexDigit(int c) {
-  return c >= '0' && c <= '9' ? static_cast<int8_t>(c - '0')
+  return c >= '0' && c <= '9'   ? static_cast<int8_t>(c - '0')
          : c >= 'a' && c <= 'f' ? static_cast<int8_t>(c - 'a' + 10)
          : c >= 'A' && c <= 'F' ? static_cast<int8_t>(c - 'A' + 10)
                                 : int8_t{-1};
@@ -158,7 +158,9 @@ void readFields(std::string_view text, EntryFields& out) {
   out.digest = static_cast<uint32_t>(hexField(starts[6], ends[6]));
 }
 
-uint16_t tagOfHash(uint64_t h) { return static_cast<uint16_t>(h ^ (h >> 16) ^ (h >> 32) ^ (h >> 48)); }
+uint16_t tagOfHash(uint64_t h) {
+  return static_cast<uint16_t>(h ^ (h >> 16) ^ (h >> 32) ^ (h >> 48));
+}
 
 }  // namespace
 
@@ -195,7 +197,8 @@ uint16_t DupesNameKey::tagOfFolded(std::string_view folded) {
 
 // ---- building
 
-std::vector<char> buildDupesColumn(VolumeIndex& index, bool withDigests, const std::function<bool()>& keepGoing) {
+std::vector<char> buildDupesColumn(VolumeIndex& index, bool withDigests,
+                                   const std::function<bool()>& keepGoing) {
   struct Row {
     uint64_t size;
     uint32_t entry;
@@ -211,10 +214,12 @@ std::vector<char> buildDupesColumn(VolumeIndex& index, bool withDigests, const s
     if ((i & 4095) == 4095 && keepGoing && !keepGoing()) return {};
     readFields(index.entryText(i), fields);
     if ((fields.attributes & kAttrFolder) || fields.size == 0) continue;
-    rows.push_back(Row{fields.size, static_cast<uint32_t>(i), withDigests ? fields.digest : 0, key.tag(fields.name)});
+    rows.push_back(Row{fields.size, static_cast<uint32_t>(i), withDigests ? fields.digest : 0,
+                       key.tag(fields.name)});
   }
   // Rows come in entry order: a stable sort keeps equal sizes in it.
-  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.size < b.size; });
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const Row& a, const Row& b) { return a.size < b.size; });
 
   std::vector<char> sizes;
   sizes.reserve(rows.size() + rows.size() / 4);
@@ -248,7 +253,8 @@ std::vector<char> buildDupesColumn(VolumeIndex& index, bool withDigests, const s
     putAt(out.data(), namesAt + 2 * k, rows[k].tag);
     const uint64_t bit = k * h.bits;
     const uint64_t at = entriesAt + bit / 8;
-    putAt(out.data(), at, readAt<uint64_t>(out.data(), at) | (uint64_t{rows[k].entry} << (bit % 8)));
+    putAt(out.data(), at,
+          readAt<uint64_t>(out.data(), at) | (uint64_t{rows[k].entry} << (bit % 8)));
   }
   h.bodySum = bodySum(out.data() + kHeaderBytes, out.size() - kHeaderBytes);
   encodeHeader(h, out);
@@ -310,7 +316,8 @@ void DupesCursor::load() {
   file_.nameTag = readAt<uint16_t>(c.data_, c.namesAt_ + 2 * k_);
   const uint64_t bit = k_ * c.bits_;
   const uint64_t mask = c.bits_ == 32 ? UINT32_MAX : (uint64_t{1} << c.bits_) - 1;
-  file_.entry = static_cast<uint32_t>((readAt<uint64_t>(c.data_, c.entriesAt_ + bit / 8) >> (bit % 8)) & mask);
+  file_.entry = static_cast<uint32_t>(
+      (readAt<uint64_t>(c.data_, c.entriesAt_ + bit / 8) >> (bit % 8)) & mask);
 }
 
 void DupesColumn::close() {
@@ -331,7 +338,8 @@ std::string DupesColumns::columnPath(const FileStamp& stamp) const {
 
 bool DupesColumns::load(VolumeIndex& index, DupesColumn& out) {
   out.close();
-  if (folder_.empty() || !out.file_.open(columnPath(index.stamp())) || !(out.data_ = out.file_.map())) {
+  if (folder_.empty() || !out.file_.open(columnPath(index.stamp())) ||
+      !(out.data_ = out.file_.map())) {
     out.close();
     return false;
   }
@@ -382,12 +390,15 @@ void DupesColumns::prune(const std::vector<FileStamp>& kept) {
 
 bool DupesColumns::write(const FileStamp& stamp, const std::vector<char>& bytes, bool quiet) {
   if (folder_.empty() || unwritable_) return false;
-  const bool ok = writeCacheFile(folder_, columnPath(stamp), std::string_view(bytes.data(), bytes.size()));
+  const bool ok =
+      writeCacheFile(folder_, columnPath(stamp), std::string_view(bytes.data(), bytes.size()));
   if (!ok) {
     unwritable_ = true;
     if (!quiet)
-      std::fprintf(stderr, "velmor: the duplicates cache cannot be written in %s; reading the volume files\n",
-                   toRealName(folder_).c_str());
+      std::fprintf(
+          stderr,
+          "velmor: the duplicates cache cannot be written in %s; reading the volume files\n",
+          toRealName(folder_).c_str());
   }
   return ok;
 }

@@ -39,7 +39,7 @@ struct DupesFile {
   uint64_t size = 0;
   uint32_t digest = 0;  // 0: none
   uint16_t nameTag = 0;
-  uint32_t entry = 0;   // its number in the volume's index
+  uint32_t entry = 0;  // its number in the volume's index
 };
 
 // One volume's column, read from the cache or made just now.
@@ -121,6 +121,7 @@ private:
 
 // The column bytes of an open index (exposed for tests). withDigests: the volume was registered
 // with digests (else every file is taken as having none). Empty when stopped.
-std::vector<char> buildDupesColumn(VolumeIndex& index, bool withDigests, const std::function<bool()>& keepGoing);
+std::vector<char> buildDupesColumn(VolumeIndex& index, bool withDigests,
+                                   const std::function<bool()>& keepGoing);
 
 }  // namespace velmor

@@ -85,8 +85,9 @@ struct Keyed {
 // The runs of two or more equal keys of a sorted list: `emit` gets each (first, last).
 template <class Emit>
 void forEachRun(std::vector<Keyed>& keyed, Emit&& emit) {
-  std::sort(keyed.begin(), keyed.end(),
-            [](const Keyed& x, const Keyed& y) { return x.key != y.key ? x.key < y.key : x.item < y.item; });
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& x, const Keyed& y) {
+    return x.key != y.key ? x.key < y.key : x.item < y.item;
+  });
   const Keyed* last = keyed.data() + keyed.size();
   for (const Keyed* it = keyed.data(); it != last;) {
     const Keyed* run = it;
@@ -99,9 +100,12 @@ void forEachRun(std::vector<Keyed>& keyed, Emit&& emit) {
 }  // namespace
 
 DuplicateFinder::DuplicateFinder(const MainDoc& doc, SearchIndex* index)
-    : doc_(doc), ownIndex_(SearchIndex::folderFor(doc.homePath())), index_(index ? index : &ownIndex_) {}
+    : doc_(doc),
+      ownIndex_(SearchIndex::folderFor(doc.homePath())),
+      index_(index ? index : &ownIndex_) {}
 
-void DuplicateFinder::collectVolumes(const std::string& nodePath, std::vector<VolumeSlot>& out) const {
+void DuplicateFinder::collectVolumes(const std::string& nodePath,
+                                     std::vector<VolumeSlot>& out) const {
   NodeLocation where = doc_.locate(nodePath);
   if (where.kind == NodeLocation::InVolume) {
     // The volume's node path: the node path less the folder inside it.
@@ -187,7 +191,8 @@ std::vector<DuplicateGroup> DuplicateFinder::find(const std::string& startPath, 
   const size_t perVolume = std::max(kMarkEvery, kWindow / std::max<size_t>(1, cursors.size()));
   std::vector<Item> window;
   std::vector<Keyed> keyed;
-  auto addDraft = [&](uint64_t size, uint32_t digest, bool probable, const std::vector<uint32_t>& local) {
+  auto addDraft = [&](uint64_t size, uint32_t digest, bool probable,
+                      const std::vector<uint32_t>& local) {
     Draft d{size, digest, probable, {}};
     for (uint32_t m : local) {
       d.members.push_back(static_cast<uint32_t>(picked.size()));
@@ -213,9 +218,12 @@ std::vector<DuplicateGroup> DuplicateFinder::find(const std::string& startPath, 
     bool without = false;
     for (size_t c = 0; c < cursors.size(); ++c) {
       const std::vector<bool>& inside = sources[cursorSlot[c]].inside;
-      for (DupesCursor& cursor = cursors[c]; !cursor.atEnd() && cursor.file().size <= bound; cursor.advance()) {
+      for (DupesCursor& cursor = cursors[c]; !cursor.atEnd() && cursor.file().size <= bound;
+           cursor.advance()) {
         const DupesFile& f = cursor.file();
-        if (f.size < minimumSize_ || (!inside.empty() && (f.entry >= inside.size() || !inside[f.entry]))) continue;
+        if (f.size < minimumSize_ ||
+            (!inside.empty() && (f.entry >= inside.size() || !inside[f.entry])))
+          continue;
         without = without || f.digest == 0;
         window.push_back(Item{f.size, f.nameTag, f.digest, cursorSlot[c], f.entry});
       }
@@ -224,7 +232,8 @@ std::vector<DuplicateGroup> DuplicateFinder::find(const std::string& startPath, 
 
     keyed.clear();
     for (size_t i = 0; i < window.size(); ++i)
-      if (window[i].digest != 0) keyed.push_back({mix(window[i].size, window[i].digest), static_cast<uint32_t>(i)});
+      if (window[i].digest != 0)
+        keyed.push_back({mix(window[i].size, window[i].digest), static_cast<uint32_t>(i)});
     std::vector<uint32_t> rest, other, same;
     forEachRun(keyed, [&](const Keyed* first, const Keyed* last) {
       // Equal keys, and nearly always equal size and digest: the rare collisions are split.
@@ -323,13 +332,15 @@ std::vector<DuplicateGroup> DuplicateFinder::find(const std::string& startPath, 
       parseEntryValue(index.entryText(item.entry), record);
       const uint32_t digest = withDigests ? record.digest : 0;
       if (record.isFolder() || record.size != item.size || digest != item.digest) continue;
-      if (draft.probable && DupesNameKey::tagOfFolded(nameKey.folded(record.name)) != item.name) continue;
+      if (draft.probable && DupesNameKey::tagOfFolded(nameKey.folded(record.name)) != item.name)
+        continue;
       const uint32_t parent = index.parent(item.entry);
       if (parent != folderOf) {
         // Up to the nearest folder whose path is known, then down again naming each.
         chain.clear();
         uint32_t p = parent;
-        for (; p != VolumeIndex::kNoParent && !folders.count(p); p = index.parent(p)) chain.push_back(p);
+        for (; p != VolumeIndex::kNoParent && !folders.count(p); p = index.parent(p))
+          chain.push_back(p);
         folder = p == VolumeIndex::kNoParent ? slot.nodePath : folders[p];
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
           parseEntryText(index.entryText(*it), ancestor);
@@ -408,15 +419,31 @@ bool parseByteCount(std::string_view text, uint64_t& bytes) {
   int shift = 0;
   if (!unit.empty()) {
     switch (unit[0]) {
-      case 'k': case 'K': shift = 10; break;
-      case 'm': case 'M': shift = 20; break;
-      case 'g': case 'G': shift = 30; break;
-      case 't': case 'T': shift = 40; break;
-      case 'b': case 'B': break;
-      default: return false;
+      case 'k':
+      case 'K':
+        shift = 10;
+        break;
+      case 'm':
+      case 'M':
+        shift = 20;
+        break;
+      case 'g':
+      case 'G':
+        shift = 30;
+        break;
+      case 't':
+      case 'T':
+        shift = 40;
+        break;
+      case 'b':
+      case 'B':
+        break;
+      default:
+        return false;
     }
     std::string_view rest = shift ? unit.substr(1) : unit;
-    if (!(rest.empty() || equalsAsciiNoCase(rest, "b") || (shift && equalsAsciiNoCase(rest, "ib")))) return false;
+    if (!(rest.empty() || equalsAsciiNoCase(rest, "b") || (shift && equalsAsciiNoCase(rest, "ib"))))
+      return false;
   }
   if (shift && value > (UINT64_MAX >> shift)) return false;
   bytes = value << shift;
@@ -440,14 +467,17 @@ void appendCsvField(std::string_view text, std::string& out) {
 
 }  // namespace
 
-std::string duplicatesCsvHeading() { return "group,match,size,crc32,files,wasted,path,updated\r\n"; }
+std::string duplicatesCsvHeading() {
+  return "group,match,size,crc32,files,wasted,path,updated\r\n";
+}
 
 void appendDuplicatesCsv(const DuplicateGroup& group, size_t number, std::string& out) {
   char crc[16] = "";
   if (!group.probable) std::snprintf(crc, sizeof crc, "%08x", group.digest);
   LocalTimeText times;
   const std::string fixed = std::to_string(number) + (group.probable ? ",probable," : ",crc,") +
-                            std::to_string(group.size) + "," + crc + "," + std::to_string(group.files.size()) + "," +
+                            std::to_string(group.size) + "," + crc + "," +
+                            std::to_string(group.files.size()) + "," +
                             std::to_string(group.wastedBytes()) + ",";
   for (const DuplicateFile& file : group.files) {
     out.append(fixed);

@@ -30,8 +30,8 @@ struct DuplicateFile {
 
 struct DuplicateGroup {
   uint64_t size = 0;
-  uint32_t digest = 0;     // the group's CRC-32; 0 for a probable group
-  bool probable = false;   // matched by size and name, not by digest
+  uint32_t digest = 0;               // the group's CRC-32; 0 for a probable group
+  bool probable = false;             // matched by size and name, not by digest
   std::vector<DuplicateFile> files;  // by node path (byte order)
 
   uint64_t wastedBytes() const { return files.empty() ? 0 : size * (files.size() - 1); }
@@ -68,7 +68,8 @@ public:
   // The groups of the files at or below nodePath (a database, cabinet, volume or a folder inside a
   // volume). A path that names nothing gives no groups. When the sink stops the search, the
   // summary says so and the groups are empty.
-  std::vector<DuplicateGroup> find(const std::string& nodePath, DuplicateSink& sink, DuplicateSummary& summary);
+  std::vector<DuplicateGroup> find(const std::string& nodePath, DuplicateSink& sink,
+                                   DuplicateSummary& summary);
 
 private:
   struct Item;

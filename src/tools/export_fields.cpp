@@ -63,10 +63,12 @@ std::string_view mendLineBreaks(std::string_view value, size_t first, std::strin
 constexpr uint64_t kOnes = 0x0101010101010101ull;
 inline uint64_t zeroByte(uint64_t word) { return (word - kOnes) & ~word & (kOnes << 7); }
 
-// Whether the value holds a CR, an LF or a double quote; eight bytes at a time, as the values of a listing are mostly plain.
+// Whether the value holds a CR, an LF or a double quote; eight bytes at a time, as the values of a
+// listing are mostly plain.
 bool holdsBreakOrQuote(std::string_view value) {
   auto test = [](uint64_t word) {
-    return zeroByte(word ^ (kOnes * '\r')) | zeroByte(word ^ (kOnes * '\n')) | zeroByte(word ^ (kOnes * '"'));
+    return zeroByte(word ^ (kOnes * '\r')) | zeroByte(word ^ (kOnes * '\n')) |
+           zeroByte(word ^ (kOnes * '"'));
   };
   const char* p = value.data();
   size_t n = value.size();
@@ -125,8 +127,8 @@ inline char* copyBytes(char* out, const char* from, size_t n) {
 
 bool isPlainFieldValue(std::string_view value) { return !holdsBreakOrQuote(value); }
 
-char* writeField(char* out, std::string_view value, int32_t width, bool rightAligned, const FieldStyle& style,
-                 std::string& scratch, bool plain) {
+char* writeField(char* out, std::string_view value, int32_t width, bool rightAligned,
+                 const FieldStyle& style, std::string& scratch, bool plain) {
   bool breaks = false, quotes = false;
   if (!plain && holdsBreakOrQuote(value)) {
     size_t end = value.size();
@@ -142,7 +144,9 @@ char* writeField(char* out, std::string_view value, int32_t width, bool rightAli
     while (value[first] != '\r' && value[first] != '\n') ++first;
     value = mendLineBreaks(value, first, scratch);
   }
-  size_t pad = width > 0 && static_cast<size_t>(width) > value.size() ? static_cast<size_t>(width) - value.size() : 0;
+  size_t pad = width > 0 && static_cast<size_t>(width) > value.size()
+                   ? static_cast<size_t>(width) - value.size()
+                   : 0;
   if (style.blankIsEmpty && value.size() + pad == 1 && (pad == 1 || value[0] == ' ')) {
     value = {};
     pad = 0;
@@ -223,20 +227,24 @@ void LineComposer::fix(const FieldValues& values, uint32_t fixed) {
   }
 }
 
-void LineComposer::compose(TextBlock& out, const FieldValues& values, std::string_view ending, uint32_t plain) {
+void LineComposer::compose(TextBlock& out, const FieldValues& values, std::string_view ending,
+                           uint32_t plain) {
   size_t bound = ending.size() + fixedText_.size();
   for (const Segment& s : segments_)
-    if (s.field >= 0) bound += delimiter_.size() + fieldBound(values[static_cast<size_t>(s.field)], s.width);
+    if (s.field >= 0)
+      bound += delimiter_.size() + fieldBound(values[static_cast<size_t>(s.field)], s.width);
   char* p = out.room(bound);
   for (const Segment& s : segments_) {
     if (s.field < 0) {
-      p = static_cast<char*>(std::memcpy(p, fixedText_.data() + s.textStart, s.textLength)) + s.textLength;
+      p = static_cast<char*>(std::memcpy(p, fixedText_.data() + s.textStart, s.textLength)) +
+          s.textLength;
       continue;
     }
     if (s.delimited) p = copyBytes(p, delimiter_.data(), delimiter_.size());
     std::string_view value = values[static_cast<size_t>(s.field)];
     // The common field: plain, as wide as its width or wider, not a lone blank.
-    if ((plain >> s.field) & 1 && value.size() >= static_cast<size_t>(s.width) && value.size() > 1) {
+    if ((plain >> s.field) & 1 && value.size() >= static_cast<size_t>(s.width) &&
+        value.size() > 1) {
       if (style_.quote) *p++ = '"';
       p = copyBytes(p, value.data(), value.size());
       if (style_.quote) *p++ = '"';
@@ -248,7 +256,8 @@ void LineComposer::compose(TextBlock& out, const FieldValues& values, std::strin
   out.setEnd(p);
 }
 
-std::string_view LineComposer::compose(const FieldValues& values, std::string_view ending, uint32_t plain) {
+std::string_view LineComposer::compose(const FieldValues& values, std::string_view ending,
+                                       uint32_t plain) {
   line_.clear();
   compose(line_, values, ending, plain);
   return line_.view();
@@ -270,7 +279,8 @@ bool localOffset(int64_t seconds, int32_t& offset) {
   std::tm local{};
   if (!localtime_r(&t, &local)) return false;
   int64_t asUtc = daysFromCivil(local.tm_year + 1900LL, static_cast<unsigned>(local.tm_mon + 1),
-                                static_cast<unsigned>(local.tm_mday)) * 86400 +
+                                static_cast<unsigned>(local.tm_mday)) *
+                      86400 +
                   local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
   offset = static_cast<int32_t>(asUtc - seconds);
   return true;

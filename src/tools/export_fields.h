@@ -55,8 +55,8 @@ int32_t fieldWidth(const OutputOptions& options, int field);
 // How one field is written.
 struct FieldStyle {
   bool quote = false;
-  bool blankIsEmpty = true;   // a formatted field of exactly one blank is written empty (export)
-  bool doubleQuotes = true;   // a double quote inside a quoted value is doubled (CSV)
+  bool blankIsEmpty = true;  // a formatted field of exactly one blank is written empty (export)
+  bool doubleQuotes = true;  // a double quote inside a quoted value is doubled (CSV)
 };
 
 // Appends one formatted field: line breaks at the end of the value dropped and each one inside it
@@ -76,8 +76,8 @@ bool isPlainFieldValue(std::string_view value);
 // appendField at `out`, which has room for fieldBound(value, width) bytes; returns the end of
 // what it wrote. `scratch` holds a value whose line breaks were mended. `plain`: the caller knows
 // isPlainFieldValue(value) (a number, a time), so the value is not scanned.
-char* writeField(char* out, std::string_view value, int32_t width, bool rightAligned, const FieldStyle& style,
-                 std::string& scratch, bool plain = false);
+char* writeField(char* out, std::string_view value, int32_t width, bool rightAligned,
+                 const FieldStyle& style, std::string& scratch, bool plain = false);
 
 // The values of one line, in field list order; views valid while the line is composed.
 using FieldValues = std::array<std::string_view, kFieldCount>;
@@ -116,7 +116,8 @@ public:
   void fix(const FieldValues& values, uint32_t fixed);
   // Appends the line of `values` and `ending` to `out`; a fixed field's value is the one fixed.
   // Bit f of `plain` set: isPlainFieldValue is known true of field f.
-  void compose(TextBlock& out, const FieldValues& values, std::string_view ending, uint32_t plain = 0);
+  void compose(TextBlock& out, const FieldValues& values, std::string_view ending,
+               uint32_t plain = 0);
   // The same in a block of its own; valid until the next call.
   std::string_view compose(const FieldValues& values, std::string_view ending, uint32_t plain = 0);
 

@@ -9,14 +9,22 @@ namespace velmor {
 
 const char* exportMessageText(int message) {
   switch (message) {
-    case kMsgExportPathInvalid: return kTextExportPathInvalid;
-    case kMsgExportOverwrite: return kTextExportOverwrite;
-    case kMsgExportStopped: return kTextExportStopped;
-    case kMsgExportFinished: return kTextExportFinished;
-    case kMsgExportTooBig: return kTextExportTooBig;
-    case kMsgClipboardFailed: return kTextClipboardFailed;
-    case kMsgCannotCreateFile: return kTextCannotCreateFile;
-    default: return "";
+    case kMsgExportPathInvalid:
+      return kTextExportPathInvalid;
+    case kMsgExportOverwrite:
+      return kTextExportOverwrite;
+    case kMsgExportStopped:
+      return kTextExportStopped;
+    case kMsgExportFinished:
+      return kTextExportFinished;
+    case kMsgExportTooBig:
+      return kTextExportTooBig;
+    case kMsgClipboardFailed:
+      return kTextClipboardFailed;
+    case kMsgCannotCreateFile:
+      return kTextCannotCreateFile;
+    default:
+      return "";
   }
 }
 

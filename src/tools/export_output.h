@@ -16,7 +16,8 @@ inline constexpr int kMsgExportPathInvalid = 20039;
 inline constexpr char kTextExportPathInvalid[] =
     "Cannot write to the output file.\n\nInput correct file path. Or the file is write protected.";
 inline constexpr int kMsgExportOverwrite = 20038;
-inline constexpr char kTextExportOverwrite[] = "The output file already exists.\n\nDo you want to overwrite it ?";
+inline constexpr char kTextExportOverwrite[] =
+    "The output file already exists.\n\nDo you want to overwrite it ?";
 inline constexpr int kMsgExportStopped = 20040;
 inline constexpr char kTextExportStopped[] = "Stopped.";
 inline constexpr int kMsgExportFinished = 20041;
@@ -27,7 +28,8 @@ inline constexpr char kTextExportTooBig[] =
 inline constexpr int kMsgClipboardFailed = 20053;
 inline constexpr char kTextClipboardFailed[] = "Failed to put the data to the clipboard.";
 inline constexpr int kMsgCannotCreateFile = 20054;
-inline constexpr char kTextCannotCreateFile[] = "Cannot to create the file. Fill a correct file path.";
+inline constexpr char kTextCannotCreateFile[] =
+    "Cannot to create the file. Fill a correct file path.";
 
 // The English text of one of the messages above; empty for another number.
 const char* exportMessageText(int message);

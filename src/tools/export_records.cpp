@@ -139,11 +139,21 @@ void appendJsonString(std::string& out, std::string_view text) {
       continue;
     }
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         out += "\\u00";
         out += kHex[c >> 4];
@@ -206,11 +216,15 @@ bool JsonLinesWriter::entry(std::string_view folder, std::string_view name, cons
   appendKey(o, "attributes");
   appendNumber(o, e.attributes);
   appendKey(o, "crc");
-  if (digests_ && !e.isFolder()) appendNumber(o, e.digest);
-  else o += "null";
+  if (digests_ && !e.isFolder())
+    appendNumber(o, e.digest);
+  else
+    o += "null";
   appendKey(o, "comment");
-  if (e.comment.empty()) o += "null";
-  else appendJsonString(o, e.comment);
+  if (e.comment.empty())
+    o += "null";
+  else
+    appendJsonString(o, e.comment);
   o += e.isFolder() ? ",\"is_folder\":true}\n" : ",\"is_folder\":false}\n";
   return flushIfFull();
 }
@@ -238,14 +252,16 @@ constexpr const char* kSchema =
     "capacity_total INTEGER, capacity_free INTEGER, registered TEXT, device TEXT, "
     "storage_location TEXT, description TEXT);"
     "CREATE TABLE entries("
-    "id INTEGER PRIMARY KEY, volume_id INTEGER NOT NULL REFERENCES volumes(id), folder TEXT NOT NULL, "
+    "id INTEGER PRIMARY KEY, volume_id INTEGER NOT NULL REFERENCES volumes(id), folder TEXT NOT "
+    "NULL, "
     "name TEXT NOT NULL, size INTEGER NOT NULL, mtime TEXT, ctime TEXT, atime TEXT, "
     "attributes INTEGER NOT NULL, crc INTEGER, comment TEXT, is_folder INTEGER NOT NULL);"
     "BEGIN;";
 
 constexpr const char* kInsertVolume =
     "INSERT INTO volumes(id, node_path, label, serial, file_system, capacity_total, capacity_free, "
-    "registered, device, storage_location, description) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
+    "registered, device, storage_location, description) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+    "?10, ?11)";
 constexpr const char* kInsertEntry =
     "INSERT INTO entries(id, volume_id, folder, name, size, mtime, ctime, atime, attributes, crc, "
     "comment, is_folder) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
@@ -281,8 +297,10 @@ struct SqliteWriter::Impl {
     api->bind_text(s, i, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
   }
   void time(sqlite3_stmt* s, int i, uint32_t seconds, char* buffer) {
-    if (!hasTime(seconds)) api->bind_null(s, i);
-    else text(s, i, std::string_view(buffer, formatUtcTime(seconds, buffer)));
+    if (!hasTime(seconds))
+      api->bind_null(s, i);
+    else
+      text(s, i, std::string_view(buffer, formatUtcTime(seconds, buffer)));
   }
   bool run(sqlite3_stmt* s) {
     int r = api->step(s);
@@ -310,7 +328,8 @@ bool SqliteWriter::create(const std::string& path) {
     return false;
   }
   const std::string real = toRealName(path);
-  if (d.api->open_v2(real.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
+  if (d.api->open_v2(real.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+          SQLITE_OK ||
       d.api->exec(d.db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
       d.api->prepare_v2(d.db, kInsertVolume, -1, &d.volume, nullptr) != SQLITE_OK ||
       d.api->prepare_v2(d.db, kInsertEntry, -1, &d.entry, nullptr) != SQLITE_OK) {
@@ -355,10 +374,14 @@ bool SqliteWriter::entry(std::string_view folder, std::string_view name, const E
   d.time(s, 7, e.timeCreate, d.times[1]);
   d.time(s, 8, e.timeAccess, d.times[2]);
   d.api->bind_int64(s, 9, e.attributes);
-  if (d.digests && !folderEntry) d.api->bind_int64(s, 10, e.digest);
-  else d.api->bind_null(s, 10);
-  if (e.comment.empty()) d.api->bind_null(s, 11);
-  else d.text(s, 11, e.comment);
+  if (d.digests && !folderEntry)
+    d.api->bind_int64(s, 10, e.digest);
+  else
+    d.api->bind_null(s, 10);
+  if (e.comment.empty())
+    d.api->bind_null(s, 11);
+  else
+    d.text(s, 11, e.comment);
   d.api->bind_int64(s, 12, folderEntry ? 1 : 0);
   return d.run(s);
 }

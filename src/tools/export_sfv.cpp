@@ -20,7 +20,8 @@ bool SfvWriter::volume(std::string_view nodePath, const VolumeDoc& header) {
   block_ += '\n';
   digests_ = header.digestType == 1 && header.deviceType != "local_archive";
   inside_.clear();
-  if (exportedNode_.size() > nodePath.size() && exportedNode_.compare(0, nodePath.size(), nodePath) == 0)
+  if (exportedNode_.size() > nodePath.size() &&
+      exportedNode_.compare(0, nodePath.size(), nodePath) == 0)
     inside_ = exportedNode_.substr(nodePath.size());
   archivePrefix_.clear();
   return flushIfFull();
@@ -29,7 +30,8 @@ bool SfvWriter::volume(std::string_view nodePath, const VolumeDoc& header) {
 bool SfvWriter::entry(std::string_view folder, std::string_view name, const EntryRecord& e) {
   // Members of an archive the registration stepped into are no files of the medium.
   if (!archivePrefix_.empty()) {
-    if (folder.size() >= archivePrefix_.size() && folder.compare(0, archivePrefix_.size(), archivePrefix_) == 0 &&
+    if (folder.size() >= archivePrefix_.size() &&
+        folder.compare(0, archivePrefix_.size(), archivePrefix_) == 0 &&
         (folder.size() == archivePrefix_.size() || folder[archivePrefix_.size()] == '\\')) {
       if (!e.isFolder()) ++withoutDigest_;
       return true;

@@ -66,7 +66,8 @@ NameKey nameKey(std::string_view name) {
     high = loadWord(p);
     if (n > 8) low = loadWord(p + n - 8) << (8 * (16 - n));
   } else {
-    for (size_t i = 0; i < n; ++i) high |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (56 - 8 * i);
+    for (size_t i = 0; i < n; ++i)
+      high |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (56 - 8 * i);
   }
   NameKey key;
   uint32_t ascii = 0;
@@ -152,8 +153,8 @@ int ExportWalk::run(const std::string& nodePath, const OutputOptions& options, E
   return runWalk(nodePath, options, sink);
 }
 
-int ExportWalk::run(const std::string& nodePath, const OutputOptions& options, ExportRecordSink& records,
-                    ExportSink& sink) {
+int ExportWalk::run(const std::string& nodePath, const OutputOptions& options,
+                    ExportRecordSink& records, ExportSink& sink) {
   output_ = nullptr;
   records_ = &records;
   blocks_ = true;
@@ -162,7 +163,8 @@ int ExportWalk::run(const std::string& nodePath, const OutputOptions& options, E
   return result;
 }
 
-int ExportWalk::runWalk(const std::string& nodePath, const OutputOptions& options, ExportSink& sink) {
+int ExportWalk::runWalk(const std::string& nodePath, const OutputOptions& options,
+                        ExportSink& sink) {
   sink_ = &sink;
   options_ = options;
   composer_.setup(options, FieldStyle{options.fieldQuote, true, true});
@@ -208,11 +210,13 @@ int ExportWalk::collect(Level& level, const EntryRecord& entry, bool onDisk) {
 
 void ExportWalk::collectDisk(Level& level) {
   const std::string listed = path_;
-  doc_.enumerateChildren(listed, [&](const EntryRecord& entry, bool onDisk) { return collect(level, entry, onDisk); });
+  doc_.enumerateChildren(
+      listed, [&](const EntryRecord& entry, bool onDisk) { return collect(level, entry, onDisk); });
 }
 
 void ExportWalk::collectVolume(Level& level) {
-  reader_.listFolder(folder_, [&](const EntryRecord& entry) { return collect(level, entry, false); });
+  reader_.listFolder(folder_,
+                     [&](const EntryRecord& entry) { return collect(level, entry, false); });
 }
 
 void ExportWalk::sortLevel(Level& level) {
@@ -233,7 +237,8 @@ void ExportWalk::sortLevel(Level& level) {
     if (order == 2) {
       const std::string& a = level.items[x.index].record.name;
       const std::string& b = level.items[y.index].record.name;
-      order = !x.escaped && !y.escaped ? compareNoCase(a, b) : compareNoCase(toRealName(a), toRealName(b));
+      order = !x.escaped && !y.escaped ? compareNoCase(a, b)
+                                       : compareNoCase(toRealName(a), toRealName(b));
     }
     return order != 0 ? order < 0 : x.index < y.index;
   });
@@ -245,8 +250,10 @@ bool ExportWalk::folderPass() {
   Level& level = *levels_[depth_];
   level.count = 0;
   ++depth_;
-  if (inVolume_) collectVolume(level);
-  else collectDisk(level);
+  if (inVolume_)
+    collectVolume(level);
+  else
+    collectDisk(level);
   bool stopped = stop_;
   if (!stopped) {
     sortLevel(level);
@@ -283,9 +290,12 @@ bool ExportWalk::entryPass(Level& level, size_t index) {
       if (isRegularFile(full) && probe.open(full)) header = loadVolume(full);
     }
   }
-  if (!records_) composeEntry(level, c, volumeFile, header.get());
-  else if (volumeFile) recordVolume(nodeText_, header.get());
-  else if (!c.onDisk) recordEntry(level, c);
+  if (!records_)
+    composeEntry(level, c, volumeFile, header.get());
+  else if (volumeFile)
+    recordVolume(nodeText_, header.get());
+  else if (!c.onDisk)
+    recordEntry(level, c);
   if (stop_) return true;
 
   bool container = c.onDisk || entry.isFolder() || (entry.flags & kEntryFlagArchiveStepped) != 0;
@@ -315,7 +325,8 @@ bool ExportWalk::entryPass(Level& level, size_t index) {
 void ExportWalk::levelFields(Level& level) {
   // Volume prefix: the cabinet field is the node path up to the volume (or the folder itself at
   // cabinet level); the folder text is the rest inside the volume, "\" for its root.
-  size_t prefix = startedInVolume_ ? startVolumeLength_ : (inVolume_ ? volumeLength_ : path_.size());
+  size_t prefix =
+      startedInVolume_ ? startVolumeLength_ : (inVolume_ ? volumeLength_ : path_.size());
   prefix = std::min(prefix, path_.size());
   std::string_view stored(path_);
   std::string real;
@@ -329,7 +340,8 @@ void ExportWalk::levelFields(Level& level) {
                 (isPlainFieldValue(level.folder) ? 1u << kFieldFolderName : 0);
 }
 
-void ExportWalk::composeEntry(const Level& level, const Collected& c, bool volumeFile, const VolumeDoc* header) {
+void ExportWalk::composeEntry(const Level& level, const Collected& c, bool volumeFile,
+                              const VolumeDoc* header) {
   const EntryRecord& entry = c.record;
   // Every field is set below (a fresh array costs a clearing per line).
   FieldValues& v = values_;
@@ -357,12 +369,14 @@ void ExportWalk::composeEntry(const Level& level, const Collected& c, bool volum
   char times[3][LocalTimeText::kMaxBytes];
   // An entry's times are often the same (written when created).
   v[kFieldTimeUpdate] = std::string_view(times[0], times_.formatTo(entry.timeWrite, times[0]));
-  v[kFieldTimeCreate] = entry.timeCreate == entry.timeWrite
-                            ? v[kFieldTimeUpdate]
-                            : std::string_view(times[1], times_.formatTo(entry.timeCreate, times[1]));
-  v[kFieldTimeAccess] = entry.timeAccess == entry.timeWrite
-                            ? v[kFieldTimeUpdate]
-                            : std::string_view(times[2], times_.formatTo(entry.timeAccess, times[2]));
+  v[kFieldTimeCreate] =
+      entry.timeCreate == entry.timeWrite
+          ? v[kFieldTimeUpdate]
+          : std::string_view(times[1], times_.formatTo(entry.timeCreate, times[1]));
+  v[kFieldTimeAccess] =
+      entry.timeAccess == entry.timeWrite
+          ? v[kFieldTimeUpdate]
+          : std::string_view(times[2], times_.formatTo(entry.timeAccess, times[2]));
 
   char used[24], files[24], folders[24];
   if (volumeFile && header) {
@@ -382,14 +396,17 @@ void ExportWalk::composeEntry(const Level& level, const Collected& c, bool volum
   }
 
   // Numbers and times are plain; a header's texts are looked at.
-  constexpr uint32_t kNumbers = 1u << kFieldFileSize | 1u << kFieldAttributes | 1u << kFieldTimeUpdate |
-                                1u << kFieldTimeCreate | 1u << kFieldTimeAccess | 1u << kFieldCapacityUsed |
+  constexpr uint32_t kNumbers = 1u << kFieldFileSize | 1u << kFieldAttributes |
+                                1u << kFieldTimeUpdate | 1u << kFieldTimeCreate |
+                                1u << kFieldTimeAccess | 1u << kFieldCapacityUsed |
                                 1u << kFieldFileCount | 1u << kFieldFolderCount;
-  constexpr uint32_t kHeaderTexts = 1u << kFieldVolumeLabel | 1u << kFieldVolumeSerial | 1u << kFieldCapacityTotal |
-                                    1u << kFieldRegistrationTime | 1u << kFieldRegistrationPcDevice |
-                                    1u << kFieldStorageLocation | 1u << kFieldDescription;
+  constexpr uint32_t kHeaderTexts = 1u << kFieldVolumeLabel | 1u << kFieldVolumeSerial |
+                                    1u << kFieldCapacityTotal | 1u << kFieldRegistrationTime |
+                                    1u << kFieldRegistrationPcDevice | 1u << kFieldStorageLocation |
+                                    1u << kFieldDescription;
   uint32_t plain = kNumbers | level.plain | (header ? 0 : kHeaderTexts);
-  if (c.plain) plain |= 1u << kFieldFileName | (level.plain & 1u << kFieldFolderName ? 1u << kFieldPath : 0);
+  if (c.plain)
+    plain |= 1u << kFieldFileName | (level.plain & 1u << kFieldFolderName ? 1u << kFieldPath : 0);
 
   // The cabinet and folder fields, and the header's fields left empty, are the same for every
   // entry of the folder but a volume file with its header.
@@ -413,7 +430,8 @@ bool ExportWalk::recordVolume(const std::string& nodePath, const VolumeDoc* head
 
 void ExportWalk::recordEntry(const Level& level, const Collected& c) {
   std::string real;
-  if (!records_->entry(level.folder, c.escaped ? realView(c.record.name, real) : c.record.name, c.record))
+  if (!records_->entry(level.folder, c.escaped ? realView(c.record.name, real) : c.record.name,
+                       c.record))
     stop_ = true;
 }
 

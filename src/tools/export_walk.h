@@ -78,9 +78,11 @@ public:
   // Writes the lines of `nodePath` to `output`. Returns kMsgExportFinished, or kMsgExportStopped
   // when Stop was pressed or the output refused a line (the clipboard's limit; a failed write,
   // which the caller tells apart by asking its output).
-  int run(const std::string& nodePath, const OutputOptions& options, ExportOutput& output, ExportSink& sink);
+  int run(const std::string& nodePath, const OutputOptions& options, ExportOutput& output,
+          ExportSink& sink);
   // The same walk into records; the options' widths, delimiter and quoting do not apply.
-  int run(const std::string& nodePath, const OutputOptions& options, ExportRecordSink& records, ExportSink& sink);
+  int run(const std::string& nodePath, const OutputOptions& options, ExportRecordSink& records,
+          ExportSink& sink);
 
   // Sets the stop flag (Stop, Escape or Close while running): the run ends at the next entry.
   void requestStop() { stop_ = true; }
@@ -97,7 +99,8 @@ private:
   void collectDisk(Level& level);
   void collectVolume(Level& level);
   void levelFields(Level& level);
-  void composeEntry(const Level& level, const Collected& c, bool volumeFile, const VolumeDoc* header);
+  void composeEntry(const Level& level, const Collected& c, bool volumeFile,
+                    const VolumeDoc* header);
   void sortLevel(Level& level);
   void flushBlock();
   int runWalk(const std::string& nodePath, const OutputOptions& options, ExportSink& sink);
@@ -121,8 +124,8 @@ private:
   bool running_ = false;
 
   bool startedInVolume_ = false;
-  size_t startVolumeLength_ = 0;   // node path length of the volume the export started at or in
-  size_t volumeLength_ = 0;        // of the volume that holds the folder being walked
+  size_t startVolumeLength_ = 0;  // node path length of the volume the export started at or in
+  size_t volumeLength_ = 0;       // of the volume that holds the folder being walked
   bool inVolume_ = false;
   std::string path_;    // node path of the folder being walked (stored form)
   std::string folder_;  // inside a volume: its folder path

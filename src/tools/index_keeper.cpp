@@ -6,7 +6,8 @@
 
 namespace velmor {
 
-void collectVolumes(const MainDoc& doc, const std::string& nodePath, std::vector<std::string>& out) {
+void collectVolumes(const MainDoc& doc, const std::string& nodePath,
+                    std::vector<std::string>& out) {
   NodeLocation where = doc.locate(nodePath);
   if (where.kind == NodeLocation::InVolume) {
     if (where.isVolume()) out.push_back(nodePath);
@@ -21,8 +22,8 @@ void collectVolumes(const MainDoc& doc, const std::string& nodePath, std::vector
   for (const std::string& child : children) collectVolumes(doc, child, out);
 }
 
-IndexPassResult refreshIndex(const MainDoc& doc, SearchIndex& index, const std::string& startNode, bool rebuild,
-                             const IndexPassObserver& observer) {
+IndexPassResult refreshIndex(const MainDoc& doc, SearchIndex& index, const std::string& startNode,
+                             bool rebuild, const IndexPassObserver& observer) {
   IndexPassResult result;
   std::vector<std::string> volumes;
   collectVolumes(doc, startNode, volumes);
@@ -50,8 +51,8 @@ IndexPassResult refreshIndex(const MainDoc& doc, SearchIndex& index, const std::
     }
     kept.push_back(volume.stamp());
     if ((rebuild || !columns.current(volume)) &&
-        !columns.rebuild(path, volume, column, observer.keepGoing, index.unwritable()) && observer.keepGoing &&
-        !observer.keepGoing()) {
+        !columns.rebuild(path, volume, column, observer.keepGoing, index.unwritable()) &&
+        observer.keepGoing && !observer.keepGoing()) {
       result.stopped = true;
       return result;
     }
@@ -69,7 +70,9 @@ IndexPassResult refreshIndex(const MainDoc& doc, SearchIndex& index, const std::
 IndexKeeper::IndexKeeper(const MainDoc& doc) : doc_(doc) {
   previous_ = setCatalogueListener([this](const std::string& path) {
     const std::string home = doc_.homePath();
-    if (path.compare(0, home.size(), home) != 0 || (path.size() > home.size() && path[home.size()] != '/')) return;
+    if (path.compare(0, home.size(), home) != 0 ||
+        (path.size() > home.size() && path[home.size()] != '/'))
+      return;
     if (pending_) return;
     pending_ = true;
     if (onChange_) onChange_();

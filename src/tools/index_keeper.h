@@ -34,8 +34,8 @@ struct IndexPassObserver {
 // Loads or builds the index of each volume at or below startNode (every one again with rebuild),
 // and its duplicates column alike. A pass over the whole database (startNode its root) also removes
 // the index files and columns of volume files that no longer exist.
-IndexPassResult refreshIndex(const MainDoc& doc, SearchIndex& index, const std::string& startNode, bool rebuild,
-                             const IndexPassObserver& observer = {});
+IndexPassResult refreshIndex(const MainDoc& doc, SearchIndex& index, const std::string& startNode,
+                             bool rebuild, const IndexPassObserver& observer = {});
 
 class IndexKeeper {
 public:

@@ -7,8 +7,8 @@
 namespace velmor {
 
 KeywordFields KeywordFields::fromSettings(const SearchDialogSettings& s) {
-  return KeywordFields{s.fieldFileName, s.fieldFolderName, s.fieldFileDescription, s.fieldVolumeLabel,
-                       s.fieldDescription};
+  return KeywordFields{s.fieldFileName, s.fieldFolderName, s.fieldFileDescription,
+                       s.fieldVolumeLabel, s.fieldDescription};
 }
 
 void KeywordFields::toSettings(SearchDialogSettings& s) const {
@@ -21,7 +21,8 @@ void KeywordFields::toSettings(SearchDialogSettings& s) const {
 
 void KeywordCriteria::setKeyword(std::string_view keyword) {
   matcher_ = KeywordMatcher(keyword);
-  needle_ = matcher_.foldedIsAscii() ? LineNeedle{matcher_.folded(), true} : LineNeedle{matcher_.anchor(), false};
+  needle_ = matcher_.foldedIsAscii() ? LineNeedle{matcher_.folded(), true}
+                                     : LineNeedle{matcher_.anchor(), false};
 }
 
 bool KeywordCriteria::volumeMatches(const std::string& fullPath) {
@@ -50,11 +51,13 @@ int KeywordCriteria::test(const EntryRecord& entry, bool onDisk, std::string_vie
   }
 
   const bool countsAsFolder = entry.isFolder() || exists;
-  if ((countsAsFolder ? fields_.folderName : fields_.fileName) && matcher_.containsName(entry.name)) {
+  if ((countsAsFolder ? fields_.folderName : fields_.fileName) &&
+      matcher_.containsName(entry.name)) {
     matched = true;
   } else if (fields_.fileComment && !volumeFile && matcher_.contains(entry.comment)) {
     matched = true;
-  } else if ((fields_.volumeLabel || fields_.description) && volumeFile && volumeMatches(fullPath)) {
+  } else if ((fields_.volumeLabel || fields_.description) && volumeFile &&
+             volumeMatches(fullPath)) {
     matched = true;
   }
 

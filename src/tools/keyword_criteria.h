@@ -43,7 +43,8 @@ public:
   // keyword: an ASCII one can be looked for in the entry's text first. With none of the entry
   // fields on, the walk never goes below a volume's top folder, which is read as it is.
   std::string_view entryPrefilter() const override {
-    return entryTests() && matcher_.foldedIsAscii() ? std::string_view(matcher_.folded()) : std::string_view();
+    return entryTests() && matcher_.foldedIsAscii() ? std::string_view(matcher_.folded())
+                                                    : std::string_view();
   }
   // The ASCII keyword itself, or one character of another keyword that only itself folds to.
   LineNeedle lineNeedle() const override { return entryTests() ? needle_ : LineNeedle{}; }

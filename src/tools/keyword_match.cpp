@@ -65,7 +65,8 @@ std::string KeywordMatcher::anchor() const {
     uint32_t candidate = nextCodePoint(folded_, i);
     if (candidate < 0x80 || candidate >= 0x110000u) continue;
     bool alone = true;
-    for (uint32_t cp = 0x80; cp < 0x110000u && alone; ++cp) alone = cp == candidate || foldCodePoint(cp) != candidate;
+    for (uint32_t cp = 0x80; cp < 0x110000u && alone; ++cp)
+      alone = cp == candidate || foldCodePoint(cp) != candidate;
     if (alone) return folded_.substr(start, i - start);
   }
   return {};

@@ -20,11 +20,20 @@ inline bool isLetter(unsigned char c) { return c >= 'a' && c <= 'z'; }
 // How often a byte turns up in volume text, roughly: the numbers of every entry are hexadecimal,
 // fields are split by ":", keys are decimal, and names are mostly lower-case letters.
 int commonness(unsigned char c) {
-  if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == ':' || c == '=' || c == ' ') return 9;
+  if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == ':' || c == '=' || c == ' ')
+    return 9;
   if (c == '.' || c == '_' || c == '-') return 7;
   switch (c) {
-    case 'i': case 'l': case 'n': case 'o': case 'r': case 's': case 't': return 6;
-    default: break;
+    case 'i':
+    case 'l':
+    case 'n':
+    case 'o':
+    case 'r':
+    case 's':
+    case 't':
+      return 6;
+    default:
+      break;
   }
   return isLetter(c) ? 4 : 2;
 }
@@ -42,7 +51,8 @@ KeywordScan::KeywordScan(std::string_view keyword) : keyword_(keyword) {
     if (i == best) continue;
     bool differs = keyword_[i] != keyword_[best];
     bool otherDiffers = other != best && keyword_[other] != keyword_[best];
-    if (other == best || differs > otherDiffers || (differs == otherDiffers && score(i) < score(other)))
+    if (other == best || differs > otherDiffers ||
+        (differs == otherDiffers && score(i) < score(other)))
       other = i;
   }
   firstAt_ = other < best ? other : best;
@@ -61,7 +71,7 @@ bool KeywordScan::matchesAt(const char* at) const {
 // found comes back false when fewer than a step's bytes are left; the result is then where the
 // narrower pass goes on.
 __attribute__((target("avx2"))) size_t KeywordScan::nextWide(const char* data, size_t p, size_t n,
-                                                              bool& keywordAt, bool& found) const {
+                                                             bool& keywordAt, bool& found) const {
   found = true;
   const size_t m = keyword_.size();
   const unsigned char k1 = keyword_[firstAt_], k2 = keyword_[secondAt_];
@@ -73,8 +83,9 @@ __attribute__((target("avx2"))) size_t KeywordScan::nextWide(const char* data, s
   const __m256i backslash = _mm256_set1_epi8('\\'), endOfText = _mm256_set1_epi8(0x1A);
   while (p + secondAt_ + 32 <= n) {
     __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + p));
-    __m256i special = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, bracket), _mm256_cmpeq_epi8(v, pipe)),
-                                      _mm256_or_si256(_mm256_cmpeq_epi8(v, backslash), _mm256_cmpeq_epi8(v, endOfText)));
+    __m256i special = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi8(v, bracket), _mm256_cmpeq_epi8(v, pipe)),
+        _mm256_or_si256(_mm256_cmpeq_epi8(v, backslash), _mm256_cmpeq_epi8(v, endOfText)));
     uint32_t specialMask = static_cast<uint32_t>(_mm256_movemask_epi8(special)) |
                            static_cast<uint32_t>(_mm256_movemask_epi8(v));
     __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + p + firstAt_));
@@ -127,8 +138,9 @@ size_t KeywordScan::next(const char* data, size_t from, size_t n, bool& keywordA
   // Sixteen starting places at a time; the keyword test reads up to secondAt_ + 16 bytes ahead.
   while (p + secondAt_ + 16 <= n) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
-    __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, bracket), _mm_cmpeq_epi8(v, pipe)),
-                                   _mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, endOfText)));
+    __m128i special =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, bracket), _mm_cmpeq_epi8(v, pipe)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, endOfText)));
     unsigned specialMask = static_cast<unsigned>(_mm_movemask_epi8(special) | _mm_movemask_epi8(v));
     __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p + firstAt_));
     __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p + secondAt_));

@@ -21,7 +21,9 @@ public:
   // the byte at the place is one of those named above.
   size_t next(const char* data, size_t from, size_t n, bool& keywordAt) const;
 
-  static bool isStopByte(unsigned char c) { return c >= 0x80 || c == '|' || c == '\\' || c == 0x1A; }
+  static bool isStopByte(unsigned char c) {
+    return c >= 0x80 || c == '|' || c == '\\' || c == 0x1A;
+  }
 
 private:
   bool matchesAt(const char* at) const;

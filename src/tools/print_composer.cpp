@@ -152,7 +152,8 @@ bool PrintComposer::nextLine(std::string& text) {
     }
     case 1: {
       heading_ = 2;
-      // The print root's node path leads, so that the heading names the volume as well as the folder.
+      // The print root's node path leads, so that the heading names the volume as well as the
+      // folder.
       std::string path = pathFromRoot(lastParent_);
       std::string heading = rootPath_;
       while (!heading.empty() && heading.back() == '\\') heading.pop_back();
@@ -292,7 +293,10 @@ void PrintComposer::composeEntry(const Node& node, std::string& text) {
     static constexpr struct {
       uint32_t bit;
       char letter;
-    } kLetters[] = {{kAttrFolder, 'D'}, {kAttrReadOnly, 'R'}, {kAttrHidden, 'H'}, {kAttrSystem, 'S'},
+    } kLetters[] = {{kAttrFolder, 'D'},
+                    {kAttrReadOnly, 'R'},
+                    {kAttrHidden, 'H'},
+                    {kAttrSystem, 'S'},
                     {kAttrArchive, 'A'}};
     for (const auto& l : kLetters)
       if (node.attributes & l.bit) values[kFieldAttributes] += l.letter;

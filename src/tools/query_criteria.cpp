@@ -47,11 +47,23 @@ bool wildcardMatches(std::string_view pattern, std::string_view name) {
 // The cheap tests first: a conjunction stops at its first false, a disjunction at its first true.
 int cost(QueryKind kind) {
   switch (kind) {
-    case QueryKind::Size: case QueryKind::Date: case QueryKind::Type: case QueryKind::Crc: return 0;
-    case QueryKind::Extension: case QueryKind::In: case QueryKind::Label: return 1;
-    case QueryKind::Word: case QueryKind::Comment: case QueryKind::Wildcard: return 2;
-    case QueryKind::Regex: return 3;
-    default: return 4;
+    case QueryKind::Size:
+    case QueryKind::Date:
+    case QueryKind::Type:
+    case QueryKind::Crc:
+      return 0;
+    case QueryKind::Extension:
+    case QueryKind::In:
+    case QueryKind::Label:
+      return 1;
+    case QueryKind::Word:
+    case QueryKind::Comment:
+    case QueryKind::Wildcard:
+      return 2;
+    case QueryKind::Regex:
+      return 3;
+    default:
+      return 4;
   }
 }
 
@@ -92,13 +104,15 @@ QueryCriteria::Step QueryCriteria::compile(const QueryNode& node) {
   for (const QueryNode& child : node.children) step.children.push_back(compile(child));
   std::stable_sort(step.children.begin(), step.children.end(),
                    [](const Step& a, const Step& b) { return cost(a.kind) < cost(b.kind); });
-  if (node.kind == QueryKind::Word || node.kind == QueryKind::Comment || node.kind == QueryKind::Label)
+  if (node.kind == QueryKind::Word || node.kind == QueryKind::Comment ||
+      node.kind == QueryKind::Label)
     step.matcher = KeywordMatcher(node.text);
   return step;
 }
 
 bool QueryCriteria::dependsOnEntry(const Step& step) const {
-  if (step.kind == QueryKind::Word) return fields_.fileName || fields_.folderName || fields_.fileComment;
+  if (step.kind == QueryKind::Word)
+    return fields_.fileName || fields_.folderName || fields_.fileComment;
   if (step.kind == QueryKind::And || step.kind == QueryKind::Or || step.kind == QueryKind::Not) {
     for (const Step& child : step.children)
       if (dependsOnEntry(child)) return true;
@@ -121,8 +135,10 @@ QueryCriteria::Truth QueryCriteria::constantInside(const Step& step) const {
       for (const Step& child : step.children) t = std::max(t, constantInside(child));
       return t;
     }
-    case QueryKind::Not: return static_cast<Truth>(True - constantInside(step.children.front()));
-    default: return False;
+    case QueryKind::Not:
+      return static_cast<Truth>(True - constantInside(step.children.front()));
+    default:
+      return False;
   }
 }
 
@@ -135,7 +151,8 @@ void QueryCriteria::collectLiterals(const Step& step, std::vector<std::string>& 
       break;
     case QueryKind::Word:
     case QueryKind::Comment:
-      if (step.kind == QueryKind::Comment || fields_.fileName || fields_.folderName || fields_.fileComment)
+      if (step.kind == QueryKind::Comment || fields_.fileName || fields_.folderName ||
+          fields_.fileComment)
         out.push_back(step.matcher.folded());
       break;
     case QueryKind::Wildcard: {
@@ -159,7 +176,8 @@ void QueryCriteria::collectLiterals(const Step& step, std::vector<std::string>& 
 }
 
 bool QueryCriteria::looksAtNumbers(const Step& step) {
-  if (step.kind == QueryKind::Size || step.kind == QueryKind::Date || step.kind == QueryKind::Crc) return true;
+  if (step.kind == QueryKind::Size || step.kind == QueryKind::Date || step.kind == QueryKind::Crc)
+    return true;
   for (const Step& child : step.children)
     if (looksAtNumbers(child)) return true;
   return false;
@@ -212,8 +230,8 @@ bool QueryCriteria::indexNeedle(std::string& folded, bool& below) const {
 
 // ---- one entry
 
-int QueryCriteria::test(const EntryRecord& entry, bool onDisk, std::string_view walkPath, bool& matched,
-                        bool& descend) {
+int QueryCriteria::test(const EntryRecord& entry, bool onDisk, std::string_view walkPath,
+                        bool& matched, bool& descend) {
   Subject s{entry, onDisk, walkPath};
   if (onDisk) {
     // As the keyword search: cabinets and volume files count as folders; a volume file's header
@@ -225,7 +243,8 @@ int QueryCriteria::test(const EntryRecord& entry, bool onDisk, std::string_view 
   }
   matched = root_.node && eval(root_, s) == True;
   if (descend) {
-    const bool container = entry.isFolder() || (entry.flags & kEntryFlagArchiveStepped) != 0 || onDisk;
+    const bool container =
+        entry.isFolder() || (entry.flags & kEntryFlagArchiveStepped) != 0 || onDisk;
     descend = container && (onDisk || descendInside_);
   }
   return 0;
@@ -249,9 +268,12 @@ QueryCriteria::Truth QueryCriteria::eval(Step& step, Subject& s) {
       }
       return t;
     }
-    case QueryKind::Not: return static_cast<Truth>(True - eval(step.children.front(), s));
-    case QueryKind::Word: return wordTruth(step.matcher, s);
-    default: break;
+    case QueryKind::Not:
+      return static_cast<Truth>(True - eval(step.children.front(), s));
+    case QueryKind::Word:
+      return wordTruth(step.matcher, s);
+    default:
+      break;
   }
   if (s.onDisk) return Unknown;
 
@@ -259,7 +281,8 @@ QueryCriteria::Truth QueryCriteria::eval(Step& step, Subject& s) {
   const QueryNode& node = *step.node;
   if (!s.haveReal && (step.kind == QueryKind::Wildcard || step.kind == QueryKind::Regex ||
                       step.kind == QueryKind::Extension)) {
-    s.real = e.name.find('|') == std::string::npos ? std::string_view(e.name) : std::string_view(real_ = toRealName(e.name));
+    s.real = e.name.find('|') == std::string::npos ? std::string_view(e.name)
+                                                   : std::string_view(real_ = toRealName(e.name));
     s.haveReal = true;
   }
   switch (step.kind) {
@@ -270,10 +293,13 @@ QueryCriteria::Truth QueryCriteria::eval(Step& step, Subject& s) {
         s.haveFolded = true;
       }
       return wildcardMatches(node.text, s.folded) ? True : False;
-    case QueryKind::Regex: return RE2::PartialMatch(s.real, *node.regex) ? True : False;
-    case QueryKind::Size: return e.size >= node.low && e.size <= node.high ? True : False;
+    case QueryKind::Regex:
+      return RE2::PartialMatch(s.real, *node.regex) ? True : False;
+    case QueryKind::Size:
+      return e.size >= node.low && e.size <= node.high ? True : False;
     case QueryKind::Date:
-      return e.timeWrite != kNoTime && e.timeWrite >= node.low && e.timeWrite <= node.high ? True : False;
+      return e.timeWrite != kNoTime && e.timeWrite >= node.low && e.timeWrite <= node.high ? True
+                                                                                           : False;
     case QueryKind::Extension: {
       const size_t dot = s.real.rfind('.');
       if (dot == std::string_view::npos) return False;
@@ -284,14 +310,20 @@ QueryCriteria::Truth QueryCriteria::eval(Step& step, Subject& s) {
     }
     case QueryKind::Type:
       switch (node.type) {
-        case QueryEntryType::File: return e.isFolder() ? False : True;
-        case QueryEntryType::Folder: return e.isFolder() ? True : False;
-        case QueryEntryType::Archive: return (e.flags & kEntryFlagArchiveStepped) ? True : False;
+        case QueryEntryType::File:
+          return e.isFolder() ? False : True;
+        case QueryEntryType::Folder:
+          return e.isFolder() ? True : False;
+        case QueryEntryType::Archive:
+          return (e.flags & kEntryFlagArchiveStepped) ? True : False;
       }
       return False;
-    case QueryKind::Crc: return e.digest != 0 && e.digest == node.crc ? True : False;
-    case QueryKind::Comment: return step.matcher.contains(e.comment) ? True : False;
-    case QueryKind::Label: return step.matcher.contains(labelOf(s.walkPath)) ? True : False;
+    case QueryKind::Crc:
+      return e.digest != 0 && e.digest == node.crc ? True : False;
+    case QueryKind::Comment:
+      return step.matcher.contains(e.comment) ? True : False;
+    case QueryKind::Label:
+      return step.matcher.contains(labelOf(s.walkPath)) ? True : False;
     case QueryKind::In: {
       // Below the node: the entry's folder is the node or lies below it.
       const std::string& at = node.text;
@@ -304,16 +336,19 @@ QueryCriteria::Truth QueryCriteria::eval(Step& step, Subject& s) {
       }
       return i == s.walkPath.size() || s.walkPath[i] == '\\' ? True : False;
     }
-    default: return False;
+    default:
+      return False;
   }
 }
 
 QueryCriteria::Truth QueryCriteria::wordTruth(KeywordMatcher& matcher, Subject& s) {
   const EntryRecord& e = s.entry;
   const bool countsAsFolder = e.isFolder() || s.exists;
-  if ((countsAsFolder ? fields_.folderName : fields_.fileName) && matcher.containsName(e.name)) return True;
+  if ((countsAsFolder ? fields_.folderName : fields_.fileName) && matcher.containsName(e.name))
+    return True;
   if (fields_.fileComment && !s.volumeFile && matcher.contains(e.comment)) return True;
-  if ((fields_.volumeLabel || fields_.description) && s.volumeFile && volumeMatches(matcher, s)) return True;
+  if ((fields_.volumeLabel || fields_.description) && s.volumeFile && volumeMatches(matcher, s))
+    return True;
   return False;
 }
 
@@ -342,7 +377,8 @@ const std::string& QueryCriteria::labelOf(std::string_view walkPath) {
   // The volume's node path: the walk path less as many components as the folder path has.
   size_t cut = walkPath.size();
   if (where.folderPath != "\\")
-    for (size_t n = std::count(where.folderPath.begin(), where.folderPath.end(), '\\'); n > 0 && cut != 0; --n)
+    for (size_t n = std::count(where.folderPath.begin(), where.folderPath.end(), '\\');
+         n > 0 && cut != 0; --n)
       cut = walkPath.rfind('\\', cut - 1);
   if (cut == std::string_view::npos) return label_;
   labelVolume_ = walkPath.substr(0, cut);

@@ -59,7 +59,8 @@ size_t skipGroup(std::string_view p, size_t i) {
 }
 
 // An ASCII letter whose RE2 case orbit holds a character that the keyword folding does not fold
-// to it: "s" (U+017F LONG S folds to itself), and "k" where U+212A KELVIN SIGN does not fold to "k".
+// to it: "s" (U+017F LONG S folds to itself), and "k" where U+212A KELVIN SIGN does not fold to
+// "k".
 bool foldsApart(char lower) {
   if (lower == 's') return foldCodePoint(0x17F) != 's';
   if (lower == 'k') return foldCodePoint(0x212A) != 'k';

@@ -30,7 +30,8 @@ public:
       fail(QueryExpected::Operand, at_);
     } else {
       out.root = parseOr();
-      if (!failed_ && token_ != Token::End) fail(token_ == Token::Close ? QueryExpected::End : QueryExpected::Operand, at_);
+      if (!failed_ && token_ != Token::End)
+        fail(token_ == Token::Close ? QueryExpected::End : QueryExpected::Operand, at_);
     }
     out.ok = !failed_;
     out.error = error_;
@@ -172,8 +173,8 @@ private:
   }
 
   bool startsOperand() const {
-    return token_ == Token::Not || token_ == Token::Open || token_ == Token::Word || token_ == Token::Phrase ||
-           token_ == Token::Filter;
+    return token_ == Token::Not || token_ == Token::Open || token_ == Token::Word ||
+           token_ == Token::Phrase || token_ == Token::Filter;
   }
 
   QueryNode parseAnd() {
@@ -276,17 +277,24 @@ private:
     } else if (name == "type") {
       node.kind = QueryKind::Type;
       const std::string word = toLowerAscii(value);
-      if (word == "file") node.type = QueryEntryType::File;
-      else if (word == "folder") node.type = QueryEntryType::Folder;
-      else if (word == "archive") node.type = QueryEntryType::Archive;
-      else return fail(QueryExpected::Type, at);
+      if (word == "file")
+        node.type = QueryEntryType::File;
+      else if (word == "folder")
+        node.type = QueryEntryType::Folder;
+      else if (word == "archive")
+        node.type = QueryEntryType::Archive;
+      else
+        return fail(QueryExpected::Type, at);
     } else if (name == "crc") {
       node.kind = QueryKind::Crc;
       if (value.empty() || value.size() > 8) return fail(QueryExpected::Crc, at);
       uint32_t crc = 0;
       for (size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
-        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        int digit = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
         if (digit < 0) return fail(QueryExpected::Crc, at + i);
         crc = crc << 4 | static_cast<uint32_t>(digit);
       }
@@ -327,7 +335,8 @@ private:
     if (quoted_ || v.empty()) return fail(kind, at);
     uint64_t lo = 0, hi = 0;
     auto bound = [&](size_t from, size_t to, uint64_t& first, uint64_t& last) {
-      return date ? parseDate(v, from, to, at, first, last) : parseSize(v, from, to, at, first, last);
+      return date ? parseDate(v, from, to, at, first, last)
+                  : parseSize(v, from, to, at, first, last);
     };
     const uint64_t top = date ? 0xfffffffeull : UINT64_MAX;
     size_t dots = v.find("..");
@@ -341,7 +350,8 @@ private:
         if (equal) {
           node.low = lo;
         } else {
-          if (hi >= top) return fail(date ? QueryExpected::DateRange : QueryExpected::SizeRange, at + from);
+          if (hi >= top)
+            return fail(date ? QueryExpected::DateRange : QueryExpected::SizeRange, at + from);
           node.low = hi + 1;
         }
         node.high = top;
@@ -349,7 +359,8 @@ private:
         if (equal) {
           node.high = hi;
         } else {
-          if (lo == 0) return fail(date ? QueryExpected::DateRange : QueryExpected::SizeRange, at + from);
+          if (lo == 0)
+            return fail(date ? QueryExpected::DateRange : QueryExpected::SizeRange, at + from);
           node.high = lo - 1;
         }
         node.low = 0;
@@ -369,7 +380,8 @@ private:
   }
 
   // A number with an optional K, M, G or T (powers of 1024). first = last = the size.
-  bool parseSize(const std::string& v, size_t from, size_t to, size_t at, uint64_t& first, uint64_t& last) {
+  bool parseSize(const std::string& v, size_t from, size_t to, size_t at, uint64_t& first,
+                 uint64_t& last) {
     if (from >= to) {
       fail(QueryExpected::Size, at + from);
       return false;
@@ -391,11 +403,25 @@ private:
     int shift = 0;
     if (i < to) {
       switch (v[i]) {
-        case 'k': case 'K': shift = 10; break;
-        case 'm': case 'M': shift = 20; break;
-        case 'g': case 'G': shift = 30; break;
-        case 't': case 'T': shift = 40; break;
-        default: fail(QueryExpected::Size, at + i); return false;
+        case 'k':
+        case 'K':
+          shift = 10;
+          break;
+        case 'm':
+        case 'M':
+          shift = 20;
+          break;
+        case 'g':
+        case 'G':
+          shift = 30;
+          break;
+        case 't':
+        case 'T':
+          shift = 40;
+          break;
+        default:
+          fail(QueryExpected::Size, at + i);
+          return false;
       }
       ++i;
     }
@@ -412,7 +438,8 @@ private:
   }
 
   // YYYY, YYYY-MM or YYYY-MM-DD in local time: first is its first second, last its last one.
-  bool parseDate(const std::string& v, size_t from, size_t to, size_t at, uint64_t& first, uint64_t& last) {
+  bool parseDate(const std::string& v, size_t from, size_t to, size_t at, uint64_t& first,
+                 uint64_t& last) {
     int parts[3] = {0, 0, 0};
     int count = 0;
     size_t i = from;
@@ -483,24 +510,40 @@ private:
 
 std::string QueryError::expectedText() const {
   switch (expected) {
-    case QueryExpected::Operand: return "expected a word, a phrase, a filter, ! or (";
-    case QueryExpected::CloseParen: return "expected )";
-    case QueryExpected::End: return "expected the end of the query (a ) without its ()";
-    case QueryExpected::CloseQuote: return "expected a closing \"";
+    case QueryExpected::Operand:
+      return "expected a word, a phrase, a filter, ! or (";
+    case QueryExpected::CloseParen:
+      return "expected )";
+    case QueryExpected::End:
+      return "expected the end of the query (a ) without its ()";
+    case QueryExpected::CloseQuote:
+      return "expected a closing \"";
     case QueryExpected::FilterName:
-      return "expected a filter: size:, date:, ext:, type:, crc:, comment:, label:, in: or re: (a name with a "
+      return "expected a filter: size:, date:, ext:, type:, crc:, comment:, label:, in: or re: (a "
+             "name with a "
              "colon goes between quotes)";
-    case QueryExpected::Value: return "expected a value after the colon";
-    case QueryExpected::Size: return "expected a size such as 100M, >1G, <1K or 1K..2G";
-    case QueryExpected::SizeRange: return "expected a size below 16 EiB";
-    case QueryExpected::Date: return "expected a date such as 2020, 2020-03 or 2020-03-15, or a range 2020..2021-06-30";
-    case QueryExpected::DateRange: return "expected a date that exists, from 1970 to 2106";
-    case QueryExpected::Bounds: return "expected an upper bound not below the lower bound";
-    case QueryExpected::Extension: return "expected extensions such as jpg,png";
-    case QueryExpected::Type: return "expected file, folder or archive";
-    case QueryExpected::Crc: return "expected a CRC-32 of one to eight hexadecimal digits";
-    case QueryExpected::NodePath: return "expected a node path that begins with a backslash";
-    case QueryExpected::Regex: return "expected a regular expression RE2 accepts (" + detail + ")";
+    case QueryExpected::Value:
+      return "expected a value after the colon";
+    case QueryExpected::Size:
+      return "expected a size such as 100M, >1G, <1K or 1K..2G";
+    case QueryExpected::SizeRange:
+      return "expected a size below 16 EiB";
+    case QueryExpected::Date:
+      return "expected a date such as 2020, 2020-03 or 2020-03-15, or a range 2020..2021-06-30";
+    case QueryExpected::DateRange:
+      return "expected a date that exists, from 1970 to 2106";
+    case QueryExpected::Bounds:
+      return "expected an upper bound not below the lower bound";
+    case QueryExpected::Extension:
+      return "expected extensions such as jpg,png";
+    case QueryExpected::Type:
+      return "expected file, folder or archive";
+    case QueryExpected::Crc:
+      return "expected a CRC-32 of one to eight hexadecimal digits";
+    case QueryExpected::NodePath:
+      return "expected a node path that begins with a backslash";
+    case QueryExpected::Regex:
+      return "expected a regular expression RE2 accepts (" + detail + ")";
   }
   return {};
 }

@@ -17,18 +17,20 @@ class RE2;
 namespace velmor {
 
 enum class QueryKind {
-  And, Or, Not,  // children
-  Word,          // text: a word or phrase, matched as the keyword search matches it
-  Wildcard,      // text: the folded pattern, which must match the whole folded name
-  Regex,         // regex: matches anywhere in the real name, letter case ignored
-  Size,          // low..high, bytes
-  Date,          // low..high, seconds since 1970 (update time)
-  Extension,     // extensions: folded, without the dot
-  Type,          // type
-  Crc,           // crc
-  Comment,       // text: a word the comment holds
-  Label,         // text: a word the volume's label holds
-  In,            // text: a node path (stored form) the entry lies below
+  And,
+  Or,
+  Not,        // children
+  Word,       // text: a word or phrase, matched as the keyword search matches it
+  Wildcard,   // text: the folded pattern, which must match the whole folded name
+  Regex,      // regex: matches anywhere in the real name, letter case ignored
+  Size,       // low..high, bytes
+  Date,       // low..high, seconds since 1970 (update time)
+  Extension,  // extensions: folded, without the dot
+  Type,       // type
+  Crc,        // crc
+  Comment,    // text: a word the comment holds
+  Label,      // text: a word the volume's label holds
+  In,         // text: a node path (stored form) the entry lies below
 };
 
 enum class QueryEntryType { File, Folder, Archive };
@@ -47,28 +49,28 @@ struct QueryNode {
 
 // What the parser expected where it stopped.
 enum class QueryExpected {
-  Operand,       // a word, a phrase, a filter, ! or (
-  CloseParen,    // )
-  End,           // the end of the query (a ) without its ()
-  CloseQuote,    // "
-  FilterName,    // one of the filters
-  Value,         // a value after the colon
-  Size,          // a size: 100M, >1G, <1K, 1K..2G
-  SizeRange,     // a size that fits in 64 bits
-  Date,          // a date: 2020, 2020-03, 2020-03-15, or a range
-  DateRange,     // a date from 1970 to 2106 that exists
-  Bounds,        // an upper bound not below the lower one
-  Extension,     // extensions: jpg,png
-  Type,          // file, folder or archive
-  Crc,           // one to eight hexadecimal digits
-  NodePath,      // a node path that begins with a backslash
-  Regex,         // a regular expression RE2 accepts (detail: RE2's reason)
+  Operand,     // a word, a phrase, a filter, ! or (
+  CloseParen,  // )
+  End,         // the end of the query (a ) without its ()
+  CloseQuote,  // "
+  FilterName,  // one of the filters
+  Value,       // a value after the colon
+  Size,        // a size: 100M, >1G, <1K, 1K..2G
+  SizeRange,   // a size that fits in 64 bits
+  Date,        // a date: 2020, 2020-03, 2020-03-15, or a range
+  DateRange,   // a date from 1970 to 2106 that exists
+  Bounds,      // an upper bound not below the lower one
+  Extension,   // extensions: jpg,png
+  Type,        // file, folder or archive
+  Crc,         // one to eight hexadecimal digits
+  NodePath,    // a node path that begins with a backslash
+  Regex,       // a regular expression RE2 accepts (detail: RE2's reason)
 };
 
 struct QueryError {
   size_t position = 0;  // in characters from 1
   QueryExpected expected = QueryExpected::Operand;
-  std::string detail;   // RE2's reason for a refused pattern
+  std::string detail;  // RE2's reason for a refused pattern
 
   // "expected ...", in English (the window translates the kind itself).
   std::string expectedText() const;

@@ -71,10 +71,12 @@ bool decodeHeader(const char* data, size_t size, Header& h) {
   h.bucketsAt = readAt<uint64_t>(data, 64);
   h.postingsAt = readAt<uint64_t>(data, 72);
   h.fileBytes = readAt<uint64_t>(data, 80);
-  if (h.version != kVersion || h.blockEntries != VolumeIndex::kBlockEntries || h.fileBytes != size) return false;
+  if (h.version != kVersion || h.blockEntries != VolumeIndex::kBlockEntries || h.fileBytes != size)
+    return false;
   // The parts follow one another in this order, each whole inside the file.
   const uint64_t blocks = (h.entryCount + kB - 1) / kB;
-  return h.entryCount <= size && h.blocksAt == kHeaderBytes && h.bucketsAt == h.blocksAt + kBlockBytes * blocks &&
+  return h.entryCount <= size && h.blocksAt == kHeaderBytes &&
+         h.bucketsAt == h.blocksAt + kBlockBytes * blocks &&
          h.postingsAt == h.bucketsAt + 4 * (kBuckets + 1) && h.postingsAt <= size;
 }
 
@@ -139,8 +141,9 @@ private:
       lengths.push_back(static_cast<uint16_t>(reader_->entryLength()));
       parents.push_back(parent);
       mask_ = 0;
-      addText(entry.name.find('|') == std::string::npos ? std::string_view(entry.name)
-                                                         : std::string_view(real_ = toRealName(entry.name)));
+      addText(entry.name.find('|') == std::string::npos
+                  ? std::string_view(entry.name)
+                  : std::string_view(real_ = toRealName(entry.name)));
       addText(entry.comment);
       masks.push_back(mask_);
       if (offsets.size() % VolumeIndex::kBlockEntries == 0) {
@@ -174,7 +177,8 @@ private:
   }
 
   void finishBlock() {
-    const uint64_t block = (offsets.size() + VolumeIndex::kBlockEntries - 1) / VolumeIndex::kBlockEntries - 1;
+    const uint64_t block =
+        (offsets.size() + VolumeIndex::kBlockEntries - 1) / VolumeIndex::kBlockEntries - 1;
     for (uint32_t bucket : touched_) {
       pairs.push_back(uint64_t{bucket} << 32 | block);
       seen_[bucket / 64] = 0;
@@ -268,14 +272,18 @@ std::vector<bool> VolumeIndex::candidateBlocks(std::string_view folded) const {
   std::string postings;
   for (uint32_t b : buckets) {
     char range[8];
-    if (whole_) std::memcpy(range, whole_ + bucketsAt_ + 4 * b, 8);
-    else if (!file_.readAt(bucketsAt_ + 4 * b, range, 8)) return std::vector<bool>(blocks, true);
+    if (whole_)
+      std::memcpy(range, whole_ + bucketsAt_ + 4 * b, 8);
+    else if (!file_.readAt(bucketsAt_ + 4 * b, range, 8))
+      return std::vector<bool>(blocks, true);
     const uint64_t from = postingsAt_ + readAt<uint32_t>(range, 0);
     const uint64_t to = postingsAt_ + readAt<uint32_t>(range, 4);
     if (from > to || to > fileBytes_) return std::vector<bool>(blocks, true);
     postings.resize(to - from);
-    if (whole_) std::memcpy(postings.data(), whole_ + from, to - from);
-    else if (!file_.readAt(from, postings.data(), to - from)) return std::vector<bool>(blocks, true);
+    if (whole_)
+      std::memcpy(postings.data(), whole_ + from, to - from);
+    else if (!file_.readAt(from, postings.data(), to - from))
+      return std::vector<bool>(blocks, true);
     std::fill(here.begin(), here.end(), false);
     uint64_t block = 0;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(postings.data());
@@ -327,10 +335,12 @@ bool VolumeIndex::loadBlocks(size_t first, size_t last, bool most) {
 const char* VolumeIndex::columns(size_t i) {
   const size_t block = i / kB;
   if (blocks_) return blocks_ + block * kBlockBytes;
-  if (block >= loadedFirst_ && block < loadedLast_) return loaded_.data() + (block - loadedFirst_) * kBlockBytes;
+  if (block >= loadedFirst_ && block < loadedLast_)
+    return loaded_.data() + (block - loadedFirst_) * kBlockBytes;
   if (block != oneBlockAt_) {
     // A damaged file reads as entries of the root folder that hold every trigram.
-    if (!file_.readAt(blocksAt_ + block * kBlockBytes, oneBlock_, kBlockBytes)) std::memset(oneBlock_, 0xff, kBlockBytes);
+    if (!file_.readAt(blocksAt_ + block * kBlockBytes, oneBlock_, kBlockBytes))
+      std::memset(oneBlock_, 0xff, kBlockBytes);
     oneBlockAt_ = block;
   }
   return oneBlock_;
@@ -357,7 +367,8 @@ std::string_view VolumeIndex::windowText(uint64_t at, size_t length) {
   for (Window& w : windows_) {
     if (w.at != UINT64_MAX && at >= w.at && at + length <= w.at + w.bytes) {
       w.used = ++windowClock_;
-      return std::string_view(windowBytes_.bytes.get() + (&w - windows_) * kWindowBytes + (at - w.at), length);
+      return std::string_view(
+          windowBytes_.bytes.get() + (&w - windows_) * kWindowBytes + (at - w.at), length);
     }
     if (w.used < oldest->used) oldest = &w;
   }
@@ -377,7 +388,8 @@ bool VolumeIndex::adopt(const char* header, size_t fileBytes) {
   Header h;
   if (!decodeHeader(header, fileBytes, h)) return false;
   const FileStamp& s = volume_.stamp();
-  if (h.volumeSize != s.size || h.writeTimeNs != s.writeTimeNs || h.inode != s.inode || h.device != s.device)
+  if (h.volumeSize != s.size || h.writeTimeNs != s.writeTimeNs || h.inode != s.inode ||
+      h.device != s.device)
     return false;
   count_ = h.entryCount;
   blocksAt_ = h.blocksAt;
@@ -403,7 +415,8 @@ std::string SearchIndex::folderFor(const std::string& homePath) {
   size_t slash = absolute.rfind('/');
   std::string name = absolute.substr(slash == std::string::npos ? 0 : slash + 1);
   char hash[24];
-  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(absolute.data(), absolute.size())));
+  std::snprintf(hash, sizeof hash, "%016llx",
+                static_cast<unsigned long long>(fnv1a(absolute.data(), absolute.size())));
   return root + "/lanterfel/index/" + (name.empty() ? "root" : name) + "-" + hash;
 }
 
@@ -440,12 +453,14 @@ bool SearchIndex::load(const std::string& volumePath, VolumeIndex& out) {
          out.adopt(header, out.file_.size());
 }
 
-bool SearchIndex::build(const std::string& volumePath, VolumeIndex& out, const std::function<bool()>& keepGoing) {
+bool SearchIndex::build(const std::string& volumePath, VolumeIndex& out,
+                        const std::function<bool()>& keepGoing) {
   if (!out.attach(volumePath)) return false;
   out.built_ = buildVolumeIndex(volumePath, out.volume_, keepGoing);
   // The volume reader opened the file by its path: the same version only if the path still has it.
   FileStamp now;
-  if (out.built_.empty() || !fileStamp(volumePath, now) || !(now == out.volume_.stamp())) return false;
+  if (out.built_.empty() || !fileStamp(volumePath, now) || !(now == out.volume_.stamp()))
+    return false;
   if (!out.adopt(out.built_.data(), out.built_.size())) return false;
   out.whole_ = out.built_.data();
   out.blocks_ = out.whole_ + out.blocksAt_;
@@ -453,7 +468,8 @@ bool SearchIndex::build(const std::string& volumePath, VolumeIndex& out, const s
   return true;
 }
 
-bool SearchIndex::open(const std::string& volumePath, VolumeIndex& out, const std::function<bool()>& keepGoing) {
+bool SearchIndex::open(const std::string& volumePath, VolumeIndex& out,
+                       const std::function<bool()>& keepGoing) {
   return load(volumePath, out) || build(volumePath, out, keepGoing);
 }
 
@@ -470,7 +486,8 @@ void SearchIndex::prune(const std::vector<FileStamp>& kept) {
 
 bool SearchIndex::write(const FileStamp& stamp, const std::vector<char>& bytes) {
   if (folder_.empty() || unwritable_) return false;
-  const bool ok = writeCacheFile(folder_, indexPath(stamp), std::string_view(bytes.data(), bytes.size()));
+  const bool ok =
+      writeCacheFile(folder_, indexPath(stamp), std::string_view(bytes.data(), bytes.size()));
   if (!ok) {
     unwritable_ = true;
     std::fprintf(stderr, "velmor: the search index cannot be written in %s; searching without it\n",

@@ -30,8 +30,9 @@ public:
   static constexpr uint32_t kNoParent = UINT32_MAX;
   static constexpr size_t kBlockEntries = 128;
   // One block of columns: the masks, text offsets, text lengths and parents of its entries.
-  static constexpr size_t kMasksAt = 0, kOffsetsAt = 8 * kBlockEntries, kLengthsAt = 12 * kBlockEntries,
-                          kParentsAt = 14 * kBlockEntries, kBlockBytes = 18 * kBlockEntries;
+  static constexpr size_t kMasksAt = 0, kOffsetsAt = 8 * kBlockEntries,
+                          kLengthsAt = 12 * kBlockEntries, kParentsAt = 14 * kBlockEntries,
+                          kBlockBytes = 18 * kBlockEntries;
 
   // Closes both files (the next answer opens them again).
   void close();
@@ -90,8 +91,8 @@ private:
   };
 
   StampedFile volume_;
-  StampedFile file_;         // the index file, when it was read from the cache
-  std::vector<char> built_;  // the index built just now
+  StampedFile file_;              // the index file, when it was read from the cache
+  std::vector<char> built_;       // the index built just now
   const char* whole_ = nullptr;   // all of the index in memory (built_), or null
   const char* blocks_ = nullptr;  // all blocks of columns in memory, or null
   Buffer blocksRead_;
@@ -102,19 +103,20 @@ private:
   struct Window {
     uint64_t at = UINT64_MAX;  // where in the file; UINT64_MAX: empty
     size_t bytes = 0;
-    uint64_t used = 0;         // when last used, for replacing the oldest
+    uint64_t used = 0;  // when last used, for replacing the oldest
   };
   static constexpr size_t kReadsBeforeWindows = 256;
-  static constexpr size_t kWindows = 8, kWindowStep = size_t{1} << 20, kWindowBytes = kWindowStep + 65536;
+  static constexpr size_t kWindows = 8, kWindowStep = size_t{1} << 20,
+                          kWindowBytes = kWindowStep + 65536;
   Window windows_[kWindows];
   Buffer windowBytes_;
   uint64_t windowClock_ = 0;
   size_t textReads_ = 0;
-  std::vector<char> loaded_;      // the blocks of the last loadBlocks
+  std::vector<char> loaded_;  // the blocks of the last loadBlocks
   size_t loadedFirst_ = 0, loadedLast_ = 0;
   char oneBlock_[kBlockBytes];  // the last block read on its own, and its number
   size_t oneBlockAt_ = SIZE_MAX;
-  std::string entry_;            // the text of the last entryText read by position
+  std::string entry_;  // the text of the last entryText read by position
   size_t count_ = 0;
   uint64_t blocksAt_ = 0, bucketsAt_ = 0, postingsAt_ = 0, fileBytes_ = 0;
 };
@@ -137,9 +139,11 @@ public:
   // reader ever sees half a file) and opens both in out. keepGoing is asked now and then; false
   // ends the build (false returned). A cache that cannot be written leaves out usable all the
   // same; unwritable() then tells, and one line went to standard error on the first failure.
-  bool build(const std::string& volumePath, VolumeIndex& out, const std::function<bool()>& keepGoing = {});
+  bool build(const std::string& volumePath, VolumeIndex& out,
+             const std::function<bool()>& keepGoing = {});
   // load(), or build() when there is no current index.
-  bool open(const std::string& volumePath, VolumeIndex& out, const std::function<bool()>& keepGoing = {});
+  bool open(const std::string& volumePath, VolumeIndex& out,
+            const std::function<bool()>& keepGoing = {});
   // Removes the index of a volume file about to be deleted or replaced.
   void forget(const std::string& volumePath);
   // Removes every index file of the folder but those of these volume file versions (a pass over

@@ -50,10 +50,11 @@ bool mayHoldAscii(std::string_view text, std::string_view needle) {
   const __m128i pipe = _mm_set1_epi8('|'), backslash = _mm_set1_epi8('\\');
   for (; i + 16 <= n; i += 16) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    if (_mm_movemask_epi8(_mm_or_si128(x, _mm_or_si128(_mm_cmpeq_epi8(x, pipe), _mm_cmpeq_epi8(x, backslash)))))
+    if (_mm_movemask_epi8(
+            _mm_or_si128(x, _mm_or_si128(_mm_cmpeq_epi8(x, pipe), _mm_cmpeq_epi8(x, backslash)))))
       return true;
-    unsigned starts = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, wantFirst), _mm_cmpeq_epi8(x, wantOther))));
+    unsigned starts = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(x, wantFirst), _mm_cmpeq_epi8(x, wantOther))));
     while (starts) {
       const size_t at = i + static_cast<size_t>(__builtin_ctz(starts));
       if (at + m <= n && needleAt(p + at, needle)) return true;
@@ -106,7 +107,8 @@ int SearchWalk::walkNode() {
     // An index answers for a whole volume; a walk that starts inside one lists that folder's
     // sections itself (a folder no entry names is listed too).
     int answer = 0;
-    if (index_ && where.folderPath == "\\" && answerFromIndex(where.diskPath, answer)) return answer;
+    if (index_ && where.folderPath == "\\" && answerFromIndex(where.diskPath, answer))
+      return answer;
     if (!reader_.open(where.diskPath)) return 0;
     folder_ = where.folderPath;
     if (int answer = narrowVolume()) return answer;
@@ -186,8 +188,10 @@ int SearchWalk::replayIndexed(const std::string& folded, bool deep) {
           continue;
         }
         if (stop_) return 1;
-        if (numbers) parseEntryValue(text.data() ? text : index.entryText(i), indexed_);
-        else parseEntryText(text.data() ? text : index.entryText(i), indexed_);
+        if (numbers)
+          parseEntryValue(text.data() ? text : index.entryText(i), indexed_);
+        else
+          parseEntryText(text.data() ? text : index.entryText(i), indexed_);
         const std::string& folder = folderNodePath(VolumeIndex::parentIn(columns, j, i));
         if (count_++ % 21 == 0) {
           progress_.assign(folder).append("\\").append(indexed_.name);
@@ -257,9 +261,12 @@ int SearchWalk::narrowVolume() {
     return !stop_;
   };
   switch (reader_.indexWhole(needle_.bytes, needle_.asciiKeyword, sections, keepGoing)) {
-    case VolumeReader::IndexResult::Stopped: return 1;
-    case VolumeReader::IndexResult::Unusable: return 0;
-    case VolumeReader::IndexResult::Indexed: break;
+    case VolumeReader::IndexResult::Stopped:
+      return 1;
+    case VolumeReader::IndexResult::Unusable:
+      return 0;
+    case VolumeReader::IndexResult::Indexed:
+      break;
   }
   narrowed_ = true;
   narrowFolders_.clear();
@@ -285,7 +292,8 @@ bool SearchWalk::mayHoldHits(const std::string& folder) {
 
 int SearchWalk::walkVolumeFolder() {
   if (narrowed_ && !mayHoldHits(folder_)) return 0;
-  return reader_.listFolder(folder_, [this](const EntryRecord& entry) { return onEntry(entry, false, true); });
+  return reader_.listFolder(
+      folder_, [this](const EntryRecord& entry) { return onEntry(entry, false, true); });
 }
 
 int SearchWalk::onEntry(const EntryRecord& entry, bool onDisk, bool inVolume) {

@@ -44,7 +44,8 @@ public:
                    bool& descend) = 0;
   // A lower-case ASCII keyword when an entry read from a volume file can be a hit only by holding
   // it in its name or comment: the walk then hands over such entries that cannot hold it with
-  // their numbers (size, times, digest) left unread. Empty (the default): every entry is read whole.
+  // their numbers (size, times, digest) left unread. Empty (the default): every entry is read
+  // whole.
   virtual std::string_view entryPrefilter() const { return {}; }
   // A needle when an entry read from a volume file can be a hit only by its name or comment, and
   // whether the walk goes below an entry does not depend on the needle: the walk then reads each
@@ -102,7 +103,8 @@ public:
   // walked (as an entry). A path that names nothing, or a volume file that cannot be read, yields
   // no entries. Returns 0 when the walk ran to its end, else the non-zero answer that stopped it
   // (1 for Stop).
-  int run(const std::string& startPath, bool subfolders, SearchCriteria& criteria, SearchSink& sink);
+  int run(const std::string& startPath, bool subfolders, SearchCriteria& criteria,
+          SearchSink& sink);
 
   // Sets the stop flag (the window's Stop, during a drain): the run ends at the next entry.
   void requestStop() { stop_ = true; }

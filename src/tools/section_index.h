@@ -30,8 +30,10 @@ public:
   // Keeps the memory of the last file: the next volume of a walk is usually of a similar size,
   // and fresh pages cost a fault each.
   void clear() {
-    if (slots_.empty()) slots_.resize(kInitialSlots);
-    else std::fill(slots_.begin(), slots_.end(), Slot{});
+    if (slots_.empty())
+      slots_.resize(kInitialSlots);
+    else
+      std::fill(slots_.begin(), slots_.end(), Slot{});
     infoCount_ = 0;
   }
   // sameName(info) tells whether a section of an equal hash has the name looked for.
@@ -59,7 +61,8 @@ public:
   }
   // The first section of a name wins: a later one of the same name is not added.
   template <class SameName>
-  IndexedSection* insert(uint64_t hash, uint64_t header, uint64_t body, SameName&& sameName, bool& added) {
+  IndexedSection* insert(uint64_t hash, uint64_t header, uint64_t body, SameName&& sameName,
+                         bool& added) {
     if (slots_.empty()) clear();
     if ((infoCount_ + 1) * 4 > slots_.size() * 3) grow();
     size_t i = hash & (slots_.size() - 1);
@@ -71,7 +74,8 @@ public:
         return &info(slot.info);
       }
     }
-    if (infoCount_ / kChunkInfos == chunks_.size()) chunks_.push_back(std::make_unique<IndexedSection[]>(kChunkInfos));
+    if (infoCount_ / kChunkInfos == chunks_.size())
+      chunks_.push_back(std::make_unique<IndexedSection[]>(kChunkInfos));
     const uint32_t at = static_cast<uint32_t>(infoCount_++);
     slots_[i] = Slot{hash, at};
     info(at) = IndexedSection{header, body};

@@ -22,10 +22,11 @@ void load() {
   std::string error;
   void* library = openSharedLibrary(VELMOR_SQLITE_SONAME, error);
   bool complete = library != nullptr;
-#define VELMOR_SQLITE_RESOLVE(member, function)                                                     \
-  if (complete) {                                                                                   \
-    g_api.member = reinterpret_cast<decltype(g_api.member)>(sharedLibrarySymbol(library, #function, error)); \
-    complete = g_api.member != nullptr;                                                             \
+#define VELMOR_SQLITE_RESOLVE(member, function)                                                   \
+  if (complete) {                                                                                 \
+    g_api.member =                                                                                \
+        reinterpret_cast<decltype(g_api.member)>(sharedLibrarySymbol(library, #function, error)); \
+    complete = g_api.member != nullptr;                                                           \
   }
   VELMOR_SQLITE_FUNCTIONS(VELMOR_SQLITE_RESOLVE)
 #undef VELMOR_SQLITE_RESOLVE

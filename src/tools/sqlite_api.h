@@ -9,18 +9,18 @@
 
 namespace velmor {
 
-#define VELMOR_SQLITE_FUNCTIONS(X)              \
-  X(libversion, sqlite3_libversion)             \
-  X(open_v2, sqlite3_open_v2)                   \
-  X(close_v2, sqlite3_close_v2)                 \
-  X(exec, sqlite3_exec)                         \
-  X(errmsg, sqlite3_errmsg)                     \
-  X(prepare_v2, sqlite3_prepare_v2)             \
-  X(bind_int64, sqlite3_bind_int64)             \
-  X(bind_text, sqlite3_bind_text)               \
-  X(bind_null, sqlite3_bind_null)               \
-  X(step, sqlite3_step)                         \
-  X(reset, sqlite3_reset)                       \
+#define VELMOR_SQLITE_FUNCTIONS(X)  \
+  X(libversion, sqlite3_libversion) \
+  X(open_v2, sqlite3_open_v2)       \
+  X(close_v2, sqlite3_close_v2)     \
+  X(exec, sqlite3_exec)             \
+  X(errmsg, sqlite3_errmsg)         \
+  X(prepare_v2, sqlite3_prepare_v2) \
+  X(bind_int64, sqlite3_bind_int64) \
+  X(bind_text, sqlite3_bind_text)   \
+  X(bind_null, sqlite3_bind_null)   \
+  X(step, sqlite3_step)             \
+  X(reset, sqlite3_reset)           \
   X(finalize, sqlite3_finalize)
 
 struct SqliteApi {

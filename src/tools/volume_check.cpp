@@ -67,7 +67,9 @@ private:
     if (name.size() < 4 || !equalsAsciiNoCase(name.substr(0, 4), "dir:")) return;
     size_t colon = name.rfind(':');
     uint32_t first = 0;
-    if (colon == std::string_view::npos || colon < 4 || !parseDecimal(name.substr(colon + 1), first)) return;
+    if (colon == std::string_view::npos || colon < 4 ||
+        !parseDecimal(name.substr(colon + 1), first))
+      return;
     folder_.assign(name.substr(4, colon - 4));
     uint32_t& next = nextEntry_.try_emplace(folder_, 1).first->second;
     if (first != next || first % kRunEntries != 1)
@@ -96,12 +98,15 @@ private:
     size_t end = value.find_first_of("\r\n");
     if (end != std::string_view::npos) value = value.substr(0, end);
     if (value.empty())
-      outOfOrder.add("folder " + folder_ + ": entry " + std::to_string(key) + " is empty, its listing ends there");
+      outOfOrder.add("folder " + folder_ + ": entry " + std::to_string(key) +
+                     " is empty, its listing ends there");
     next = key + 1;
     EntryRecord entry;
     parseEntryValue(value, entry);
-    if (entry.isFolder()) ++folders;
-    else ++files;
+    if (entry.isFolder())
+      ++folders;
+    else
+      ++files;
     bytes += entry.size;
   }
 
@@ -167,7 +172,8 @@ std::vector<std::string> checkVolumeFile(const std::string& path) {
   if (readFailed) findings.push_back("unreadable: a read failed at byte " + std::to_string(at));
   if (!carry.empty()) {
     // The last line has no line end: a writer stopped inside it. Readers still read what is there.
-    cut.add("the text ends inside a line (\"" + carry.substr(0, 40) + (carry.size() > 40 ? "..." : "") + "\")");
+    cut.add("the text ends inside a line (\"" + carry.substr(0, 40) +
+            (carry.size() > 40 ? "..." : "") + "\")");
     scan.line(carry);
   }
 
@@ -175,11 +181,13 @@ std::vector<std::string> checkVolumeFile(const std::string& path) {
   doc.readHeader(path);
   releaseFile(path);
   if (doc.errorType == kErrorTypeUnfinished)
-    findings.push_back("unfinished: the registration never ended (no result or no totals were written)");
+    findings.push_back(
+        "unfinished: the registration never ended (no result or no totals were written)");
   if (cut.places) findings.push_back("cut inside a line: " + cut.first);
   if (scan.outOfOrder.places) {
     std::string line = "runs out of order: " + scan.outOfOrder.first;
-    if (scan.outOfOrder.places > 1) line += " (" + std::to_string(scan.outOfOrder.places) + " places)";
+    if (scan.outOfOrder.places > 1)
+      line += " (" + std::to_string(scan.outOfOrder.places) + " places)";
     findings.push_back(line);
   }
   if (doc.errorType != kErrorTypeUnfinished) {
@@ -196,7 +204,8 @@ std::vector<std::string> checkVolumeFile(const std::string& path) {
       findings.push_back("damaged binary tail: the image of " + std::to_string(doc.archiveSize) +
                          " bytes is missing, cut or does not match its check sum");
   } else if (textEnded && doc.errorType == kStatusComplete) {
-    findings.push_back("damaged binary tail: bytes follow the end of the text but no image is recorded");
+    findings.push_back(
+        "damaged binary tail: bytes follow the end of the text but no image is recorded");
   }
   return findings;
 }

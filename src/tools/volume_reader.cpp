@@ -92,8 +92,8 @@ private:
 };
 
 // Whether a line with bytes beyond ASCII may still hold an ASCII keyword once its texts are folded
-// as the keyword test folds them: it holds the keyword in any letter case, an escape, or a character
-// that folds to an ASCII one. The line is decoded exactly as the fold decodes a text.
+// as the keyword test folds them: it holds the keyword in any letter case, an escape, or a
+// character that folds to an ASCII one. The line is decoded exactly as the fold decodes a text.
 bool mayHoldBeyondAscii(std::string_view line, std::string_view keyword) {
   for (size_t i = 0; i < line.size();) {
     unsigned char c = static_cast<unsigned char>(line[i]);
@@ -104,7 +104,9 @@ bool mayHoldBeyondAscii(std::string_view line, std::string_view keyword) {
     }
     // A character beyond Unicode folds to a single byte, which may be ASCII too.
     uint32_t folded = foldCodePoint(nextCodePoint(line, i));
-    if (folded < 0x80 || (folded >= 0x110000u && static_cast<unsigned char>(folded - 0x110000u) < 0x80)) return true;
+    if (folded < 0x80 ||
+        (folded >= 0x110000u && static_cast<unsigned char>(folded - 0x110000u) < 0x80))
+      return true;
   }
   for (size_t at = 0; at + keyword.size() <= line.size(); ++at)
     if (startsWithAsciiNoCase(line.substr(at), keyword)) return true;
@@ -114,7 +116,8 @@ bool mayHoldBeyondAscii(std::string_view line, std::string_view keyword) {
 // The same for a keyword character that only itself folds to: the line holds it as it stands, an
 // escape, or a character spelt the long way or beyond Unicode (whose fold may spell it).
 bool mayHoldAsItStands(std::string_view line, std::string_view keyword) {
-  if (line.find(keyword) != std::string_view::npos || line.find_first_of("|\\") != std::string_view::npos)
+  if (line.find(keyword) != std::string_view::npos ||
+      line.find_first_of("|\\") != std::string_view::npos)
     return true;
   for (size_t i = 0; i < line.size();) {
     if (static_cast<unsigned char>(line[i]) < 0x80) {
@@ -125,7 +128,8 @@ bool mayHoldAsItStands(std::string_view line, std::string_view keyword) {
     uint32_t cp = nextCodePoint(line, i);
     size_t length = i - start;
     if (length == 1) continue;  // a byte that starts no character stands as it is
-    if (cp >= 0x110000u || cp < (length == 2 ? 0x80u : length == 3 ? 0x800u : 0x10000u)) return true;
+    if (cp >= 0x110000u || cp < (length == 2 ? 0x80u : length == 3 ? 0x800u : 0x10000u))
+      return true;
   }
   return false;
 }
@@ -255,7 +259,8 @@ struct VolumeReader::Impl {
         }
         size_t take = std::min(nb->length, kMaxLineBytes - joined.size());
         const void* nlf = std::memchr(nb->data, '\n', take);
-        size_t upto = nlf ? static_cast<size_t>(static_cast<const char*>(nlf) - nb->data) + 1 : take;
+        size_t upto =
+            nlf ? static_cast<size_t>(static_cast<const char*>(nlf) - nb->data) + 1 : take;
         joined.append(nb->data, upto);
         p += upto;
         if (nlf) break;
@@ -296,7 +301,8 @@ struct VolumeReader::Impl {
 
   // The first section of exactly that name, else (with caseFallback) the first whose name differs
   // in ASCII case only, as the section engine finds them.
-  IndexedSection* findSection(std::string_view name, bool caseFallback = true, bool* otherCase = nullptr) {
+  IndexedSection* findSection(std::string_view name, bool caseFallback = true,
+                              bool* otherCase = nullptr) {
     const uint64_t hash = hashSectionName(name);
     auto named = [this, name](const IndexedSection& info) { return headerNames(info, name); };
     if (IndexedSection* known = index.find(hash, named)) return known;
@@ -329,7 +335,9 @@ struct VolumeReader::Impl {
       scanDone = true;
     }
     if (!caseFallback) return nullptr;
-    auto folded = [this, name](const IndexedSection& info) { return headerNames(info, name, false); };
+    auto folded = [this, name](const IndexedSection& info) {
+      return headerNames(info, name, false);
+    };
     IndexedSection* found = index.findFirst(hash, folded);
     if (found && otherCase) *otherCase = true;
     return found;
@@ -344,7 +352,8 @@ struct VolumeReader::Impl {
     return true;
   }
 
-  bool searchKey(std::string_view key, uint64_t from, uint64_t stop, Line& line, std::string_view& value) {
+  bool searchKey(std::string_view key, uint64_t from, uint64_t stop, Line& line,
+                 std::string_view& value) {
     uint64_t pos = from;
     while (pos < stop) {
       if (!readLine(pos, line)) return false;
@@ -357,7 +366,8 @@ struct VolumeReader::Impl {
 
   // The key's value in the section, searched from after the last key found there and then from
   // the section's start, as the engine continues sequential reads.
-  bool findKey(IndexedSection& info, std::string_view key, std::string_view& value, uint64_t& valueAt) {
+  bool findKey(IndexedSection& info, std::string_view key, std::string_view& value,
+               uint64_t& valueAt) {
     Line line;
     bool found = info.hasLast ? (searchKey(key, info.lastFound, UINT64_MAX, line, value) ||
                                  searchKey(key, info.body, info.lastFound, line, value))
@@ -457,17 +467,20 @@ VolumeReader::IndexResult VolumeReader::indexWhole(std::string_view keyword, boo
       std::string_view header;
       if (sectionName(line, header)) {
         section.assign(header);
-        auto sameAsHeader = [&m, header](const IndexedSection& info) { return m.headerNames(info, header); };
+        auto sameAsHeader = [&m, header](const IndexedSection& info) {
+          return m.headerNames(info, header);
+        };
         bool added = false;
-        m.index.insert(hashSectionName(header), chunkStart + lineStart, chunkStart + lineEnd, sameAsHeader,
-                       added);
+        m.index.insert(hashSectionName(header), chunkStart + lineStart, chunkStart + lineEnd,
+                       sameAsHeader, added);
         sectionRecorded = false;
       } else if (!keywordAt && buffer[place] == '[') {
         // A bracket inside an entry's text: the rest of the line still counts.
         at = place + 1;
         continue;
       } else if (!keywordAt && static_cast<unsigned char>(buffer[place]) >= 0x80 &&
-                 !(asciiKeyword ? mayHoldBeyondAscii(line, keyword) : mayHoldAsItStands(line, keyword))) {
+                 !(asciiKeyword ? mayHoldBeyondAscii(line, keyword)
+                                : mayHoldAsItStands(line, keyword))) {
         // Names in other scripts: they make a hit only by holding the keyword where the line
         // shows it, and it is not there.
       } else if (!section.empty() && !sectionRecorded) {
@@ -513,7 +526,8 @@ int VolumeReader::listFolderImpl(std::string_view folderPath, Thunk thunk, void*
       // are taken in that spelling only, so that the runs of Docs and docs never mix.
       bool otherCase = false;
       info = m.findSection(section, number == 1, &otherCase);
-      if (otherCase && m.headerName(*info, section)) here.folder.assign(section, 4, section.size() - 6);
+      if (otherCase && m.headerName(*info, section))
+        here.folder.assign(section, 4, section.size() - 6);
     }
     if (!info) return 0;
     std::string_view value;
@@ -525,8 +539,10 @@ int VolumeReader::listFolderImpl(std::string_view folderPath, Thunk thunk, void*
     if (value.empty()) return 0;
     m.entryAt = valueAt;
     m.entryBytes = value.size();
-    if (m.textOnly || (m.prefilter.active() && !m.prefilter.mayHold(value))) parseEntryText(value, record);
-    else parseEntryValue(value, record);
+    if (m.textOnly || (m.prefilter.active() && !m.prefilter.mayHold(value)))
+      parseEntryText(value, record);
+    else
+      parseEntryValue(value, record);
     if (record.name == "." || record.name == "..") continue;
     if (int answer = thunk(context, record)) return answer;
   }

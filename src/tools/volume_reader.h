@@ -55,7 +55,8 @@ public:
   // keepGoing is asked after each block; false ends the pass (Stopped). Unusable: a line over the
   // engine's line limit or a read error. Stopped and Unusable leave the index empty, so listings
   // read the file their own way.
-  IndexResult indexWhole(std::string_view keyword, bool asciiKeyword, std::vector<std::string>& candidateSections,
+  IndexResult indexWhole(std::string_view keyword, bool asciiKeyword,
+                         std::vector<std::string>& candidateSections,
                          const std::function<bool()>& keepGoing);
 
   // Lists one folder ("\" for the root, "\Photos\2003" below it) in stored order, skipping "."

@@ -96,8 +96,8 @@ void readOldVolume(VolumeReader& reader, const std::string& folder, OldVolume& o
 // volume without notes or archives: true when every line of its folder sections is an entry
 // without a comment field and without flags (so no entry carries a comment or an archive stepped
 // into), and there are exactly as many as its totals say; old.entries is then that number and the
-// whole reading before the walk is not needed. Any doubt answers false (an unfinished volume, an image
-// tail, a line not shaped as the writer writes it, a value a listing would cut or stop at).
+// whole reading before the walk is not needed. Any doubt answers false (an unfinished volume, an
+// image tail, a line not shaped as the writer writes it, a value a listing would cut or stop at).
 bool skimOldVolume(const std::string& path, const VolumeDoc& header, OldVolume& old) {
   using namespace sectiontext;
   constexpr size_t kEntryValueBytes = 3623;  // a listing's entry buffer: a longer value is cut
@@ -149,7 +149,8 @@ bool skimOldVolume(const std::string& path, const VolumeDoc& header, OldVolume& 
         }
       }
       const std::string_view value = rest.substr(0, c);
-      if (value.size() >= kEntryValueBytes || colons != 7 || value.substr(lastColon + 1) != "0") return false;
+      if (value.size() >= kEntryValueBytes || colons != 7 || value.substr(lastColon + 1) != "0")
+        return false;
       const std::string_view entryName = value.substr(0, firstColon);
       if (entryName == "." || entryName == "..") return false;
       ++entries;
@@ -223,11 +224,15 @@ private:
 // or unchanged.
 class UpdateEntryWriter : public EntryWriter {
 public:
-  UpdateEntryWriter(VolumeWriter& writer, ProgressSink& sink, const std::string& rootPath, bool digests,
-                    bool reuse, uint32_t registeredTime, VolumeReader& reader, OldVolume& old,
-                    UpdateSummary& summary)
-      : EntryWriter(writer, sink, rootPath, digests), reuse_(reuse), registeredTime_(registeredTime),
-        reader_(reader), old_(old), summary_(summary) {}
+  UpdateEntryWriter(VolumeWriter& writer, ProgressSink& sink, const std::string& rootPath,
+                    bool digests, bool reuse, uint32_t registeredTime, VolumeReader& reader,
+                    OldVolume& old, UpdateSummary& summary)
+      : EntryWriter(writer, sink, rootPath, digests),
+        reuse_(reuse),
+        registeredTime_(registeredTime),
+        reader_(reader),
+        old_(old),
+        summary_(summary) {}
 
   int onEntry(ListedEntry& entry, const EntryKind& kind, std::string_view folderPath,
               uint32_t number) override {
@@ -253,10 +258,12 @@ public:
     if (before) {
       ++matched_;
       // An old digest of 0 on a file with contents tells nothing: it could not be read then.
-      const bool sameContents = !digestWanted || before->isFolder || (before->digest == 0 && entry.size > 0) ||
+      const bool sameContents = !digestWanted || before->isFolder ||
+                                (before->digest == 0 && entry.size > 0) ||
                                 entry.digest == before->digest;
       if (before->isFolder == entry.isFolder() && before->size == entry.size &&
-          before->timeWrite == entry.timeWrite && before->attributes == entry.attributes && sameContents)
+          before->timeWrite == entry.timeWrite && before->attributes == entry.attributes &&
+          sameContents)
         ++summary_.unchanged;
       else
         ++summary_.changed;
@@ -294,9 +301,11 @@ private:
   }
 
   bool unchangedSince(const Old& before, const ListedEntry& entry, const EntryKind& kind) const {
-    if (!reuse_ || before.isFolder || before.size != entry.size || before.timeWrite != entry.timeWrite)
+    if (!reuse_ || before.isFolder || before.size != entry.size ||
+        before.timeWrite != entry.timeWrite)
       return false;
-    if (entry.timeWrite == kNoTime || kind.timeChange == kNoTime || kind.timeChange >= registeredTime_)
+    if (entry.timeWrite == kNoTime || kind.timeChange == kNoTime ||
+        kind.timeChange >= registeredTime_)
       return false;
     // A digest of 0 on a file with contents was a file that could not be read then.
     return before.digest != 0 || entry.size == 0;
@@ -306,7 +315,8 @@ private:
     auto [first, last] = old_.noteByName.equal_range(entry.name);
     for (auto it = first; it != last; ++it) {
       OldNote& note = old_.notes[it->second];
-      if (!note.movedTo.empty() || note.size != entry.size || note.timeWrite != entry.timeWrite) continue;
+      if (!note.movedTo.empty() || note.size != entry.size || note.timeWrite != entry.timeWrite)
+        continue;
       std::string path = volumeFolder();
       if (path != "\\") path += '\\';
       path += entry.name;
@@ -355,14 +365,16 @@ CompareOptions updateChangeOptions() {
 }
 
 std::string updateSummaryText(const UpdateSummary& s) {
-  std::string text = formatThousands(s.added) + " added, " + formatThousands(s.removed) + " removed, " +
-                     formatThousands(s.changed) + " changed, " + formatThousands(s.unchanged) + " unchanged";
+  std::string text = formatThousands(s.added) + " added, " + formatThousands(s.removed) +
+                     " removed, " + formatThousands(s.changed) + " changed, " +
+                     formatThousands(s.unchanged) + " unchanged";
   if (s.byDigest)
-    text += "; digests: " + formatThousands(s.digestsRead) + " read, " + formatThousands(s.digestsReused) +
-            " reused";
+    text += "; digests: " + formatThousands(s.digestsRead) + " read, " +
+            formatThousands(s.digestsReused) + " reused";
   if (s.commentsKept + s.commentsMoved + s.commentsDropped > 0)
-    text += "; comments: " + formatThousands(s.commentsKept) + " kept, " + formatThousands(s.commentsMoved) +
-            " moved, " + formatThousands(s.commentsDropped) + " dropped";
+    text += "; comments: " + formatThousands(s.commentsKept) + " kept, " +
+            formatThousands(s.commentsMoved) + " moved, " + formatThousands(s.commentsDropped) +
+            " dropped";
   return text;
 }
 
@@ -409,7 +421,8 @@ int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Prog
 
   VolumeReader reader;
   OldVolume old;
-  if (reader.open(volumeFile) && !skimOldVolume(volumeFile, *before, old)) readOldVolume(reader, "\\", old);
+  if (reader.open(volumeFile) && !skimOldVolume(volumeFile, *before, old))
+    readOldVolume(reader, "\\", old);
   reg.includeSubfolders = before->subFolders != 0;
   reg.stepIntoArchives = old.steppedArchives;
   reg.selfExtracting = old.steppedPrograms;
@@ -445,8 +458,9 @@ int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Prog
   VolumeHeader header = registrationHeader(info, reg);
   header.label = before->label;
   WriteLock freshLock;  // a cleaner of leftovers must see the new file's writer alive
-  if (!createReplacementFile(volumeFile, fresh.path) || freshLock.lockFile(fresh.path) != LockResult::Held ||
-      !createVolumeFile(fresh.path) || !writeHeader(fresh.path, header) ||
+  if (!createReplacementFile(volumeFile, fresh.path) ||
+      freshLock.lockFile(fresh.path) != LockResult::Held || !createVolumeFile(fresh.path) ||
+      !writeHeader(fresh.path, header) ||
       // Written while the file is only its header: afterwards every edit copies every entry.
       !writeDescription(fresh.path, before->storageLocation, before->description)) {
     source->close();
@@ -462,11 +476,13 @@ int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Prog
     status = kUpdateNotWritable;
   } else {
     const bool startKnown = before->capacityTotal != 0;
-    UpdateEntryWriter entries(writer, sink, reg.path, reg.computeDigests, !request.rehash && startKnown,
-                              before->registeredTime, reader, old, summary);
+    UpdateEntryWriter entries(writer, sink, reg.path, reg.computeDigests,
+                              !request.rehash && startKnown, before->registeredTime, reader, old,
+                              summary);
     source->setProgressTotal(before->usedBytes);
     if (reg.computeDigests) sink.showFileBar(true);
-    status = runStatus(source->scan(&entries, reg.includeSubfolders, reg.stepIntoArchives, reg.selfExtracting));
+    status = runStatus(
+        source->scan(&entries, reg.includeSubfolders, reg.stepIntoArchives, reg.selfExtracting));
     sink.showFileBar(false);
     const bool closed = writer.close();
     if (entries.writeFailed() || !closed) status = kUpdateNotWritable;
@@ -476,8 +492,10 @@ int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Prog
     bytes = writer.byteCount();
   }
   source->close();
-  // A medium pulled out mid-walk reads as folders that list nothing: the walk must end where it began.
-  if (status == 0 && reg.kind != kKindFtp && (!pathExists(reg.path) || deviceOf(reg.path) != device))
+  // A medium pulled out mid-walk reads as folders that list nothing: the walk must end where it
+  // began.
+  if (status == 0 && reg.kind != kKindFtp &&
+      (!pathExists(reg.path) || deviceOf(reg.path) != device))
     status = kUpdateWalkFailed;
 
   if (status == 0 && info.capacityTotal == 0) {
@@ -487,7 +505,8 @@ int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Prog
         !writeDescription(fresh.path, before->storageLocation, before->description))
       status = kUpdateNotWritable;
   }
-  if (status == 0 && !writeTotals(fresh.path, files, folders, bytes, nowSeconds(), reg.archiveImage ? -1 : 0))
+  if (status == 0 &&
+      !writeTotals(fresh.path, files, folders, bytes, nowSeconds(), reg.archiveImage ? -1 : 0))
     status = kUpdateNotWritable;
   std::string imageMessage;
   if (status == 0 && reg.archiveImage) {
@@ -504,18 +523,23 @@ int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Prog
     std::vector<std::pair<std::string, std::string>> moved;
     for (const OldNote& note : old.notes) {
       if (note.kept) continue;
-      if (note.movedTo.empty()) ++summary.commentsDropped;
-      else moved.emplace_back(note.movedTo, note.comment);
+      if (note.movedTo.empty())
+        ++summary.commentsDropped;
+      else
+        moved.emplace_back(note.movedTo, note.comment);
     }
     int stored = moved.empty() ? 0 : setEntryComments(fresh.path, moved);
-    if (stored < 0) status = kUpdateNotWritable;
-    else summary.commentsMoved = static_cast<uint32_t>(stored);
+    if (stored < 0)
+      status = kUpdateNotWritable;
+    else
+      summary.commentsMoved = static_cast<uint32_t>(stored);
     summary.commentsDropped += static_cast<uint32_t>(moved.size()) - summary.commentsMoved;
   }
   reader.close();
 
   FileIdentity now;
-  if (status == 0 && (!fileIdentity(volumeFile, now) || !(now == identity))) status = kUpdateVolumeChanged;
+  if (status == 0 && (!fileIdentity(volumeFile, now) || !(now == identity)))
+    status = kUpdateVolumeChanged;
   if (status == 0 && setup.beforeReplace) {
     const std::string cabinet = parentNodePath(request.volumeNodePath);
     size_t slash = fresh.path.rfind('/');
@@ -525,25 +549,36 @@ int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Prog
   }
   if (status == 0) {
     releaseAll();
-    if (!commitReplacement(fresh.path, volumeFile)) status = kUpdateNotWritable;
-    else fresh.path.clear();
+    if (!commitReplacement(fresh.path, volumeFile))
+      status = kUpdateNotWritable;
+    else
+      fresh.path.clear();
     catalogueChanged(volumeFile);
   }
 
   switch (status) {
-    case kUpdateDone: break;
-    case kUpdateCancelled: message = kMsgUpdateCancelled; break;
-    case kUpdateNotWritable: message = kMsgDatabaseWrite; break;
-    case kUpdateVolumeChanged: message = kMsgUpdateVolumeChanged; break;
+    case kUpdateDone:
+      break;
+    case kUpdateCancelled:
+      message = kMsgUpdateCancelled;
+      break;
+    case kUpdateNotWritable:
+      message = kMsgDatabaseWrite;
+      break;
+    case kUpdateVolumeChanged:
+      message = kMsgUpdateVolumeChanged;
+      break;
     case kUpdateNotOpenable:
       message = imageMessage.empty() ? std::string(kMsgDeviceFailed) : imageMessage;
       break;
     default:
-      message = source->errorText().empty() ? std::string(kMsgUpdateMediumLost) : source->errorText();
+      message =
+          source->errorText().empty() ? std::string(kMsgUpdateMediumLost) : source->errorText();
       status = kUpdateWalkFailed;
       break;
   }
-  if (status != kUpdateDone && !imageMessage.empty() && status != kUpdateNotOpenable) message = imageMessage;
+  if (status != kUpdateDone && !imageMessage.empty() && status != kUpdateNotOpenable)
+    message = imageMessage;
   return status;
 }
 

@@ -64,7 +64,8 @@ int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Prog
 CompareOptions updateChangeOptions();
 
 // The messages of an update, in the program's English words (the window translates them).
-inline constexpr char kMsgUpdateCancelled[] = "The update was cancelled. The volume was not changed.";
+inline constexpr char kMsgUpdateCancelled[] =
+    "The update was cancelled. The volume was not changed.";
 inline constexpr char kMsgUpdateMediumLost[] =
     "The medium could not be read to its end. The volume was not changed.";
 inline constexpr char kMsgUpdateVolumeChanged[] =

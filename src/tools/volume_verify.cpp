@@ -26,15 +26,18 @@ bool verifiesByDigest(const MainDoc& doc, const std::string& volumeNodePath) {
   return volume->digestType == 1 && volume->deviceType != "local_archive";
 }
 
-CompareOutcome verifyVolume(const MainDoc& doc, const std::string& volumeNodePath, const std::string& devicePath,
-                            CompareResults& results, CompareSink& sink, VerifyReport& report) {
+CompareOutcome verifyVolume(const MainDoc& doc, const std::string& volumeNodePath,
+                            const std::string& devicePath, CompareResults& results,
+                            CompareSink& sink, VerifyReport& report) {
   report = VerifyReport();
   report.byDigest = verifiesByDigest(doc, volumeNodePath);
   const NodeLocation where = doc.locate(volumeNodePath);
-  const bool subfolders = where.kind != NodeLocation::InVolume || loadVolume(where.diskPath)->subFolders != 0;
+  const bool subfolders =
+      where.kind != NodeLocation::InVolume || loadVolume(where.diskPath)->subFolders != 0;
   CompareSide volume{true, volumeNodePath};
   CompareSide medium{false, devicePath.empty() ? deviceSideFor(doc, volumeNodePath) : devicePath};
-  CompareOutcome outcome = runCompare(volume, medium, verifyOptions(report.byDigest, subfolders), &doc, results, sink);
+  CompareOutcome outcome =
+      runCompare(volume, medium, verifyOptions(report.byDigest, subfolders), &doc, results, sink);
   countVerifyRows(results, report);
   return outcome;
 }
@@ -43,10 +46,18 @@ void countVerifyRows(const CompareResults& results, VerifyReport& report) {
   report.identical = report.changed = report.missing = report.added = 0;
   for (const CompareRow* row = results.first(); row; row = row->next) {
     switch (row->judgement) {
-      case kJudgeIdentical: ++report.identical; break;
-      case kJudgeRightAbsent: ++report.missing; break;
-      case kJudgeLeftAbsent: ++report.added; break;
-      default: ++report.changed; break;
+      case kJudgeIdentical:
+        ++report.identical;
+        break;
+      case kJudgeRightAbsent:
+        ++report.missing;
+        break;
+      case kJudgeLeftAbsent:
+        ++report.added;
+        break;
+      default:
+        ++report.changed;
+        break;
     }
   }
 }

@@ -31,8 +31,9 @@ bool verifiesByDigest(const MainDoc& doc, const std::string& volumeNodePath);
 // Compares the volume (left) with the medium at devicePath (right, stored form; empty: the device
 // it was registered from). Rows go to the sink as they are judged and stay in results; the report
 // counts them. InvalidSide when the medium cannot be read.
-CompareOutcome verifyVolume(const MainDoc& doc, const std::string& volumeNodePath, const std::string& devicePath,
-                            CompareResults& results, CompareSink& sink, VerifyReport& report);
+CompareOutcome verifyVolume(const MainDoc& doc, const std::string& volumeNodePath,
+                            const std::string& devicePath, CompareResults& results,
+                            CompareSink& sink, VerifyReport& report);
 
 // Counts the placed rows of a verification: "identical", changed, "right absen" (missing on the
 // medium) and "left absent" (new on the medium).
@@ -40,7 +41,8 @@ void countVerifyRows(const CompareResults& results, VerifyReport& report);
 
 // The report's first line and its count line, in English.
 inline constexpr char kTextVerifyByDigest[] = "Verified by contents (CRC-32 digests).";
-inline constexpr char kTextVerifyBySize[] = "This volume has no digests: verified by size and update time.";
+inline constexpr char kTextVerifyBySize[] =
+    "This volume has no digests: verified by size and update time.";
 std::string verifyCountsText(const VerifyReport& report);
 
 }  // namespace velmor

@@ -19,7 +19,8 @@ InputHistory loaded(const char* name = "keyword_mru_") {
 }
 
 TEST_F(ProfileTest, HistoryMovesEntriesToTheFront) {
-  setProfileBytes("[searchDialog]\nkeyword_mru_1=\"x\"\nkeyword_mru_2=\"ABC\"\nkeyword_mru_3=\"y\"\n");
+  setProfileBytes(
+      "[searchDialog]\nkeyword_mru_1=\"x\"\nkeyword_mru_2=\"ABC\"\nkeyword_mru_3=\"y\"\n");
   InputHistory h = loaded();
   EXPECT_EQ(h.first(), "x");
   h.add("abc");
@@ -29,7 +30,8 @@ TEST_F(ProfileTest, HistoryMovesEntriesToTheFront) {
     SettingsSession session(SettingsSource::profile());
     h.save(session, "searchDialog", "keyword_mru_");
   }
-  EXPECT_EQ(profileBytes(), "[searchDialog]\nkeyword_mru_1=\"abc\"\nkeyword_mru_2=\"x\"\nkeyword_mru_3=\"y\"\n");
+  EXPECT_EQ(profileBytes(),
+            "[searchDialog]\nkeyword_mru_1=\"abc\"\nkeyword_mru_2=\"x\"\nkeyword_mru_3=\"y\"\n");
 }
 
 TEST_F(ProfileTest, HistoryKeepsTwentyAndStopsAtAGap) {
@@ -50,7 +52,9 @@ TEST_F(ProfileTest, HistoryKeepsTwentyAndStopsAtAGap) {
   EXPECT_EQ(back.items(), h.items());
   EXPECT_EQ(profileBytes().find("file_path_mru21"), std::string::npos);
 
-  setProfileBytes("[searchDialog]\nkeyword_mru_1=\"a\"\nkeyword_mru_2=\"b\"\nkeyword_mru_3=\"\"\nkeyword_mru_4=\"d\"\n");
+  setProfileBytes(
+      "[searchDialog]\nkeyword_mru_1=\"a\"\nkeyword_mru_2=\"b\"\nkeyword_mru_3=\"\"\nkeyword_mru_4="
+      "\"d\"\n");
   InputHistory gap = loaded();
   EXPECT_EQ(gap.items(), (Items{"a", "b"}));
   // Saving a longer list later must not bring "d" back behind it.
@@ -102,8 +106,10 @@ TEST_F(ProfileTest, ColumnAndPaneKeysAreWrittenAsNumbers) {
     savePane(session, "mainFrame", "viewArrangeType_2_folderView_", PaneSize{10, 20});
   }
   EXPECT_EQ(profileBytes(),
-            "[diffDialog]\ndiffResult_column_path_width_show_yes=0\ndiffResult_column_path_width_width=410\n\n"
-            "[mainFrame]\nviewArrangeType_2_folderView_width=10\nviewArrangeType_2_folderView_height=20\n");
+            "[diffDialog]\ndiffResult_column_path_width_show_yes=0\ndiffResult_column_path_width_"
+            "width=410\n\n"
+            "[mainFrame]\nviewArrangeType_2_folderView_width=10\nviewArrangeType_2_folderView_"
+            "height=20\n");
 }
 
 TEST(WorkArea, PlacesWindowsBackOnAScreen) {
@@ -127,13 +133,15 @@ TEST(WorkArea, PlacesWindowsBackOnAScreen) {
       {{10, 1050, 800, 600}, moved},  // below the first screen, left of the second
   };
   for (const Case& c : cases)
-    EXPECT_EQ(placeOnScreens(c.wanted, present, screens, caption), c.expected) << c.wanted.x << "," << c.wanted.y;
+    EXPECT_EQ(placeOnScreens(c.wanted, present, screens, caption), c.expected)
+        << c.wanted.x << "," << c.wanted.y;
   // The present place is off every screen too: the top left of the first one.
   EXPECT_EQ(placeOnScreens({9000, 9000, 800, 600}, {8000, 8000, 10, 10}, screens, caption),
             (WindowRect{0, 0, 800, 600}));
   // Extreme stored values do not overflow.
-  EXPECT_EQ(placeOnScreens({2147483647, 2147483647, 2147483647, 2147483647}, present, screens, caption),
-            (WindowRect{100, 100, 2147483647, 2147483647}));
+  EXPECT_EQ(
+      placeOnScreens({2147483647, 2147483647, 2147483647, 2147483647}, present, screens, caption),
+      (WindowRect{100, 100, 2147483647, 2147483647}));
   EXPECT_EQ(placeOnScreens({5, 5, 50, 50}, present, {}, caption), (WindowRect{5, 5, 50, 50}));
 }
 

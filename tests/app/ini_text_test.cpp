@@ -9,7 +9,8 @@
 namespace velmor {
 namespace {
 
-std::string valueOf(const IniText& ini, const char* section, const char* key, const char* missing = "<missing>") {
+std::string valueOf(const IniText& ini, const char* section, const char* key,
+                    const char* missing = "<missing>") {
   std::string_view v;
   return ini.find(section, key, v) ? std::string(v) : missing;
 }
@@ -48,14 +49,15 @@ TEST(IniText, ReadsWithProfileSemantics) {
       {"nosuch", "path_relative", "<missing>"},
       {"database", "; a comment line", "<missing>"},
   };
-  for (const Case& c : cases) EXPECT_EQ(valueOf(ini, c.section, c.key), c.expected) << c.section << "/" << c.key;
+  for (const Case& c : cases)
+    EXPECT_EQ(valueOf(ini, c.section, c.key), c.expected) << c.section << "/" << c.key;
 }
 
 TEST(IniText, EditsKeepTheRestOfTheFile) {
   IniText ini("; keep me\n[a]\nx=1\n\n[b]\ny=2\n\n");
-  EXPECT_TRUE(ini.set("A", "X", "10"));      // replaced in place
-  EXPECT_TRUE(ini.set("a", "new", "n"));     // after the last line of [a], before the blank line
-  EXPECT_TRUE(ini.set("c", "z", "3"));       // a new section at the end
+  EXPECT_TRUE(ini.set("A", "X", "10"));   // replaced in place
+  EXPECT_TRUE(ini.set("a", "new", "n"));  // after the last line of [a], before the blank line
+  EXPECT_TRUE(ini.set("c", "z", "3"));    // a new section at the end
   EXPECT_TRUE(ini.set("b", "y", "two\nthree=x\n[evil]"));  // cut at the line break
   EXPECT_EQ(ini.bytes(), "; keep me\n[a]\nX=10\nnew=n\n\n[b]\ny=two\n\n\n[c]\nz=3\n");
 
@@ -115,7 +117,8 @@ TEST(IniText, SavesBesideAndReplacesWhole) {
   EXPECT_EQ(test::readFile(path), "[database]\npath_relative=new\n");
   // No temporary file stays behind.
   int files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file() ? 1 : 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    files += e.is_regular_file() ? 1 : 0;
   EXPECT_EQ(files, 1);
 
   EXPECT_FALSE(ini.save(dir / "no/such/folder/x.ini"));

@@ -61,24 +61,28 @@ TEST_F(JobFile, RunsStepsInOrderSkippingGaps) {
                 "[step:4]\ncommand=\n"
                 "[step:5]\ncommand=disk-new\n"
                 "[step:6]\ncommand=DISK_NEW\ndevice_path=/media/cd\n"),
-            (Log{"select \\DATABASE\\Cab", "register /media/usb", "refresh", "register /media/cd", "refresh"}));
+            (Log{"select \\DATABASE\\Cab", "register /media/usb", "refresh", "register /media/cd",
+                 "refresh"}));
   EXPECT_EQ(lastStep_, 101);
 }
 
 TEST_F(JobFile, DiskUpdateNamesTheVolumeAndOptionallyItsPathAndRehash) {
   EXPECT_EQ(run("[step:1]\ncommand=disk_update\nnode_path=\"\\DATABASE\\Cab\\Disk 01\"\n"
-                "[step:2]\ncommand=Disk_Update\nnode_path=\\DB\\V\ndevice_path= \"/media/usb\" \nrehash_yes=true\n"
+                "[step:2]\ncommand=Disk_Update\nnode_path=\\DB\\V\ndevice_path= \"/media/usb\" "
+                "\nrehash_yes=true\n"
                 "[step:3]\ncommand=disk_update\nnode_path=\\DB\\W\nrehash_yes=false\n"),
-            (Log{"update \\DATABASE\\Cab\\Disk 01 []", "refresh", "update \\DB\\V [/media/usb] rehash", "refresh",
-                 "update \\DB\\W []", "refresh"}));
+            (Log{"update \\DATABASE\\Cab\\Disk 01 []", "refresh",
+                 "update \\DB\\V [/media/usb] rehash", "refresh", "update \\DB\\W []", "refresh"}));
 }
 
 TEST_F(JobFile, StepsEndAfter101AndAtJobStop) {
-  EXPECT_EQ(run("[step:100]\ncommand=db_node\nnode_path=a\n[step:101]\ncommand=Db_Node\nnode_path=b\n"
-                "[step:102]\ncommand=db_node\nnode_path=c\n"),
-            (Log{"select a", "select b"}));
+  EXPECT_EQ(
+      run("[step:100]\ncommand=db_node\nnode_path=a\n[step:101]\ncommand=Db_Node\nnode_path=b\n"
+          "[step:102]\ncommand=db_node\nnode_path=c\n"),
+      (Log{"select a", "select b"}));
   host_.log.clear();
-  EXPECT_EQ(run("[step:1]\ncommand=exit\n[step:2]\ncommand=JOB_STOP\n[step:3]\ncommand=db_node\nnode_path=c\n"),
+  EXPECT_EQ(run("[step:1]\ncommand=exit\n[step:2]\ncommand=JOB_STOP\n[step:3]\ncommand=db_"
+                "node\nnode_path=c\n"),
             (Log{"exit"}));
   EXPECT_EQ(lastStep_, 2);
 }
@@ -114,11 +118,13 @@ TEST_F(JobFile, DiskNewKeysFollowTheBooleanRule) {
   second.subfolders = false;
   second.archiveSelfExtracting = true;
   EXPECT_EQ(host_.requests[1], second);
-  EXPECT_EQ(host_.log, (Log{"register /media/usb", "rename Holiday", "refresh", "register ", "refresh"}));
+  EXPECT_EQ(host_.log,
+            (Log{"register /media/usb", "rename Holiday", "refresh", "register ", "refresh"}));
 }
 
 TEST_F(JobFile, RefusedOrFailedRegistrationsAreNotRenamed) {
-  const std::string job = "[step:1]\ncommand=disk_new\ndevice_path=/x\nnode_name=N\n[step:2]\ncommand=exit\n";
+  const std::string job =
+      "[step:1]\ncommand=disk_new\ndevice_path=/x\nnode_name=N\n[step:2]\ncommand=exit\n";
   host_.status = kJobRequestRefused;
   EXPECT_EQ(run(job), (Log{"register /x", "exit"}));
   host_.log.clear();
@@ -128,7 +134,9 @@ TEST_F(JobFile, RefusedOrFailedRegistrationsAreNotRenamed) {
 
 TEST_F(JobFile, ReadsTheFileAfreshForEveryStep) {
   host_.onSelect = [&] {
-    test::writeFile(path_, "[step:1]\ncommand=db_node\nnode_path=a\n[step:2]\ncommand=db_node\nnode_path=changed\n");
+    test::writeFile(
+        path_,
+        "[step:1]\ncommand=db_node\nnode_path=a\n[step:2]\ncommand=db_node\nnode_path=changed\n");
   };
   EXPECT_EQ(run("[step:1]\ncommand=db_node\nnode_path=a\n[step:2]\ncommand=db_node\nnode_path=b\n"),
             (Log{"select a", "select changed"}));
@@ -141,7 +149,8 @@ TEST(JobPath, RelativePathsFallBackToTheProgramFolder) {
   const std::string here = absolutePath(".");
   test::makeDirs(program / "jobs");
   test::writeFile(program / "jobs/nightly.ini", "");
-  EXPECT_EQ(resolveJobPath("jobs/nightly.ini", program.path()), program.path() + "/jobs/nightly.ini");
+  EXPECT_EQ(resolveJobPath("jobs/nightly.ini", program.path()),
+            program.path() + "/jobs/nightly.ini");
   test::makeDirs(cwd / "jobs");
   test::writeFile(cwd / "jobs/nightly.ini", "");
   EXPECT_EQ(resolveJobPath("jobs/nightly.ini", program.path()), here + "/jobs/nightly.ini");

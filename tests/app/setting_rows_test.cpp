@@ -144,9 +144,10 @@ TEST_F(ProfileTest, ProfileRowsKeepRegistryTypes) {
   changed.sort = 999;  // not in the table
   ASSERT_TRUE(saveSettings<Sample>(profile, "sec", "", changed, kSampleRows));
   const std::string bytes = profileBytes();
-  EXPECT_NE(bytes.find("text=\" \"\nnumber=120\nsmall=3\nhex=\"beef\"\nsort=\"\"\non_yes=0\noff_yes=1\n"
-                       "flag=\"false\"\naddress=\"000.000.000.000\"\n"),
-            std::string::npos)
+  EXPECT_NE(
+      bytes.find("text=\" \"\nnumber=120\nsmall=3\nhex=\"beef\"\nsort=\"\"\non_yes=0\noff_yes=1\n"
+                 "flag=\"false\"\naddress=\"000.000.000.000\"\n"),
+      std::string::npos)
       << bytes;
   Sample expected = changed;
   expected.sort = kSortByName;

@@ -63,8 +63,10 @@ TEST_F(ProfileTest, ExportAndPrintShareKeysWithTheirOwnDefaults) {
   PrintLayoutSettings printExpected = printSettings;
   printExpected.options.filterFolderOnly = false;
   EXPECT_EQ(printLoaded, printExpected);
-  EXPECT_EQ(profileBytes().find("[PrintLayoutDialog]"), profileBytes().rfind("[PrintLayoutDialog]"));
-  EXPECT_EQ(profileBytes().find("filter_folder_only_yes"), profileBytes().rfind("filter_folder_only_yes"));
+  EXPECT_EQ(profileBytes().find("[PrintLayoutDialog]"),
+            profileBytes().rfind("[PrintLayoutDialog]"));
+  EXPECT_EQ(profileBytes().find("filter_folder_only_yes"),
+            profileBytes().rfind("filter_folder_only_yes"));
 
   // Tab is kept: the profile writes texts between quotes.
   EXPECT_NE(profileBytes().find("field_delimiter=\"\t\""), std::string::npos);
@@ -75,7 +77,8 @@ TEST_F(ProfileTest, MainFrameNamesItsPanesAfterTheArrangement) {
   EXPECT_EQ(frame.panePrefix(MainFrameSettings::kMainView), "viewArrangeType_1B_mainView_");
   frame.viewArrangeType = kArrange3;
   ASSERT_TRUE(frame.save());
-  EXPECT_NE(profileBytes().find("[mainFrame]\nviewArrangeType=\"viewArrangeType_3_\"\n"), std::string::npos);
+  EXPECT_NE(profileBytes().find("[mainFrame]\nviewArrangeType=\"viewArrangeType_3_\"\n"),
+            std::string::npos);
   MainFrameSettings loaded;
   loaded.load();
   EXPECT_EQ(loaded.viewArrangeType, kArrange3);
@@ -102,8 +105,9 @@ TEST(SettingsSections, OptionsFromCommandLineTexts) {
   EXPECT_TRUE(setSettingFromText(options, rows, "file_name_width", "10"));
   EXPECT_TRUE(setSettingFromText(options, rows, "FIELD_DELIMITER", " "));
   EXPECT_TRUE(setSettingFromText(options, rows, "subfolder_yes", "false"));
-  EXPECT_TRUE(setSettingFromText(options, rows, "field_quote_yes", "maybe"));  // not the opposite: default
-  EXPECT_TRUE(setSettingFromText(options, rows, "path_width", "wide"));       // no number: default
+  EXPECT_TRUE(
+      setSettingFromText(options, rows, "field_quote_yes", "maybe"));  // not the opposite: default
+  EXPECT_TRUE(setSettingFromText(options, rows, "path_width", "wide"));  // no number: default
   EXPECT_FALSE(setSettingFromText(options, rows, "no_such_key", "1"));
   OutputOptions expected;
   expected.fileNameWidth = 10;

@@ -18,12 +18,15 @@ TEST_F(ProfileTest, LivesUnderXdgConfigHome) {
 
 TEST_F(ProfileTest, TextsComeBackByteForByte) {
   const auto profile = SettingsSource::profile();
-  const char* texts[] = {" ", "", "  two blanks around  ", "\"quoted\"", "'single'", "a=b;c[d]", "日本語",
-                         "\"", "tab\there"};
+  const char* texts[] = {" ",          "",         "  two blanks around  ",
+                         "\"quoted\"", "'single'", "a=b;c[d]",
+                         "日本語",     "\"",       "tab\there"};
   int n = 0;
-  for (const char* text : texts) ASSERT_TRUE(writeProfileText(profile, "s", "k" + std::to_string(n++), text));
+  for (const char* text : texts)
+    ASSERT_TRUE(writeProfileText(profile, "s", "k" + std::to_string(n++), text));
   n = 0;
-  for (const char* text : texts) EXPECT_EQ(getProfileText(profile, "s", "k" + std::to_string(n++), "def"), text);
+  for (const char* text : texts)
+    EXPECT_EQ(getProfileText(profile, "s", "k" + std::to_string(n++), "def"), text);
 
   // A line break never reaches the file: the value is cut there.
   ASSERT_TRUE(writeProfileText(profile, "s", "multi", "first\r\nsecond=x\n[t]"));
@@ -34,8 +37,9 @@ TEST_F(ProfileTest, TextsComeBackByteForByte) {
 
 TEST_F(ProfileTest, NumbersAreTypedLikeRegistryValues) {
   const auto profile = SettingsSource::profile();
-  setProfileBytes("[folderView]\ncolumn_name_width=\"120\"\nword=\"abc\"\nbare=12px\nnum=-7\nhuge=99999999999\n"
-                  "zero=\"\"\n");
+  setProfileBytes(
+      "[folderView]\ncolumn_name_width=\"120\"\nword=\"abc\"\nbare=12px\nnum=-7\nhuge=99999999999\n"
+      "zero=\"\"\n");
   // A number stored as text reads as its number and is a number afterwards.
   EXPECT_EQ(getProfileNumber(profile, "folderView", "column_name_width", 5), 120);
   EXPECT_NE(profileBytes().find("column_name_width=120\n"), std::string::npos) << profileBytes();
@@ -94,14 +98,17 @@ TEST(IniFileValues, LongTextsAreNotTaken) {
 TEST(IniFileValues, NumbersAndTexts) {
   test::TempDir dir;
   const std::string path = dir / "config.ini";
-  test::writeFile(path, "[n]\na=120\nb= -5 \nc=12abc\nd=abc\ne=\nf=\"7\"\ng=2147483648\nh=-2147483648\n");
+  test::writeFile(path,
+                  "[n]\na=120\nb= -5 \nc=12abc\nd=abc\ne=\nf=\"7\"\ng=2147483648\nh=-2147483648\n");
   const auto file = SettingsSource::file(path);
   struct Case {
     const char* key;
     int32_t expected;
-  } cases[] = {{"a", 120}, {"b", -5}, {"c", 12}, {"d", 99}, {"e", 99},
-               {"f", 7},   {"g", 99}, {"h", -2147483647 - 1}, {"missing", 99}};
-  for (const Case& c : cases) EXPECT_EQ(getProfileNumber(file, "n", c.key, 99), c.expected) << c.key;
+  } cases[] = {{"a", 120},     {"b", -5}, {"c", 12}, {"d", 99},
+               {"e", 99},      {"f", 7},  {"g", 99}, {"h", -2147483647 - 1},
+               {"missing", 99}};
+  for (const Case& c : cases)
+    EXPECT_EQ(getProfileNumber(file, "n", c.key, 99), c.expected) << c.key;
 
   // Files hold plain text: numbers are decimal text, texts are written as they are.
   ASSERT_TRUE(writeProfileNumber(file, "w", "num", 17));
@@ -119,7 +126,8 @@ TEST(IniFileValues, StringTableDefaults) {
   test::TempDir dir;
   const auto file = SettingsSource::file(dir / "none.ini");
   EXPECT_EQ(getProfileText(file, "s", "k", "", 20043), "");  // no lookup installed
-  setStringLookup([](int id) { return id == 20043 ? std::string("The path does not exist.") : std::string(); });
+  setStringLookup(
+      [](int id) { return id == 20043 ? std::string("The path does not exist.") : std::string(); });
   EXPECT_EQ(getProfileText(file, "s", "k", "", 20043), "The path does not exist.");
   EXPECT_EQ(getProfileText(file, "s", "k", "given", 20043), "given");
   setStringLookup(nullptr);

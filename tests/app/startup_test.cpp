@@ -65,7 +65,8 @@ TEST(Language, JapaneseOnlyFromAJapaneseLocaleWithoutDashE) {
       {false, nullptr, nullptr, nullptr, UiLanguage::English},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(chooseLanguage(c.english, c.lcAll, c.lcMessages, c.lang), c.expected) << (c.lang ? c.lang : "-");
+    EXPECT_EQ(chooseLanguage(c.english, c.lcAll, c.lcMessages, c.lang), c.expected)
+        << (c.lang ? c.lang : "-");
 
   setUiLanguage(UiLanguage::Japanese);
   EXPECT_EQ(languageSubfolder(), "/jp");

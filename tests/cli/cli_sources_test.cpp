@@ -33,10 +33,14 @@ protected:
 
   std::string image(const std::string& name, int kilobytes, bool withFiles) {
     const std::string path = tmp / name;
-    EXPECT_EQ(runShell("mkfs.vfat -C -n FLOPPY " + shellQuote(path) + " " + std::to_string(kilobytes) + " >/dev/null"), 0);
+    EXPECT_EQ(runShell("mkfs.vfat -C -n FLOPPY " + shellQuote(path) + " " +
+                       std::to_string(kilobytes) + " >/dev/null"),
+              0);
     if (withFiles) {
       writeFile(tmp / "notes.txt", "kept on a floppy\n");
-      EXPECT_EQ(runShell("mcopy -i " + shellQuote(path) + " " + shellQuote(tmp / "notes.txt") + " ::/"), 0);
+      EXPECT_EQ(
+          runShell("mcopy -i " + shellQuote(path) + " " + shellQuote(tmp / "notes.txt") + " ::/"),
+          0);
     }
     return path;
   }
@@ -82,7 +86,8 @@ TEST_F(CliSources, RegisterAnFtpLocationAnonymouslyAndWithAnAccount) {
     EXPECT_NE(name.find("_127.0.0.1_" + std::to_string(server.port())), std::string::npos) << name;
     Result ls = run({"ls", "\\DB\\Cab\\" + name});
     EXPECT_NE(ls.out.find("a.txt\t6\t"), std::string::npos) << ls.out;
-    EXPECT_NE(run({"ls", "\\DB\\Cab\\" + name + "\\docs"}).out.find("inner.txt"), std::string::npos);
+    EXPECT_NE(run({"ls", "\\DB\\Cab\\" + name + "\\docs"}).out.find("inner.txt"),
+              std::string::npos);
     Result info = run({"info", "\\DB\\Cab\\" + name});
     EXPECT_NE(info.out.find("device: " + server.url("/pub") + "\n"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("device_type: ftp"), std::string::npos) << info.out;
@@ -91,12 +96,14 @@ TEST_F(CliSources, RegisterAnFtpLocationAnonymouslyAndWithAnAccount) {
 
   const std::string secret = "s3cr3t-Kq7v";
   FtpTestServer server(tmp / "ftp", "--user alice --password " + secret);
-  Result r = run({"register", "\\DB\\Cab", server.url("/pub"), "--user", "alice", "--password-stdin"},
-                 secret + "\n");
+  Result r =
+      run({"register", "\\DB\\Cab", server.url("/pub"), "--user", "alice", "--password-stdin"},
+          secret + "\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string good = firstLine(r.out);
-  Result wrong = run({"register", "\\DB\\Cab", server.url("/pub"), "--user", "alice", "--password-stdin"},
-                     "not-" + secret + "\n");
+  Result wrong =
+      run({"register", "\\DB\\Cab", server.url("/pub"), "--user", "alice", "--password-stdin"},
+          "not-" + secret + "\n");
   EXPECT_EQ(wrong.status, 2);
   EXPECT_NE(wrong.err.find("Failed to access the FTP server."), std::string::npos) << wrong.err;
   EXPECT_NE(wrong.err.find(" : connect\n530"), std::string::npos) << wrong.err;
@@ -107,7 +114,9 @@ TEST_F(CliSources, RegisterAnFtpLocationAnonymouslyAndWithAnAccount) {
     EXPECT_EQ(readFile(file).find(secret), std::string::npos) << file;
   EXPECT_EQ(r.err.find(secret), std::string::npos);
   EXPECT_EQ(wrong.err.find(secret), std::string::npos);
-  EXPECT_EQ(captureShell("grep -r -l -e " + shellQuote(secret) + " " + shellQuote(tmp / "config") + " " + shellQuote(home)), "");
+  EXPECT_EQ(captureShell("grep -r -l -e " + shellQuote(secret) + " " + shellQuote(tmp / "config") +
+                         " " + shellQuote(home)),
+            "");
 }
 
 TEST_F(CliSources, FtpFailuresEndTheRunWithStatusTwoKeepingTheEntries) {
@@ -125,9 +134,11 @@ TEST_F(CliSources, FtpFailuresEndTheRunWithStatusTwoKeepingTheEntries) {
     EXPECT_NE(run({"ls", "\\DB\\Cab\\" + name}).out.find("a.txt"), std::string::npos);
     EXPECT_NE(readFile(volumeFile(name)).find("error_type=device"), std::string::npos);
   }
-  Result down = run({"register", "\\DB\\Cab", "ftp://127.0.0.1:" + std::to_string(freePort) + "/pub"});
+  Result down =
+      run({"register", "\\DB\\Cab", "ftp://127.0.0.1:" + std::to_string(freePort) + "/pub"});
   EXPECT_EQ(down.status, 2);
-  EXPECT_NE(down.err.find(" : connect\n0\n\n127.0.0.1:" + std::to_string(freePort)), std::string::npos)
+  EXPECT_NE(down.err.find(" : connect\n0\n\n127.0.0.1:" + std::to_string(freePort)),
+            std::string::npos)
       << down.err;
 }
 
@@ -179,11 +190,14 @@ TEST_F(CliSources, RestoreRefusals) {
     int status;
     std::string err;
   } cases[] = {
-      {{"restore", "\\DB\\Cab\\Disk", "small.img"}, 1,
+      {{"restore", "\\DB\\Cab\\Disk", "small.img"},
+       1,
        "Media type disagree to original one. Mount a media equally formatted to original one.\n"},
-      {{"restore", "\\DB\\Cab\\Disk", tmp / "folder"}, 1,
+      {{"restore", "\\DB\\Cab\\Disk", tmp / "folder"},
+       1,
        "Enter a path for removable meda, local device and root.\n"},
-      {{"restore", "\\DB\\Cab\\Plain", "small.img"}, 1,
+      {{"restore", "\\DB\\Cab\\Plain", "small.img"},
+       1,
        "This volume is not archived. Cannot restore volume.\n"},
       {{"restore", "\\DB\\Cab", "small.img"}, 1, "This is not a volume.\n"},
       {{"restore", "\\DB\\Cab\\Disk"}, 64, ""},

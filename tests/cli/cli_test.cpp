@@ -39,7 +39,8 @@ protected:
 
   // Runs velmor-cli in the temporary folder with TZ=UTC and a private profile; standard input
   // is the given text (never a terminal).
-  Result run(const std::vector<std::string>& args, bool withDb = true, const std::string& input = "") {
+  Result run(const std::vector<std::string>& args, bool withDb = true,
+             const std::string& input = "") {
     std::vector<std::string> all;
     if (withDb) all = {"--db", home};
     all.insert(all.end(), args.begin(), args.end());
@@ -72,8 +73,10 @@ TEST_F(CliTest, LsPrintsOneChildALineWithItsFields) {
 
 TEST_F(CliTest, NamesThatLinuxAllowsTravelInStoredForm) {
   // NAME is a real name: each of these becomes a folder of exactly that name on disk.
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"a:b", "a:b"}, {"back\\slash", "back\\slash"}, {"bar|x", "bar|x"}, {"two\nlines", "two|0alines"}};
+  const std::vector<std::pair<std::string, std::string>> cases = {{"a:b", "a:b"},
+                                                                  {"back\\slash", "back\\slash"},
+                                                                  {"bar|x", "bar|x"},
+                                                                  {"two\nlines", "two|0alines"}};
   for (const auto& [name, printed] : cases) {
     SCOPED_TRACE(printed);
     Result r = run({"mkcab", "\\DB", name});
@@ -81,7 +84,8 @@ TEST_F(CliTest, NamesThatLinuxAllowsTravelInStoredForm) {
     EXPECT_TRUE(std::filesystem::is_directory(home + "/" + name));
   }
   Result r = run({"ls", "\\DB"});
-  for (const auto& [name, printed] : cases) EXPECT_NE(r.out.find(printed + "\t0\t"), std::string::npos) << printed;
+  for (const auto& [name, printed] : cases)
+    EXPECT_NE(r.out.find(printed + "\t0\t"), std::string::npos) << printed;
 
   // The stored form of a node path reaches the same folder, as does a typed colon.
   makeDirs(home + "/a:b/inner");
@@ -99,8 +103,9 @@ TEST_F(CliTest, NamesThatLinuxAllowsTravelInStoredForm) {
 }
 
 TEST_F(CliTest, MissingAndOutsideNodesAreRefused) {
-  for (const char* node : {"\\DB\\Nope", "\\DB\\Cab\\Disk\\Nope", "\\DB\\Cab\\Disk\\Photos\\none.jpg",
-                           "\\Other", "\\DB\\..\\DB", "\\DB\\\\Cab", "\\"}) {
+  for (const char* node :
+       {"\\DB\\Nope", "\\DB\\Cab\\Disk\\Nope", "\\DB\\Cab\\Disk\\Photos\\none.jpg", "\\Other",
+        "\\DB\\..\\DB", "\\DB\\\\Cab", "\\"}) {
     SCOPED_TRACE(node);
     Result r = run({"ls", node});
     EXPECT_EQ(r.status, 1);
@@ -178,14 +183,15 @@ TEST_F(CliTest, CopiesAndMovesWithTheProgramsRefusals) {
   writeFile(home + "/Other/Disk", "older");
   r = run({"cp", "\\DB\\Cab\\Disk", "\\DB\\Other"}, true, "o\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "The same name of data already eists on destination.");
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+            "The same name of data already eists on destination.");
   EXPECT_EQ(readFile(home + "/Other/Disk"), "older");
 
   r = run({"mv", "\\DB\\Cab\\Sub", "\\DB\\Other"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Sub\n");
   EXPECT_TRUE(std::filesystem::is_directory(home + "/Other/Sub"));
-  EXPECT_EQ(run({"cp", "\\DB\\Cab\\Disk\\Photos", "\\DB\\Other"}).status, 1);  // not a volume
+  EXPECT_EQ(run({"cp", "\\DB\\Cab\\Disk\\Photos", "\\DB\\Other"}).status, 1);    // not a volume
   EXPECT_EQ(run({"cp", "\\DB\\Cab\\Disk", "\\DB\\Cab\\Disk(copy)"}).status, 1);  // not a cabinet
 }
 
@@ -194,10 +200,12 @@ TEST_F(CliTest, AClashAtATerminalIsAsked) {
   makeDirs(home + "/Other");
   auto clash = [&](const char* answer) {
     writeFile(home + "/Other/Disk", "older");
-    std::string inner = std::string(VELMOR_CLI) + " --db " + shellQuote(home) + " cp '\\DB\\Cab\\Disk' '\\DB\\Other'";
+    std::string inner = std::string(VELMOR_CLI) + " --db " + shellQuote(home) +
+                        " cp '\\DB\\Cab\\Disk' '\\DB\\Other'";
     int status = -1;
     std::string out = velmor::test::captureShell(
-        std::string("printf '") + answer + "\\n' | script -qec " + shellQuote(inner) + " /dev/null", &status);
+        std::string("printf '") + answer + "\\n' | script -qec " + shellQuote(inner) + " /dev/null",
+        &status);
     EXPECT_NE(out.find("[o]verwrite"), std::string::npos) << out;
     return status;
   };
@@ -216,17 +224,21 @@ TEST_F(CliTest, CommentsAndDescriptions) {
   r = run({"comment", "\\DB\\Cab\\Disk\\a.txt", "kept: two\nlines"});
   EXPECT_EQ(r.status, 0) << r.err;
   r = run({"ls", "\\DB\\Cab\\Disk"});
-  EXPECT_NE(r.out.find("a.txt\t1234\t2003-06-30 09:16:48\t20\t00000000\tkept: two|0alines\n"), std::string::npos)
+  EXPECT_NE(r.out.find("a.txt\t1234\t2003-06-30 09:16:48\t20\t00000000\tkept: two|0alines\n"),
+            std::string::npos)
       << r.out;
   EXPECT_EQ(run({"comment", "\\DB\\Cab\\Disk", "x"}).status, 1);
   EXPECT_EQ(run({"comment", "\\DB\\Cab", "x"}).status, 1);
 
-  r = run({"describe", "\\DB\\Cab\\Disk", "--storage", "Shelf 3", "--description", "one\r\ntwo\nthree\n"});
+  r = run({"describe", "\\DB\\Cab\\Disk", "--storage", "Shelf 3", "--description",
+           "one\r\ntwo\nthree\n"});
   EXPECT_EQ(r.status, 0) << r.err;
   r = run({"info", "\\DB\\Cab\\Disk"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("storage_location: Shelf 3\ndescription: one\ndescription: two\ndescription: three\n"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find(
+          "storage_location: Shelf 3\ndescription: one\ndescription: two\ndescription: three\n"),
+      std::string::npos)
       << r.out;
 }
 

@@ -15,8 +15,8 @@
 namespace {
 
 using velmor::test::readFile;
-using velmor::test::shellQuote;
 using velmor::test::runShell;
+using velmor::test::shellQuote;
 using velmor::test::TempDir;
 using velmor::test::writeFile;
 
@@ -25,7 +25,8 @@ constexpr long kTime = 0x3f000000;
 std::vector<std::string> sortedLines(const std::string& text) {
   std::vector<std::string> lines;
   size_t at = 0;
-  for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) lines.push_back(text.substr(at, end - at));
+  for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(text.substr(at, end - at));
   std::sort(lines.begin(), lines.end());
   return lines;
 }
@@ -36,12 +37,15 @@ class CompareCliTest : public ::testing::Test {
 protected:
   // L and R differ in one file's size and one file's bytes; "a:b" shows the stored form of a name.
   void SetUp() override {
-    ASSERT_EQ(runShell("set -e; cd " + shellQuote(tmp.path()) +
-                       "; mkdir -p L/Sub R/Sub DB/Cab; printf same > L/same.txt; printf same > R/same.txt"
-                       "; printf 12 > L/size.txt; printf 123 > R/size.txt; printf abc > L/bytes.txt"
-                       "; printf xyz > R/bytes.txt; printf x > L/a:b; printf x > R/a:b; printf in > L/Sub/in.txt"
-                       "; printf in > R/Sub/in.txt; find L R -exec touch -h -m -d @" + std::to_string(kTime) + " {} +"),
-              0);
+    ASSERT_EQ(
+        runShell("set -e; cd " + shellQuote(tmp.path()) +
+                 "; mkdir -p L/Sub R/Sub DB/Cab; printf same > L/same.txt; printf same > R/same.txt"
+                 "; printf 12 > L/size.txt; printf 123 > R/size.txt; printf abc > L/bytes.txt"
+                 "; printf xyz > R/bytes.txt; printf x > L/a:b; printf x > R/a:b; printf in > "
+                 "L/Sub/in.txt"
+                 "; printf in > R/Sub/in.txt; find L R -exec touch -h -m -d @" +
+                 std::to_string(kTime) + " {} +"),
+        0);
   }
 
   Result run(const std::vector<std::string>& args, const std::string& prefix = "") {
@@ -85,8 +89,8 @@ TEST_F(CompareCliTest, PrintsOneRowALineAndExitsLikeDiff) {
 }
 
 TEST_F(CompareCliTest, TimeAndAttributeJudgement) {
-  ASSERT_EQ(runShell("cd " + shellQuote(tmp.path()) + " && touch -m -d @" + std::to_string(kTime + 60) +
-                     " R/same.txt && chmod 444 R/Sub/in.txt"),
+  ASSERT_EQ(runShell("cd " + shellQuote(tmp.path()) + " && touch -m -d @" +
+                     std::to_string(kTime + 60) + " R/same.txt && chmod 444 R/Sub/in.txt"),
             0);
   struct Case {
     std::vector<std::string> options;
@@ -96,7 +100,9 @@ TEST_F(CompareCliTest, TimeAndAttributeJudgement) {
       {{}, "date different\t=\t<\t=", "attribute different\t=\t=\t#"},
       {{"--time", "ignore", "--attr", "ignore"}, "identical\t=\t<\t=", "identical\t=\t=\t#"},
       {{"--digest"}, "identical\t=\t<\t=", "identical\t=\t=\t#"},
-      {{"--digest", "--time", "examine", "--attr", "examine"}, "date different\t=\t<\t=", "attribute different\t=\t=\t#"},
+      {{"--digest", "--time", "examine", "--attr", "examine"},
+       "date different\t=\t<\t=",
+       "attribute different\t=\t=\t#"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"compare", "L", "R"};
@@ -115,11 +121,10 @@ TEST_F(CompareCliTest, DatabaseSide) {
   Result r = run({"compare", "\\DB\\Cab\\Disk", "L", "--no-subfolders"});
   EXPECT_EQ(r.status, 1) << r.err;
   // Where a one-sided entry goes among the others depends on the order the folder lists them in.
-  EXPECT_EQ(sortedLines(r.out), (std::vector<std::string>{"identical\t=\t=\t=\tsame.txt",
-                                                          "left absent\t\t\t\tSub", "left absent\t\t\t\ta|3ab",
-                                                          "left absent\t\t\t\tbytes.txt",
-                                                          "left absent\t\t\t\tsize.txt",
-                                                          "right absen\t\t\t\tonly.txt"}));
+  EXPECT_EQ(sortedLines(r.out), (std::vector<std::string>{
+                                    "identical\t=\t=\t=\tsame.txt", "left absent\t\t\t\tSub",
+                                    "left absent\t\t\t\ta|3ab", "left absent\t\t\t\tbytes.txt",
+                                    "left absent\t\t\t\tsize.txt", "right absen\t\t\t\tonly.txt"}));
   r = run({"compare", "\\DB\\Cab\\Disk", "\\DB\\Cab\\Disk"});
   EXPECT_EQ(r.status, 0) << r.err;
 }
@@ -131,11 +136,14 @@ TEST_F(CompareCliTest, InvalidSidesAndWrongUsageExitTwo) {
   for (const auto& args : invalid) {
     Result r = run(args);
     EXPECT_EQ(r.status, 2) << args[1] << " " << args[2];
-    EXPECT_NE(r.err.find("The left or right path yu specified is invalid."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("The left or right path yu specified is invalid."), std::string::npos)
+        << r.err;
     EXPECT_EQ(r.out, "");
   }
-  const std::vector<std::vector<std::string>> usage = {
-      {"compare", "L"}, {"compare", "L", "R", "S"}, {"compare", "L", "R", "--time", "often"}, {"compare", "L", "R", "--bogus"}};
+  const std::vector<std::vector<std::string>> usage = {{"compare", "L"},
+                                                       {"compare", "L", "R", "S"},
+                                                       {"compare", "L", "R", "--time", "often"},
+                                                       {"compare", "L", "R", "--bogus"}};
   for (const auto& args : usage) {
     Result r = run(args);
     EXPECT_EQ(r.status, 2) << r.err;

@@ -26,7 +26,8 @@ protected:
     writeFile(tmp / "two/sub/notes copy.txt", "same text");
     writeFile(tmp / "three/song.MP3", "BBBBB");
     test::makeDirs(tmp / "DB");
-    for (const char* cabinet : {"One", "Two", "Three"}) ASSERT_EQ(run({"mkcab", "\\DB", cabinet}).status, 0);
+    for (const char* cabinet : {"One", "Two", "Three"})
+      ASSERT_EQ(run({"mkcab", "\\DB", cabinet}).status, 0);
     one = registerFolder("One", "one", true);
     two = registerFolder("Two", "two", true);
     three = registerFolder("Three", "three", false);
@@ -55,17 +56,21 @@ TEST_F(DupesCli, GroupsPrintAsHeadingsAndPaths) {
   test::CliResult r = run({"dupes"});
   EXPECT_EQ(r.status, 0) << r.err;
   // The CRC-32 of 3000 'z' bytes and of "same text", as the registration computed them.
-  const std::string crcBig = test::captureShell("head -c 3000 /dev/zero | tr '\\0' z | gzip -c | tail -c8 | od -An -tx4 -N4 | tr -d ' \\n'");
-  const std::string crcNotes = test::captureShell("printf 'same text' | gzip -c | tail -c8 | od -An -tx4 -N4 | tr -d ' \\n'");
-  EXPECT_EQ(r.out, "3000\t2\t3000\t" + crcBig + "\n" + one + "\\big.iso\n" + two + "\\backup of big.iso\n\n" +
-                       "9\t2\t9\t" + crcNotes + "\n" + one + "\\notes.txt\n" + two + "\\sub\\notes copy.txt\n\n" +
-                       "5\t2\t5\tprobable\n" + one + "\\Song.mp3\n" + three + "\\song.MP3\n");
+  const std::string crcBig = test::captureShell(
+      "head -c 3000 /dev/zero | tr '\\0' z | gzip -c | tail -c8 | od -An -tx4 -N4 | tr -d ' \\n'");
+  const std::string crcNotes = test::captureShell(
+      "printf 'same text' | gzip -c | tail -c8 | od -An -tx4 -N4 | tr -d ' \\n'");
+  EXPECT_EQ(r.out, "3000\t2\t3000\t" + crcBig + "\n" + one + "\\big.iso\n" + two +
+                       "\\backup of big.iso\n\n" + "9\t2\t9\t" + crcNotes + "\n" + one +
+                       "\\notes.txt\n" + two + "\\sub\\notes copy.txt\n\n" + "5\t2\t5\tprobable\n" +
+                       one + "\\Song.mp3\n" + three + "\\song.MP3\n");
 
   r = run({"dupes", "\\DB\\Two"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
   r = run({"dupes", "--min-size", "1K"});
-  EXPECT_EQ(r.out, "3000\t2\t3000\t" + crcBig + "\n" + one + "\\big.iso\n" + two + "\\backup of big.iso\n");
+  EXPECT_EQ(r.out, "3000\t2\t3000\t" + crcBig + "\n" + one + "\\big.iso\n" + two +
+                       "\\backup of big.iso\n");
   // The node argument may be the database folder on disk.
   EXPECT_EQ(run({"dupes", tmp / "DB", "--min-size", "6"}).out.substr(0, 5), "3000\t");
 }
@@ -91,7 +96,9 @@ TEST_F(DupesCli, CsvHoldsOneLinePerFile) {
 
 TEST_F(DupesCli, WrongUsageIsRefused) {
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"dupes", "--min-size", "lots"}, {"dupes", "--min-size"}, {"dupes", "a", "b"},
+       {std::vector<std::string>{"dupes", "--min-size", "lots"},
+        {"dupes", "--min-size"},
+        {"dupes", "a", "b"},
         {"dupes", "--fast"}}) {
     test::CliResult r = run(args);
     EXPECT_EQ(r.status, 64) << args.back();

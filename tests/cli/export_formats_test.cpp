@@ -28,7 +28,9 @@ protected:
     v.label = "Summer";
     v.storage = "Shelf 2";
     v.description = {"first line", "second \"line\""};
-    v.file("", "Photo list.txt", 1234, "holiday\\0d\\0anotes").folder("", "Photos").file("", "a|3ab", 5);
+    v.file("", "Photo list.txt", 1234, "holiday\\0d\\0anotes")
+        .folder("", "Photos")
+        .file("", "a|3ab", 5);
     v.file("Photos", "beach.jpg", 20).file("Photos", "latin\xe9\xff.png", 30);
     v.entry("Photos", "never.txt", 7, 0x21, 0, {}, 0xffffffffu);
     v.write(tmp / "DB/Cab/Disk");
@@ -44,8 +46,8 @@ protected:
     return test::runCli(tmp, "TZ=Asia/Tokyo", all);
   }
   std::string dump(const char* kind, const std::string& file) {
-    return test::captureShell("python3 " + std::string(VELMOR_TEST_DATA) + "/fixtures/dump_export.py " + kind +
-                              " " + shellQuote(tmp / file));
+    return test::captureShell("python3 " + std::string(VELMOR_TEST_DATA) +
+                              "/fixtures/dump_export.py " + kind + " " + shellQuote(tmp / file));
   }
 
   TempDir tmp;
@@ -56,9 +58,11 @@ TEST_F(ExportFormatsCli, SqliteAndJsonLinesHoldTheSameRecords) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(dump("schema", "all.db"),
-            "volumes ['id', 'node_path', 'label', 'serial', 'file_system', 'capacity_total', 'capacity_free', "
+            "volumes ['id', 'node_path', 'label', 'serial', 'file_system', 'capacity_total', "
+            "'capacity_free', "
             "'registered', 'device', 'storage_location', 'description']\n"
-            "entries ['id', 'volume_id', 'folder', 'name', 'size', 'mtime', 'ctime', 'atime', 'attributes', "
+            "entries ['id', 'volume_id', 'folder', 'name', 'size', 'mtime', 'ctime', 'atime', "
+            "'attributes', "
             "'crc', 'comment', 'is_folder']\n"
             "entries_name ['name']\nentries_size_crc ['size', 'crc']\n");
 
@@ -68,27 +72,43 @@ TEST_F(ExportFormatsCli, SqliteAndJsonLinesHoldTheSameRecords) {
   const std::string t = "\"b'2003-06-30T09:16:48Z'\"";
   const std::string times = "\"mtime\": " + t + ", \"ctime\": " + t + ", \"atime\": " + t;
   const std::string expected =
-      "{\"id\": 1, \"node_path\": \"b'\\\\\\\\DB\\\\\\\\Cab\\\\\\\\Disk'\", \"label\": \"b'Summer'\", "
+      "{\"id\": 1, \"node_path\": \"b'\\\\\\\\DB\\\\\\\\Cab\\\\\\\\Disk'\", \"label\": "
+      "\"b'Summer'\", "
       "\"serial\": \"b'1234abcd'\", \"file_system\": \"b'ext4'\", \"capacity_total\": 1000000000, "
-      "\"capacity_free\": 100, \"registered\": \"b'2003-06-30T09:16:48Z'\", \"device\": \"b'/media/disk'\", "
-      "\"storage_location\": \"b'Shelf 2'\", \"description\": \"b'first line\\\\nsecond \\\"line\\\"'\"}\n"
-      "{\"id\": 1, \"volume_id\": 1, \"folder\": \"b'\\\\\\\\'\", \"name\": \"b'a:b'\", \"size\": 5, " +
+      "\"capacity_free\": 100, \"registered\": \"b'2003-06-30T09:16:48Z'\", \"device\": "
+      "\"b'/media/disk'\", "
+      "\"storage_location\": \"b'Shelf 2'\", \"description\": \"b'first line\\\\nsecond "
+      "\\\"line\\\"'\"}\n"
+      "{\"id\": 1, \"volume_id\": 1, \"folder\": \"b'\\\\\\\\'\", \"name\": \"b'a:b'\", \"size\": "
+      "5, " +
       times + ", \"attributes\": 32, \"crc\": null, \"comment\": null, \"is_folder\": false}\n" +
-      "{\"id\": 2, \"volume_id\": 1, \"folder\": \"b'\\\\\\\\'\", \"name\": \"b'Photo list.txt'\", \"size\": 1234, " +
-      times + ", \"attributes\": 32, \"crc\": null, \"comment\": \"b'holiday\\\\r\\\\nnotes'\", \"is_folder\": false}\n" +
-      "{\"id\": 3, \"volume_id\": 1, \"folder\": \"b'\\\\\\\\'\", \"name\": \"b'Photos'\", \"size\": 0, " + times +
-      ", \"attributes\": 16, \"crc\": null, \"comment\": null, \"is_folder\": true}\n" +
-      "{\"id\": 4, \"volume_id\": 1, \"folder\": \"b'\\\\\\\\Photos'\", \"name\": \"b'beach.jpg'\", \"size\": 20, " +
+      "{\"id\": 2, \"volume_id\": 1, \"folder\": \"b'\\\\\\\\'\", \"name\": \"b'Photo list.txt'\", "
+      "\"size\": 1234, " +
+      times +
+      ", \"attributes\": 32, \"crc\": null, \"comment\": \"b'holiday\\\\r\\\\nnotes'\", "
+      "\"is_folder\": false}\n" +
+      "{\"id\": 3, \"volume_id\": 1, \"folder\": \"b'\\\\\\\\'\", \"name\": \"b'Photos'\", "
+      "\"size\": 0, " +
+      times + ", \"attributes\": 16, \"crc\": null, \"comment\": null, \"is_folder\": true}\n" +
+      "{\"id\": 4, \"volume_id\": 1, \"folder\": \"b'\\\\\\\\Photos'\", \"name\": "
+      "\"b'beach.jpg'\", \"size\": 20, " +
       times + ", \"attributes\": 32, \"crc\": null, \"comment\": null, \"is_folder\": false}\n" +
-      "{\"id\": 5, \"volume_id\": 1, \"folder\": \"b'\\\\\\\\Photos'\", \"name\": \"b'latin\\\\xe9\\\\xff.png'\", "
-      "\"size\": 30, " + times + ", \"attributes\": 32, \"crc\": null, \"comment\": null, \"is_folder\": false}\n" +
-      "{\"id\": 6, \"volume_id\": 1, \"folder\": \"b'\\\\\\\\Photos'\", \"name\": \"b'never.txt'\", \"size\": 7, "
-      "\"mtime\": null, \"ctime\": null, \"atime\": null, \"attributes\": 33, \"crc\": null, \"comment\": null, "
+      "{\"id\": 5, \"volume_id\": 1, \"folder\": \"b'\\\\\\\\Photos'\", \"name\": "
+      "\"b'latin\\\\xe9\\\\xff.png'\", "
+      "\"size\": 30, " +
+      times + ", \"attributes\": 32, \"crc\": null, \"comment\": null, \"is_folder\": false}\n" +
+      "{\"id\": 6, \"volume_id\": 1, \"folder\": \"b'\\\\\\\\Photos'\", \"name\": "
+      "\"b'never.txt'\", \"size\": 7, "
+      "\"mtime\": null, \"ctime\": null, \"atime\": null, \"attributes\": 33, \"crc\": null, "
+      "\"comment\": null, "
       "\"is_folder\": false}\n";
   const std::string all = dump("sqlite", "all.db");
   EXPECT_EQ(all.substr(0, expected.size()), expected);
-  EXPECT_NE(all.find("\"node_path\": \"b'\\\\\\\\DB\\\\\\\\Cab\\\\\\\\Sub\\\\\\\\Two'\""), std::string::npos) << all;
-  EXPECT_NE(all.find("\"volume_id\": 2, \"folder\": \"b'\\\\\\\\'\", \"name\": \"b'x.bin'\""), std::string::npos);
+  EXPECT_NE(all.find("\"node_path\": \"b'\\\\\\\\DB\\\\\\\\Cab\\\\\\\\Sub\\\\\\\\Two'\""),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find("\"volume_id\": 2, \"folder\": \"b'\\\\\\\\'\", \"name\": \"b'x.bin'\""),
+            std::string::npos);
 
   r = run({"export", "\\DB\\Cab", "--format", "jsonl", "--output", "all.jsonl"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -103,7 +123,9 @@ TEST_F(ExportFormatsCli, SqliteAndJsonLinesHoldTheSameRecords) {
   r = run({"export", "\\DB\\Cab\\Disk\\Photos", "--format", "jsonl", "--subfolder_yes", "0"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4) << r.out;
-  EXPECT_EQ(r.out.rfind("{\"type\":\"volume\",\"id\":1,\"node_path\":\"\\\\DB\\\\Cab\\\\Disk\"", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind("{\"type\":\"volume\",\"id\":1,\"node_path\":\"\\\\DB\\\\Cab\\\\Disk\"", 0),
+            0u)
+      << r.out;
 }
 
 TEST_F(ExportFormatsCli, DigestsBecomeCrcNumbers) {
@@ -115,20 +137,23 @@ TEST_F(ExportFormatsCli, DigestsBecomeCrcNumbers) {
   const std::string volume = r.out.substr(0, r.out.find('\n'));
   r = run({"export", "\\DB\\Cab\\" + volume, "--format", "sqlite", "--output", "d.db"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(test::captureShell("python3 -c \"import sqlite3; print(sqlite3.connect('" + tmp / "d.db" +
-                               "').execute('select name, crc from entries order by name').fetchall())\""),
-            "[('empty.txt', 0), ('hello.txt', 907060870)]\n");
+  EXPECT_EQ(
+      test::captureShell("python3 -c \"import sqlite3; print(sqlite3.connect('" + tmp / "d.db" +
+                         "').execute('select name, crc from entries order by name').fetchall())\""),
+      "[('empty.txt', 0), ('hello.txt', 907060870)]\n");
 }
 
 TEST_F(ExportFormatsCli, FormatChoicesAndRefusals) {
   // text: one blank between fields and no quotes, unless the command line says otherwise.
-  Result r = run({"export", "\\DB\\Cab\\Disk\\Photos", "--format", "text", "--volume_path_width", "0",
-                  "--file_time_update_width", "0", "--file_time_create_width", "0", "--file_time_access_width", "0"});
+  Result r = run({"export", "\\DB\\Cab\\Disk\\Photos", "--format", "text", "--volume_path_width",
+                  "0", "--file_time_update_width", "0", "--file_time_create_width", "0",
+                  "--file_time_access_width", "0"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "\\Photos beach.jpg 20 20        \r\n");
   r = run({"export", "\\DB\\Cab\\Disk\\Photos", "--format", "text", "--field_delimiter", ";"});
   EXPECT_NE(r.out.find(";beach.jpg;20;"), std::string::npos) << r.out;
-  EXPECT_EQ(run({"export", "\\DB\\Cab\\Disk", "--format", "csv"}).out, run({"export", "\\DB\\Cab\\Disk"}).out);
+  EXPECT_EQ(run({"export", "\\DB\\Cab\\Disk", "--format", "csv"}).out,
+            run({"export", "\\DB\\Cab\\Disk"}).out);
 
   EXPECT_EQ(run({"export", "\\DB\\Cab", "--format", "xml"}).status, 64);
   EXPECT_EQ(run({"export", "\\DB\\Cab", "--format", "sqlite"}).status, 64);

@@ -20,7 +20,9 @@ protected:
   void SetUp() override {
     test::makeDirs(tmp / "DB/Cab");
     VolumeText v;
-    v.file("", "Photo list.txt", 1234, "holiday pics").folder("", "Photos").file("Photos", "beach.jpg", 20);
+    v.file("", "Photo list.txt", 1234, "holiday pics")
+        .folder("", "Photos")
+        .file("Photos", "beach.jpg", 20);
     v.write(tmp / "DB/Cab/Disk");
     v.file("", "more_photos.zip", 9, {}, 1).file("more_photos.zip", "inner_photo.png");
     v.write(tmp / "DB/Disk2");
@@ -34,8 +36,9 @@ protected:
 
   // The index files in the database's cache folder.
   size_t indexFiles() {
-    std::string found = test::captureShell("find " + test::shellQuote(tmp / "cache/lanterfel/index") +
-                                           " -name '*.idx' 2>/dev/null | wc -l");
+    std::string found =
+        test::captureShell("find " + test::shellQuote(tmp / "cache/lanterfel/index") +
+                           " -name '*.idx' 2>/dev/null | wc -l");
     return std::stoul(found);
   }
 
@@ -48,8 +51,10 @@ TEST_F(IndexCli, IndexBuildsRefreshesAndSearchAnswersAlike) {
   EXPECT_EQ(run({"index"}).out, "0 volumes indexed, 2 already current\n");
   EXPECT_EQ(run({"index", "\\DB\\Cab", "--rebuild"}).out, "1 volumes indexed, 0 already current\n");
   for (const std::vector<std::string>& query :
-       {std::vector<std::string>{"search", "photo"}, {"search", "PICS", "--fields", "comment"},
-        {"search", "", "--in", "\\DB\\Disk2"}, {"search", "BEACH", "--in", "\\DB\\Cab\\Disk\\Photos"}}) {
+       {std::vector<std::string>{"search", "photo"},
+        {"search", "PICS", "--fields", "comment"},
+        {"search", "", "--in", "\\DB\\Disk2"},
+        {"search", "BEACH", "--in", "\\DB\\Cab\\Disk\\Photos"}}) {
     test::CliResult indexed = run(query);
     std::vector<std::string> walk = query;
     walk.push_back("--no-index");
@@ -57,9 +62,11 @@ TEST_F(IndexCli, IndexBuildsRefreshesAndSearchAnswersAlike) {
     EXPECT_EQ(indexed.status, 0);
     EXPECT_FALSE(indexed.out.empty());
   }
-  EXPECT_EQ(run({"search", "photo"}).out,
-            "\\DB\\Cab\\Disk\\Photo list.txt\n\\DB\\Cab\\Disk\\Photos\n\\DB\\Disk2\\Photo list.txt\n"
-            "\\DB\\Disk2\\Photos\n\\DB\\Disk2\\more_photos.zip\n\\DB\\Disk2\\more_photos.zip\\inner_photo.png\n");
+  EXPECT_EQ(
+      run({"search", "photo"}).out,
+      "\\DB\\Cab\\Disk\\Photo list.txt\n\\DB\\Cab\\Disk\\Photos\n\\DB\\Disk2\\Photo list.txt\n"
+      "\\DB\\Disk2\\Photos\n\\DB\\Disk2\\more_photos.zip\n\\DB\\Disk2\\more_photos.zip\\inner_"
+      "photo.png\n");
   EXPECT_EQ(indexFiles(), 2u);  // a rebuilt index replaces its file
   EXPECT_EQ(run({"index", "\\DB\\Nowhere"}).status, 1);
   EXPECT_EQ(run({"index", "a", "b"}).status, 64);
@@ -90,7 +97,8 @@ TEST_F(IndexCli, EditsKeepTheIndexCurrent) {
   for (const auto& edit : edits) {
     SCOPED_TRACE(edit.command[0]);
     run(edit.command);
-    EXPECT_EQ(run({"index"}).out, "0 volumes indexed, " + std::to_string(edit.volumes) + " already current\n");
+    EXPECT_EQ(run({"index"}).out,
+              "0 volumes indexed, " + std::to_string(edit.volumes) + " already current\n");
     EXPECT_EQ(indexFiles(), edit.volumes);
     EXPECT_EQ(run({"search", "photo", "--fields", "name,comment"}).out,
               run({"search", "photo", "--fields", "name,comment", "--no-index"}).out);
@@ -107,13 +115,14 @@ TEST_F(IndexCli, SearchingWhileAnotherProgramEditsSeesOneVersion) {
   EXPECT_EQ(run({"index"}).status, 0);
   const std::string node = "\\DB\\Cab\\Disk\\Photos\\beach.jpg";
   const std::string cli = "XDG_CONFIG_HOME=" + test::shellQuote(tmp / "config") +
-                          " XDG_CACHE_HOME=" + test::shellQuote(tmp / "cache") + " " + test::shellQuote(VELMOR_CLI) +
-                          " --db " + test::shellQuote(tmp / "DB");
-  const std::string editor = "for i in $(seq 15); do " + cli + " comment '" + node + "' alpha_mark; " + cli +
-                             " comment '" + node + "' omega_mark; done";
+                          " XDG_CACHE_HOME=" + test::shellQuote(tmp / "cache") + " " +
+                          test::shellQuote(VELMOR_CLI) + " --db " + test::shellQuote(tmp / "DB");
+  const std::string editor = "for i in $(seq 15); do " + cli + " comment '" + node +
+                             "' alpha_mark; " + cli + " comment '" + node + "' omega_mark; done";
   const std::string searcher = "for i in $(seq 25); do " + cli +
                                " search alpha_mark --fields comment 2>&1; echo \"=$?\"; done";
-  const std::string out = test::captureShell("(" + editor + ") >/dev/null 2>&1 & " + searcher + "; wait");
+  const std::string out =
+      test::captureShell("(" + editor + ") >/dev/null 2>&1 & " + searcher + "; wait");
   size_t answers = 0;
   for (size_t at = 0; at < out.size();) {
     size_t end = out.find("=", at);

@@ -1,7 +1,7 @@
-// velmor-cli when libarchive or libcurl cannot be loaded. Both are opened on their first use, so the
-// program still starts, and only what needs one of them goes without it: an FTP registration fails
-// with the loader's message, archives are not stepped into, a compare of archives is refused. The
-// dynamic loader is pointed at empty files under the libraries' names, which it cannot load.
+// velmor-cli when libarchive or libcurl cannot be loaded. Both are opened on their first use, so
+// the program still starts, and only what needs one of them goes without it: an FTP registration
+// fails with the loader's message, archives are not stepped into, a compare of archives is refused.
+// The dynamic loader is pointed at empty files under the libraries' names, which it cannot load.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,7 +25,8 @@ protected:
     makeDirs(temp / "config");
     makeDirs(temp / "tree");
     writeFile(temp / "tree/a.txt", "hello");
-    ASSERT_EQ(runShell("cd " + shellQuote(temp / "tree") + " && zip -q ../a.zip a.txt && cp ../a.zip . && "
+    ASSERT_EQ(runShell("cd " + shellQuote(temp / "tree") +
+                       " && zip -q ../a.zip a.txt && cp ../a.zip . && "
                        "cp ../a.zip ../b.zip"),
               0);
     makeDirs(temp / "lib");
@@ -37,7 +38,8 @@ protected:
   Result run(const std::vector<std::string>& args, bool unloadable) {
     std::vector<std::string> all = {"--db", home};
     all.insert(all.end(), args.begin(), args.end());
-    return runCli(temp, unloadable ? "LD_LIBRARY_PATH=" + shellQuote(temp / "lib") : std::string(), all);
+    return runCli(temp, unloadable ? "LD_LIBRARY_PATH=" + shellQuote(temp / "lib") : std::string(),
+                  all);
   }
 
   // The entry line of a.zip in the volume file the registration printed the name of.

@@ -21,11 +21,16 @@ protected:
     test::makeDirs(tmp / "DB/Cab");
     VolumeText v;
     v.label = "Summer";
-    v.file("", "Photo list.txt", 1234, "holiday pics").folder("", "Photos").file("Photos", "beach.jpg", 20);
-    v.file("Photos", "IMG_0001.JPG", uint64_t{2} << 30).file("", "song.flac", 5 << 20, "holiday song");
+    v.file("", "Photo list.txt", 1234, "holiday pics")
+        .folder("", "Photos")
+        .file("Photos", "beach.jpg", 20);
+    v.file("Photos", "IMG_0001.JPG", uint64_t{2} << 30)
+        .file("", "song.flac", 5 << 20, "holiday song");
     v.write(tmp / "DB/Cab/Disk");
     VolumeText w;
-    w.file("", "movie.mkv", uint64_t{3} << 30).file("", "photos.zip", 9, {}, 1).file("photos.zip", "inner.jpg");
+    w.file("", "movie.mkv", uint64_t{3} << 30)
+        .file("", "photos.zip", 9, {}, 1)
+        .file("photos.zip", "inner.jpg");
     w.write(tmp / "DB/Disk2");
   }
 
@@ -39,14 +44,18 @@ protected:
 
 TEST_F(QueryCli, AnswersWithAndWithoutTheIndex) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {{"*.jpg"}, "\\DB\\Cab\\Disk\\Photos\\beach.jpg\n\\DB\\Cab\\Disk\\Photos\\IMG_0001.JPG\n\\DB\\Disk2\\photos.zip\\inner.jpg\n"},
+      {{"*.jpg"},
+       "\\DB\\Cab\\Disk\\Photos\\beach.jpg\n\\DB\\Cab\\Disk\\Photos\\IMG_0001."
+       "JPG\n\\DB\\Disk2\\photos.zip\\inner.jpg\n"},
       {{"size:>1G ext:mkv,jpg"}, "\\DB\\Cab\\Disk\\Photos\\IMG_0001.JPG\n\\DB\\Disk2\\movie.mkv\n"},
       {{"re:^img_\\d+\\.jpg$ | comment:\"holiday song\""},
        "\\DB\\Cab\\Disk\\Photos\\IMG_0001.JPG\n\\DB\\Cab\\Disk\\song.flac\n"},
       {{"photo !type:folder"}, "\\DB\\Cab\\Disk\\Photo list.txt\n\\DB\\Disk2\\photos.zip\n"},
-      {{"photo | holiday", "--fields", "comment"}, "\\DB\\Cab\\Disk\\Photo list.txt\n\\DB\\Cab\\Disk\\song.flac\n"},
+      {{"photo | holiday", "--fields", "comment"},
+       "\\DB\\Cab\\Disk\\Photo list.txt\n\\DB\\Cab\\Disk\\song.flac\n"},
       {{"summer", "--fields", "label"}, "\\DB\\Cab\\Disk\n"},
-      {{"*", "--in", "\\DB\\Disk2", "--no-subfolders"}, "\\DB\\Disk2\\movie.mkv\n\\DB\\Disk2\\photos.zip\n"},
+      {{"*", "--in", "\\DB\\Disk2", "--no-subfolders"},
+       "\\DB\\Disk2\\movie.mkv\n\\DB\\Disk2\\photos.zip\n"},
       {{"type:archive", "--in", "\\DB\\Disk2"}, "\\DB\\Disk2\\photos.zip\n"},
   };
   for (const auto& [words, expected] : cases) {
@@ -72,7 +81,8 @@ TEST_F(QueryCli, RefusesAQueryThatCannotBeRead) {
       {"sise:>1G", "at character 1, expected a filter"},
   };
   for (const auto& [query, said] : cases) {
-    test::CliResult result = test::runCli(tmp, "", {"--db", tmp / "NotADatabase", "search", "--query", query});
+    test::CliResult result =
+        test::runCli(tmp, "", {"--db", tmp / "NotADatabase", "search", "--query", query});
     EXPECT_EQ(result.status, 64) << query;
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find("velmor-cli: query: " + said), std::string::npos) << result.err;

@@ -104,11 +104,14 @@ TEST_F(RegisterCliTest, AnUnreadableFolderListsAsEmptyAndTheWalkGoesOn) {
   // Root reads every folder: run as nobody then, over a database nobody may write.
   std::string prefix;
   if (captureShell("id -u") == "0\n") {
-    if (runShell("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "running as root without setpriv";
+    if (runShell("command -v setpriv >/dev/null") != 0)
+      GTEST_SKIP() << "running as root without setpriv";
     prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
     ASSERT_EQ(runShell("chmod -R a+rwX " + shellQuote(temp.path())), 0);
   }
-  ASSERT_EQ(runShell("chmod 000 " + shellQuote(tree + "/locked") + " " + shellQuote(tree + "/sub/closed.bin")), 0);
+  ASSERT_EQ(runShell("chmod 000 " + shellQuote(tree + "/locked") + " " +
+                     shellQuote(tree + "/sub/closed.bin")),
+            0);
   Result r = run({"register", "\\DB\\Cab", tree, "--digest"}, prefix);
   runShell("chmod 755 " + shellQuote(tree + "/locked"));
   ASSERT_EQ(r.status, 0) << r.err;
@@ -124,17 +127,26 @@ TEST_F(RegisterCliTest, AnUnreadableFolderListsAsEmptyAndTheWalkGoesOn) {
   const std::string line = text.substr(closed, text.find("\r\n", closed) - closed);
   EXPECT_EQ(line.substr(line.size() - 4), ":0:0") << line;  // digest 0, flags 0
   // Standard error names each skipped path with its reason, then their count.
-  EXPECT_NE(r.err.find(tree + "/locked: The folder cannot be read; it is registered as empty. (Permission denied)\n"),
-            std::string::npos) << r.err;
-  EXPECT_NE(r.err.find(tree + "/sub/closed.bin: The file cannot be read; its check sum is registered as none. "
-                              "(Permission denied)\n"),
-            std::string::npos) << r.err;
+  EXPECT_NE(
+      r.err.find(
+          tree +
+          "/locked: The folder cannot be read; it is registered as empty. (Permission denied)\n"),
+      std::string::npos)
+      << r.err;
+  EXPECT_NE(
+      r.err.find(tree +
+                 "/sub/closed.bin: The file cannot be read; its check sum is registered as none. "
+                 "(Permission denied)\n"),
+      std::string::npos)
+      << r.err;
   EXPECT_NE(r.err.find("Paths skipped: 2\n"), std::string::npos) << r.err;
 }
 
 TEST_F(RegisterCliTest, ADamagedArchiveIsSkippedAndNamed) {
   // A zip that ends inside its first member, and a file that only claims to be one.
-  ASSERT_EQ(runShell("cd " + shellQuote(tree) + " && head -c 20000 /dev/urandom > blob && zip -q whole.zip blob a.txt"), 0);
+  ASSERT_EQ(runShell("cd " + shellQuote(tree) +
+                     " && head -c 20000 /dev/urandom > blob && zip -q whole.zip blob a.txt"),
+            0);
   const std::string whole = readFile(tree + "/whole.zip");
   writeFile(tree + "/cut.zip", whole.substr(0, 100));
   writeFile(tree + "/fake.zip", "this is not an archive at all");
@@ -144,8 +156,10 @@ TEST_F(RegisterCliTest, ADamagedArchiveIsSkippedAndNamed) {
   const std::string text = readFile(home + "/Cab/" + name);
   EXPECT_NE(text.find(" error_type=none\r\n"), std::string::npos);
   EXPECT_NE(text.find("[dir:\\whole.zip:1]"), std::string::npos);
-  EXPECT_NE(r.err.find(tree + "/fake.zip: The archive cannot be opened; its contents are not registered."),
-            std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(tree +
+                       "/fake.zip: The archive cannot be opened; its contents are not registered."),
+            std::string::npos)
+      << r.err;
   EXPECT_NE(r.err.find(tree + "/cut.zip: The archive c"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("whole.zip"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Paths skipped: 2\n"), std::string::npos) << r.err;
@@ -163,13 +177,15 @@ TEST_F(RegisterCliTest, AKilledRegistrationIsShownUnfinished) {
   // sparse file, whose check sum keeps it busy until it is killed.
   makeDirs(tree + "/many/zz");
   for (int i = 0; i < 12000; ++i)
-    writeFile(tree + "/many/file_with_a_rather_long_name_to_fill_the_buffer_" + std::to_string(i), "x");
+    writeFile(tree + "/many/file_with_a_rather_long_name_to_fill_the_buffer_" + std::to_string(i),
+              "x");
   ASSERT_EQ(runShell("truncate -s 256G " + shellQuote(tree + "/many/zz/big")), 0);
   // Only the program goes to the background, so that $! is its own process.
-  const std::string start = "cd " + shellQuote(temp.path()) + "; XDG_CONFIG_HOME=" + shellQuote(temp / "config") +
-                            " XDG_CACHE_HOME=" + shellQuote(temp / "cache") + " " + shellQuote(VELMOR_CLI) +
-                            " --db " + shellQuote(home) + " register '\\DB\\Cab' " + shellQuote(tree) +
-                            " --digest </dev/null >/dev/null 2>&1 & echo $!";
+  const std::string start =
+      "cd " + shellQuote(temp.path()) + "; XDG_CONFIG_HOME=" + shellQuote(temp / "config") +
+      " XDG_CACHE_HOME=" + shellQuote(temp / "cache") + " " + shellQuote(VELMOR_CLI) + " --db " +
+      shellQuote(home) + " register '\\DB\\Cab' " + shellQuote(tree) +
+      " --digest </dev/null >/dev/null 2>&1 & echo $!";
   const std::string pid = captureShell(start);
   ASSERT_FALSE(pid.empty());
   std::string name;
@@ -183,7 +199,8 @@ TEST_F(RegisterCliTest, AKilledRegistrationIsShownUnfinished) {
   }
   runShell("kill -9 " + pid);
   ASSERT_FALSE(name.empty()) << "the registration never wrote its entries";
-  for (int i = 0; i < 500 && runShell("kill -0 " + pid + " 2>/dev/null") == 0; ++i) runShell("sleep 0.02");
+  for (int i = 0; i < 500 && runShell("kill -0 " + pid + " 2>/dev/null") == 0; ++i)
+    runShell("sleep 0.02");
   runShell("rm -f " + shellQuote(tree + "/many/zz/big"));
   const std::string volume = "\\DB\\Cab\\" + name;
 
@@ -216,7 +233,8 @@ TEST_F(RegisterCliTest, TwinsThatDifferInCaseOnlyKeepTheirOwnEntries) {
   const std::string volume = "\\DB\\Cab\\" + r.out.substr(0, r.out.find('\n'));
   auto lines = [](const std::string& text, const std::string& word) {
     size_t count = 0;
-    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+      ++count;
     return count;
   };
 
@@ -241,7 +259,8 @@ TEST_F(RegisterCliTest, TwinsThatDifferInCaseOnlyKeepTheirOwnEntries) {
   Result root = run({"ls", volume});
   auto lineOf = [&root](const std::string& name) {
     size_t at = root.out.find("\n" + name + "\t");
-    return at == std::string::npos ? std::string() : root.out.substr(at + 1, root.out.find('\n', at + 1) - at - 1);
+    return at == std::string::npos ? std::string()
+                                   : root.out.substr(at + 1, root.out.find('\n', at + 1) - at - 1);
   };
   root.out.insert(0, "\n");
   ASSERT_GE(lineOf("readme").size(), 9u) << root.out;
@@ -257,10 +276,13 @@ TEST_F(RegisterCliTest, TwinsThatDifferInCaseOnlyKeepTheirOwnEntries) {
 TEST_F(RegisterCliTest, AJobFileSelectsRegistersRenamesAndStops) {
   writeFile(temp / "job.ini",
             "[step:1]\r\ncommand=db_node\r\nnode_path=\"\\DB\\Cab\"\r\n"
-            "[step:3]\r\ncommand=DISK_NEW\r\ndevice_path=  \"" + tree + "\"\r\nnode_name=Mine\r\n"
-            "checksum_yes=true\r\nsubfolder_yes=false\r\n"
-            "[step:4]\r\ncommand=job_stop\r\n"
-            "[step:5]\r\ncommand=disk_new\r\ndevice_path=" + tree + "\r\n");
+            "[step:3]\r\ncommand=DISK_NEW\r\ndevice_path=  \"" +
+                tree +
+                "\"\r\nnode_name=Mine\r\n"
+                "checksum_yes=true\r\nsubfolder_yes=false\r\n"
+                "[step:4]\r\ncommand=job_stop\r\n"
+                "[step:5]\r\ncommand=disk_new\r\ndevice_path=" +
+                tree + "\r\n");
   Result r = run({"job", "job.ini"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Mine\n");
@@ -273,8 +295,11 @@ TEST_F(RegisterCliTest, AJobFileSelectsRegistersRenamesAndStops) {
 TEST_F(RegisterCliTest, AJobStepThatIsRefusedEndsOnlyThatStep) {
   writeFile(temp / "job.ini",
             "[step:1]\r\ncommand=db_node\r\nnode_path=\\DB\\Cab\r\n"
-            "[step:2]\r\ncommand=disk_new\r\ndevice_path=" + temp / "missing" + "\r\n"
-            "[step:3]\r\ncommand=disk_new\r\ndevice_path=" + tree + "\r\n");
+            "[step:2]\r\ncommand=disk_new\r\ndevice_path=" +
+                temp / "missing" +
+                "\r\n"
+                "[step:3]\r\ncommand=disk_new\r\ndevice_path=" +
+                tree + "\r\n");
   Result r = run({"job", "job.ini"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("The path does not exist."), std::string::npos) << r.err;

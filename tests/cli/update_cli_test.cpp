@@ -59,14 +59,16 @@ TEST_F(UpdateCli, VerifyReportsAndUpdateBringsTheVolumeBack) {
   const std::string volume = registerMedium(true);
   Result r = run({"verify", volume});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "Verified by contents (CRC-32 digests).\n4 identical, 0 changed, 0 missing, 0 new\n");
+  EXPECT_EQ(r.out,
+            "Verified by contents (CRC-32 digests).\n4 identical, 0 changed, 0 missing, 0 new\n");
 
   // Same size, new bytes: only the contents tell.
   const std::string before = readFile(tmp / "DB/Cab/" + volume.substr(8));
-  ASSERT_EQ(runShell("cd " + shellQuote(tmp / "medium") +
-                     " && t=$(stat -c %Y edit.txt) && printf BBBB > edit.txt && touch -m -d @$t edit.txt"
-                     " && printf new > added.txt && rm same.txt"),
-            0);
+  ASSERT_EQ(
+      runShell("cd " + shellQuote(tmp / "medium") +
+               " && t=$(stat -c %Y edit.txt) && printf BBBB > edit.txt && touch -m -d @$t edit.txt"
+               " && printf new > added.txt && rm same.txt"),
+      0);
   r = run({"verify", volume});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out.substr(0, r.out.find('\n', 40) + 1),
@@ -96,22 +98,26 @@ TEST_F(UpdateCli, VerifyReportsAndUpdateBringsTheVolumeBack) {
   const std::string updated = readFile(tmp / "DB/Cab/" + volume.substr(8));
   r = run({"update", volume, tmp / "nowhere"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("Failed to access to the device. Input correct path."), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Failed to access to the device. Input correct path."), std::string::npos)
+      << r.err;
   EXPECT_EQ(readFile(tmp / "DB/Cab/" + volume.substr(8)), updated);
 }
 
 TEST_F(UpdateCli, JobStepsUpdateVolumes) {
   const std::string volume = registerMedium(true);
   writeFile(tmp / "medium/added.txt", "new");
-  writeFile(tmp / "job.ini", "[step:1]\ncommand=disk_update\nnode_path=\"" + volume + "\"\nrehash_yes=true\n");
+  writeFile(tmp / "job.ini",
+            "[step:1]\ncommand=disk_update\nnode_path=\"" + volume + "\"\nrehash_yes=true\n");
   Result r = run({"job", tmp / "job.ini"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.rfind("1 added, 0 removed, 0 changed, ", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("; digests: 5 read, 0 reused"), std::string::npos) << r.out;
 
   // A step naming no volume fails the job; the steps after it still run.
-  writeFile(tmp / "job.ini", "[step:1]\ncommand=disk_update\nnode_path=\\DB\\Cab\\nothing\n"
-                             "[step:2]\ncommand=disk_update\nnode_path=" + volume + "\n");
+  writeFile(tmp / "job.ini",
+            "[step:1]\ncommand=disk_update\nnode_path=\\DB\\Cab\\nothing\n"
+            "[step:2]\ncommand=disk_update\nnode_path=" +
+                volume + "\n");
   r = run({"job", tmp / "job.ini"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("0 added, 0 removed, 0 changed"), std::string::npos) << r.out;

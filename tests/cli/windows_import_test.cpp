@@ -33,8 +33,10 @@ protected:
                        shellQuote(tmp / "expected.vol")),
               0);
     makeDirs(tmp / "WIN");
-    ASSERT_EQ(runShell("cd " + shellQuote(tmp / "WIN") + " && mkdir \"$(printf '\\225\\134\\216\\246')\" && "
-                       "cp ../win.vol top.vol && cp ../win.vol \"$(printf '\\225\\134\\216\\246')/inner.vol\" && "
+    ASSERT_EQ(runShell("cd " + shellQuote(tmp / "WIN") +
+                       " && mkdir \"$(printf '\\225\\134\\216\\246')\" && "
+                       "cp ../win.vol top.vol && cp ../win.vol \"$(printf "
+                       "'\\225\\134\\216\\246')/inner.vol\" && "
                        "echo thumbs > \"$(printf '\\225\\134\\216\\246')/Thumbs.db\""),
               0);
   }
@@ -54,9 +56,12 @@ TEST_F(WindowsImportTest, AWholeDatabaseFolderBecomesCabinetsOfConvertedVolumes)
   EXPECT_EQ(readFile(tmp / "DB/Cab/top.vol"), readFile(tmp / "expected.vol"));
   EXPECT_EQ(readFile(tmp / "DB/Cab/" + kHyouji + "/inner.vol"), readFile(tmp / "expected.vol"));
   EXPECT_NE(r.err.find("Thumbs.db"), std::string::npos) << "a file that is no volume is told";
-  EXPECT_NE(r.err.find("2 volumes imported into 1 cabinets: 2 converted from CP932, 0 neither UTF-8 nor CP932 "
-                       "(imported as they were), 2 byte sequences kept as |xx escapes, 1 files skipped, 0 failed."),
-            std::string::npos)
+  EXPECT_NE(
+      r.err.find(
+          "2 volumes imported into 1 cabinets: 2 converted from CP932, 0 neither UTF-8 nor CP932 "
+          "(imported as they were), 2 byte sequences kept as |xx escapes, 1 files skipped, 0 "
+          "failed."),
+      std::string::npos)
       << r.err;
 
   // The converted volume lists its names; its device is the drive letter it had on Windows.
@@ -66,7 +71,8 @@ TEST_F(WindowsImportTest, AWholeDatabaseFolderBecomesCabinetsOfConvertedVolumes)
   for (const char* command : {"update", "verify"}) {
     r = run({command, "\\DB\\Cab\\top.vol"});
     EXPECT_EQ(r.status, std::string(command) == "update" ? 64 : 2) << command;
-    EXPECT_NE(r.err.find("This volume was registered on Windows from D:\\"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("This volume was registered on Windows from D:\\"), std::string::npos)
+        << r.err;
   }
 
   // Again: the cabinet is filled, the volumes get free names.
@@ -84,7 +90,8 @@ TEST_F(WindowsImportTest, ImportOfOneFileTellsTheConversion) {
   Result r = run({"import", "\\DB\\Cab", "win.vol"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "win.vol\n");
-  EXPECT_EQ(r.err, "Converted from CP932: " + tmp / "win.vol" + " (1 byte sequences kept as |xx escapes)\n");
+  EXPECT_EQ(r.err, "Converted from CP932: " + tmp / "win.vol" +
+                       " (1 byte sequences kept as |xx escapes)\n");
   EXPECT_EQ(readFile(tmp / "DB/Cab/win.vol"), readFile(tmp / "expected.vol"));
 }
 

@@ -41,7 +41,8 @@ protected:
     makeDirs(home + "/Cab");
     makeDirs(tmp / "config");
     VolumeFixture v;
-    for (int i = 1; i <= 100; ++i) v.file("", "a" + std::to_string(i), 1).file("", "b" + std::to_string(i), 1);
+    for (int i = 1; i <= 100; ++i)
+      v.file("", "a" + std::to_string(i), 1).file("", "b" + std::to_string(i), 1);
     v.description({"old notes"}).write(home + "/Cab/Disk");
   }
 
@@ -53,8 +54,9 @@ protected:
 
   // The velmor-cli command line of a shell script, with the test's profile.
   std::string cli() const {
-    return "XDG_CONFIG_HOME=" + shellQuote(tmp / "config") + " XDG_CACHE_HOME=" + shellQuote(tmp / "cache") + " " +
-           shellQuote(VELMOR_CLI) + " --db " + shellQuote(home);
+    return "XDG_CONFIG_HOME=" + shellQuote(tmp / "config") +
+           " XDG_CACHE_HOME=" + shellQuote(tmp / "cache") + " " + shellQuote(VELMOR_CLI) +
+           " --db " + shellQuote(home);
   }
 
   TempDir tmp;
@@ -65,8 +67,9 @@ TEST_F(WritersCliTest, TwoProcessesEditingOneVolumeLoseNothing) {
   // Each process comments its own 100 entries, one command each, at the same time.
   std::string script;
   for (const char* side : {"a", "b"})
-    script += "(for i in $(seq 1 100); do " + cli() + " comment '\\DB\\Cab\\Disk\\" + side + "'$i note-" + side +
-              "$i || echo failed >>" + shellQuote(tmp / "failures") + "; done) & ";
+    script += "(for i in $(seq 1 100); do " + cli() + " comment '\\DB\\Cab\\Disk\\" + side +
+              "'$i note-" + side + "$i || echo failed >>" + shellQuote(tmp / "failures") +
+              "; done) & ";
   script += "wait";
   ASSERT_EQ(runShell(script), 0);
   EXPECT_FALSE(pathExists(tmp / "failures")) << readFile(tmp / "failures");
@@ -77,7 +80,8 @@ TEST_F(WritersCliTest, TwoProcessesEditingOneVolumeLoseNothing) {
     for (int i = 1; i <= 100; ++i) {
       const std::string name = side + std::to_string(i);
       EXPECT_NE(r.out.find(name + "\t1\t"), std::string::npos) << name;
-      EXPECT_NE(r.out.find("\tnote-" + name + "\n"), std::string::npos) << name << " lost its comment";
+      EXPECT_NE(r.out.find("\tnote-" + name + "\n"), std::string::npos)
+          << name << " lost its comment";
     }
   EXPECT_EQ(run({"ls", "\\DB\\Cab"}).out.find(".velmor"), std::string::npos);
 }
@@ -142,13 +146,18 @@ TEST_F(WritersCliTest, ACabinetBeingWrittenIsNotRenamed) {
 TEST_F(WritersCliTest, ADescribeDuringARegistrationNeverEmptiesTheVolume) {
   const std::string tree = tmp / "tree";
   makeDirs(tree);
-  ASSERT_EQ(runShell("cd " + shellQuote(tree) + " && for d in $(seq 1 40); do mkdir d$d && (cd d$d && touch $(seq 1 250)); done"), 0);
+  ASSERT_EQ(
+      runShell("cd " + shellQuote(tree) +
+               " && for d in $(seq 1 40); do mkdir d$d && (cd d$d && touch $(seq 1 250)); done"),
+      0);
   // The registration in the background; the describe as soon as its volume file shows.
-  const std::string script = cli() + " register '\\DB\\Cab' " + shellQuote(tree) + " >" + shellQuote(tmp / "name") +
-                             " & while [ -z \"$(ls " + shellQuote(home + "/Cab") + " | grep -v '^Disk$')\" ]; do :; done; " +
-                             "VELMOR_LOCK_WAIT_MS=100 " + cli() + " describe \"\\\\DB\\\\Cab\\\\$(ls " + shellQuote(home + "/Cab") +
-                             " | grep -v '^Disk$' | head -1)\" --description during 2>" + shellQuote(tmp / "describe") +
-                             "; echo $? >" + shellQuote(tmp / "describeStatus") + "; wait";
+  const std::string script =
+      cli() + " register '\\DB\\Cab' " + shellQuote(tree) + " >" + shellQuote(tmp / "name") +
+      " & while [ -z \"$(ls " + shellQuote(home + "/Cab") +
+      " | grep -v '^Disk$')\" ]; do :; done; " + "VELMOR_LOCK_WAIT_MS=100 " + cli() +
+      " describe \"\\\\DB\\\\Cab\\\\$(ls " + shellQuote(home + "/Cab") +
+      " | grep -v '^Disk$' | head -1)\" --description during 2>" + shellQuote(tmp / "describe") +
+      "; echo $? >" + shellQuote(tmp / "describeStatus") + "; wait";
   ASSERT_EQ(runShell(script), 0);
   const std::string status = readFile(tmp / "describeStatus");
   const std::string err = readFile(tmp / "describe");
@@ -214,14 +223,17 @@ TEST_F(WritersCliTest, LeftoversOfDeadWritersAreHiddenAndRemovedLiveOnesStay) {
   EXPECT_FALSE(pathExists(home + "/Cab/.velmor-save-Live01"));
 }
 
-// A small file system of its own in a private mount namespace (unshare -rm works for root and, where
-// user namespaces are allowed, for others), so the tests see a real full disk and a read-only one.
+// A small file system of its own in a private mount namespace (unshare -rm works for root and,
+// where user namespaces are allowed, for others), so the tests see a real full disk and a read-only
+// one.
 class FullDiskTest : public WritersCliTest {
 protected:
   // Runs `commands` with `mount` mounted over `folder`; false when no namespace could be made.
-  bool inNamespace(const std::string& mount, const std::string& folder, const std::string& commands) {
+  bool inNamespace(const std::string& mount, const std::string& folder,
+                   const std::string& commands) {
     if (runShell("unshare -rm true 2>/dev/null") != 0) return false;
-    const std::string script = "unshare -rm sh -c " + shellQuote(mount + " " + shellQuote(folder) + " && " + commands) +
+    const std::string script = "unshare -rm sh -c " +
+                               shellQuote(mount + " " + shellQuote(folder) + " && " + commands) +
                                " >" + shellQuote(tmp / "out") + " 2>" + shellQuote(tmp / "err");
     runShell(script);
     return true;
@@ -231,29 +243,36 @@ protected:
 TEST_F(FullDiskTest, WriteFailuresSayTheSystemsReason) {
   makeDirs(home + "/Full");
   // 300 KB: room for the volume and its copy, then a filler takes the rest.
-  const std::string fill = "dd if=/dev/zero of=" + shellQuote(home + "/Full/filler") + " bs=4k 2>/dev/null; ";
-  const std::string commands =
-      "cp " + shellQuote(home + "/Cab/Disk") + " " + shellQuote(home + "/Full/Vol") + " && " + fill + cli() +
-      " comment '\\DB\\Full\\Vol\\a1' x; echo status=$?; " + cli() + " describe '\\DB\\Full\\Vol' --description y; " +
-      cli() + " cp '\\DB\\Cab\\Disk' '\\DB\\Full'; echo status=$?";
-  if (!inNamespace("mount -t tmpfs -o size=300k tmpfs", home + "/Full", commands)) GTEST_SKIP() << "no mount namespace";
+  const std::string fill =
+      "dd if=/dev/zero of=" + shellQuote(home + "/Full/filler") + " bs=4k 2>/dev/null; ";
+  const std::string commands = "cp " + shellQuote(home + "/Cab/Disk") + " " +
+                               shellQuote(home + "/Full/Vol") + " && " + fill + cli() +
+                               " comment '\\DB\\Full\\Vol\\a1' x; echo status=$?; " + cli() +
+                               " describe '\\DB\\Full\\Vol' --description y; " + cli() +
+                               " cp '\\DB\\Cab\\Disk' '\\DB\\Full'; echo status=$?";
+  if (!inNamespace("mount -t tmpfs -o size=300k tmpfs", home + "/Full", commands))
+    GTEST_SKIP() << "no mount namespace";
   const std::string err = readFile(tmp / "err");
   const std::string out = readFile(tmp / "out");
   EXPECT_EQ(out, "status=1\nstatus=1\n") << err;
-  EXPECT_NE(err.find("Cannot write to the database file. Cannot store data.\n(No space left on device)\n"
-                     "Cannot write to the database file. Cannot store data.\n(No space left on device)\n"),
-            std::string::npos)
+  EXPECT_NE(
+      err.find(
+          "Cannot write to the database file. Cannot store data.\n(No space left on device)\n"
+          "Cannot write to the database file. Cannot store data.\n(No space left on device)\n"),
+      std::string::npos)
       << err;
   EXPECT_NE(err.find("CopyFile err=28 (No space left on device)\n"), std::string::npos) << err;
 }
 
 TEST_F(FullDiskTest, AReadOnlyCabinetSaysSo) {
-  const std::string commands = cli() + " comment '\\DB\\Cab\\Disk\\a1' x; " + cli() + " cp '\\DB\\Cab\\Disk' '\\DB\\Cab'";
+  const std::string commands =
+      cli() + " comment '\\DB\\Cab\\Disk\\a1' x; " + cli() + " cp '\\DB\\Cab\\Disk' '\\DB\\Cab'";
   if (!inNamespace("mount -o bind,ro " + shellQuote(home + "/Cab"), home + "/Cab", commands))
     GTEST_SKIP() << "no mount namespace";
   const std::string err = readFile(tmp / "err");
-  EXPECT_NE(err.find("Cannot write to the database file. Cannot store data.\n(Read-only file system)\n"),
-            std::string::npos)
+  EXPECT_NE(
+      err.find("Cannot write to the database file. Cannot store data.\n(Read-only file system)\n"),
+      std::string::npos)
       << err;
   EXPECT_NE(err.find("CopyFile err=30 (Read-only file system)\n"), std::string::npos) << err;
 }

@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Clocks from 1970 to the end of year 9999: the year of a unix line without one comes from it.
   const int64_t now = fdp.ConsumeIntegralInRange<int64_t>(0, 253402300799);
   const bool mlsd = fdp.ConsumeBool();
-  velmor::FtpListingParser parser(mlsd ? velmor::FtpListingStyle::Mlsd : velmor::FtpListingStyle::List,
-                                  now);
+  velmor::FtpListingParser parser(
+      mlsd ? velmor::FtpListingStyle::Mlsd : velmor::FtpListingStyle::List, now);
   while (fdp.remaining_bytes() > 0) {
     std::string piece = fdp.ConsumeRandomLengthString(512);
     parser.feed(piece);

@@ -28,7 +28,8 @@ std::string workFolder() {
 std::string nameFrom(FuzzedDataProvider& fdp) {
   static const char alphabet[] = "Aa1:\\_.Zz09dir";
   std::string raw = fdp.ConsumeRandomLengthString(10), name;
-  for (char c : raw) name.push_back(alphabet[static_cast<unsigned char>(c) % (sizeof alphabet - 1)]);
+  for (char c : raw)
+    name.push_back(alphabet[static_cast<unsigned char>(c) % (sizeof alphabet - 1)]);
   return name.empty() ? "S" : name;
 }
 
@@ -47,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t maxBytes = fdp.ConsumeIntegralInRange<size_t>(0, 4000);
   std::string text = fdp.ConsumeRemainingBytesAsString();
   // Lines past the 100000-byte line buffer, which short inputs never reach.
-  if (stretch >= 250) text.insert(stretchAt % (text.size() + 1), size_t(stretch - 240) * 12000, stretchByte);
+  if (stretch >= 250)
+    text.insert(stretchAt % (text.size() + 1), size_t(stretch - 240) * 12000, stretchByte);
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -59,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (maxBytes > 0 && got.size() >= maxBytes) std::abort();
   for (int n = 1; n <= 3; ++n) velmor::getValue("dir:\\:1", std::to_string(n), "", got, path);
   size_t listed = 0;
-  velmor::enumerateFolder(path, "\\", [&](const velmor::EntryRecord&, bool) { return ++listed > 500; });
+  velmor::enumerateFolder(path, "\\",
+                          [&](const velmor::EntryRecord&, bool) { return ++listed > 500; });
   velmor::VolumeDoc doc;
   doc.readHeader(path);
   velmor::isVolumeFile(path);

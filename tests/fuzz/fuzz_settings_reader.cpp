@@ -14,7 +14,8 @@ namespace {
 std::string nameFrom(FuzzedDataProvider& fdp) {
   static const char alphabet[] = "Aa[]=;\"' \t\r\nZz09:_";
   std::string raw = fdp.ConsumeRandomLengthString(12), name;
-  for (char c : raw) name.push_back(alphabet[static_cast<unsigned char>(c) % (sizeof alphabet - 1)]);
+  for (char c : raw)
+    name.push_back(alphabet[static_cast<unsigned char>(c) % (sizeof alphabet - 1)]);
   return name;
 }
 
@@ -46,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < edits; ++i) {
     const Edit& e = plan[i];
     if (!ini.set(e.section, e.key, e.value)) continue;
-    // What a reader gets back: the first line, blanks around it dropped, one pair of quotes removed.
+    // What a reader gets back: the first line, blanks around it dropped, one pair of quotes
+    // removed.
     std::string_view expected = velmor::unquoteValue(trimmed(velmor::firstLineOf(e.value)));
     std::string_view found;
     if (!ini.find(e.section, e.key, found)) std::abort();

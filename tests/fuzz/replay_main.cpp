@@ -1,5 +1,5 @@
-// Runs a fuzz target over its saved inputs as an ordinary test: each file named on the command line,
-// or each file inside a folder named there, is one input. Exit 0 when every input ran.
+// Runs a fuzz target over its saved inputs as an ordinary test: each file named on the command
+// line, or each file inside a folder named there, is one input. Exit 0 when every input ran.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>

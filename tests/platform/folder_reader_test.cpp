@@ -234,7 +234,8 @@ TEST(FolderReader, MarksEntriesOnAnotherDevice) {
 
   // A real mount point inside the folder, where this machine lets us mount one.
   test::makeDirs(dir / "mnt");
-  if (test::runShell("mount -t tmpfs -o size=1m velmor-test '" + (dir / "mnt") + "' 2>/dev/null") != 0)
+  if (test::runShell("mount -t tmpfs -o size=1m velmor-test '" + (dir / "mnt") + "' 2>/dev/null") !=
+      0)
     GTEST_SKIP() << "cannot mount a tmpfs here";
   auto withMount = listFolder(dir.path());
   test::runShell("umount '" + (dir / "mnt") + "'");

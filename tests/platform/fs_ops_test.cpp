@@ -168,8 +168,8 @@ TEST(FsOps, PathHelpers) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"/", "/"},           {"/a/./b//c/", "/a/b/c"}, {"/a/../..", "/"},
-      {"/a/b/../c", "/a/c"}, {"//x", "/x"},            {"/n|3am", "/n|3am"},
+      {"/", "/"},    {"/a/./b//c/", "/a/b/c"}, {"/a/../..", "/"}, {"/a/b/../c", "/a/c"},
+      {"//x", "/x"}, {"/n|3am", "/n|3am"},
   };
   for (const auto& c : cases) EXPECT_EQ(absolutePath(c.in), c.out) << c.in;
 

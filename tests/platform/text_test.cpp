@@ -10,8 +10,12 @@ TEST(StoredName, EscapesBytesThatBreakLinesAndPaths) {
     const char* real;
     const char* stored;
   } cases[] = {
-      {"plain.txt", "plain.txt"}, {"a:b", "a|3ab"},     {"back\\slash", "back|5cslash"},
-      {"pipe|x", "pipe|7cx"},     {"line\nfeed", "line|0afeed"}, {"tab\t", "tab|09"},
+      {"plain.txt", "plain.txt"},
+      {"a:b", "a|3ab"},
+      {"back\\slash", "back|5cslash"},
+      {"pipe|x", "pipe|7cx"},
+      {"line\nfeed", "line|0afeed"},
+      {"tab\t", "tab|09"},
       {"日本語", "日本語"},
   };
   for (const auto& c : cases) {

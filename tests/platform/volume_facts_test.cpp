@@ -30,9 +30,11 @@ std::string shellQuoted(const std::string& path) { return "'" + path + "'"; }
 // A file system mounted for one test and unmounted whatever happens to the test.
 class TestMount {
 public:
-  TestMount(const std::string& options, const std::string& what, const std::string& where) : where_(where) {
+  TestMount(const std::string& options, const std::string& what, const std::string& where)
+      : where_(where) {
     test::makeDirs(where);
-    mounted_ = runShell("mount " + options + " " + what + " " + shellQuoted(where) + " 2>/dev/null") == 0;
+    mounted_ =
+        runShell("mount " + options + " " + what + " " + shellQuoted(where) + " 2>/dev/null") == 0;
   }
   ~TestMount() {
     if (mounted_) runShell("umount " + shellQuoted(where_));
@@ -47,16 +49,19 @@ private:
 TEST(VolumeFacts, AgreeWithTheSystemToolsOnRealMounts) {
   TempDir dir;
   test::makeDirs(dir / "sub");
-  for (std::string path : {std::string("/"), dir / "sub", std::string("/dev/shm"), std::string("/proc")}) {
+  for (std::string path :
+       {std::string("/"), dir / "sub", std::string("/dev/shm"), std::string("/proc")}) {
     if (!isFolder(path)) continue;
     SCOPED_TRACE(path);
     VolumeFacts facts;
     ASSERT_TRUE(readVolumeFacts(path, facts));
     EXPECT_EQ(facts.fileSystemName, firstLine("findmnt -n -o FSTYPE -T " + shellQuoted(path)));
     EXPECT_EQ(facts.device, firstLine("findmnt -n -o SOURCE -T " + shellQuoted(path)));
-    EXPECT_EQ(facts.isMediumRoot, firstLine("findmnt -n -o TARGET -T " + shellQuoted(path)) == path);
+    EXPECT_EQ(facts.isMediumRoot,
+              firstLine("findmnt -n -o TARGET -T " + shellQuoted(path)) == path);
     EXPECT_EQ(facts.isMediumRoot, isMediumRoot(path));
-    EXPECT_EQ(facts.capacityTotal, std::stoull(firstLine("df -B1 --output=size " + shellQuoted(path) + " | tail -1")));
+    EXPECT_EQ(facts.capacityTotal,
+              std::stoull(firstLine("df -B1 --output=size " + shellQuoted(path) + " | tail -1")));
     EXPECT_LE(facts.capacityFree, facts.capacityTotal);
     EXPECT_GT(facts.clusterSize, 0u);
     EXPECT_TRUE(facts.fileSystemFlags & kFsCasePreserved);
@@ -70,12 +75,15 @@ TEST(VolumeFacts, AgreeWithTheSystemToolsOnRealMounts) {
   // Without a readable FAT or NTFS volume id the serial is the low half of the fs id, which
   // coreutils prints first.
   if (root.fileSystemName != "vfat" && root.fileSystemName != "ntfs") {
-    EXPECT_EQ(root.serialNumber, std::stoul(firstLine("stat -f -c %i /").substr(0, 8), nullptr, 16));
+    EXPECT_EQ(root.serialNumber,
+              std::stoul(firstLine("stat -f -c %i /").substr(0, 8), nullptr, 16));
   }
-  const bool deviceReadable = access(root.device.c_str(), R_OK) == 0 &&
-                              runShell("blockdev --getss " + shellQuoted(root.device) + " >/dev/null 2>&1") == 0;
+  const bool deviceReadable =
+      access(root.device.c_str(), R_OK) == 0 &&
+      runShell("blockdev --getss " + shellQuoted(root.device) + " >/dev/null 2>&1") == 0;
   if (deviceReadable) {
-    EXPECT_EQ(root.sectorSize, std::stoul(firstLine("blockdev --getss " + shellQuoted(root.device))));
+    EXPECT_EQ(root.sectorSize,
+              std::stoul(firstLine("blockdev --getss " + shellQuoted(root.device))));
   } else {
     EXPECT_EQ(root.sectorSize, 0u);
   }
@@ -121,7 +129,8 @@ TEST(VolumeFacts, MountPointWithABlankAndReadOnlyFlag) {
 
 TEST(VolumeFacts, LabelAndSectorSizeOfALoopMountedImage) {
   TempDir dir;
-  if (runShell("mkfs.ext4 -q -b 1024 -L 'VELMOR LBL' " + shellQuoted(dir / "disk.img") + " 8M >/dev/null 2>&1") != 0)
+  if (runShell("mkfs.ext4 -q -b 1024 -L 'VELMOR LBL' " + shellQuoted(dir / "disk.img") +
+               " 8M >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "mkfs.ext4 is missing";
   const std::string where = dir / "mnt";
   TestMount mount("-o loop", shellQuoted(dir / "disk.img"), where);
@@ -175,7 +184,9 @@ TEST(SystemFacts, HostNameAndKernelVersion) {
 
   const std::string text = osVersionText();
   std::smatch m;
-  ASSERT_TRUE(std::regex_match(text, m, std::regex("Linux,major=(\\d+),minor=(\\d+),build=(\\d+),(.+)"))) << text;
+  ASSERT_TRUE(
+      std::regex_match(text, m, std::regex("Linux,major=(\\d+),minor=(\\d+),build=(\\d+),(.+)")))
+      << text;
   const std::string release = firstLine("uname -r");
   EXPECT_EQ(m[4].str(), release);
   EXPECT_EQ(release.rfind(m[1].str() + "." + m[2].str() + "." + m[3].str(), 0), 0u) << release;

@@ -1,6 +1,7 @@
 // The further archive and disc image formats, made by their real tools (7z, xorriso, zstd, lz4,
 // cpio, ar, bsdtar, tar with xz, bzip2 and zstd, rpmbuild): listed as trees, stepped into by a
-// registration, a damaged one a plain file, an ISO image as a volume of its own with the disc's label.
+// registration, a damaged one a plain file, an ISO image as a volume of its own with the disc's
+// label.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -54,8 +55,9 @@ void makeSource(const std::string& root) {
 }
 
 const std::map<std::string, uint64_t> kTree = {
-    {"Dir/", 0}, {"Dir/Other.txt", 5}, {"Dir/sub/", 0}, {"Dir/sub/deep.txt", 5}, {"top.txt", 8},
-    {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt", 3}};
+    {"Dir/", 0},     {"Dir/Other.txt", 5},
+    {"Dir/sub/", 0}, {"Dir/sub/deep.txt", 5},
+    {"top.txt", 8},  {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt", 3}};
 
 TEST(ArchiveFormats, EveryFormatMadeByItsToolListsTheTree) {
   TempDir dir;
@@ -85,19 +87,22 @@ TEST(ArchiveFormats, EveryFormatMadeByItsToolListsTheTree) {
     EXPECT_EQ(listArchive(dir / c.file), kTree) << c.file;
   }
   // Formats without folders: ar (and .deb, an ar of three members), web archives.
-  ASSERT_EQ(runShell("cd " + q(src) + " && ar rc ../t.ar top.txt Dir/Other.txt && "
+  ASSERT_EQ(runShell("cd " + q(src) +
+                     " && ar rc ../t.ar top.txt Dir/Other.txt && "
                      "printf '2.0\\n' > debian-binary && tar -cJf control.tar.xz top.txt && "
                      "tar -cJf data.tar.xz Dir && ar rc ../t.deb debian-binary control.tar.xz "
                      "data.tar.xz && bsdtar --format warc -cf ../t.warc top.txt Dir/Other.txt"),
             0);
-  EXPECT_EQ(listArchive(dir / "t.ar"), (std::map<std::string, uint64_t>{{"top.txt", 8}, {"Other.txt", 5}}));
+  EXPECT_EQ(listArchive(dir / "t.ar"),
+            (std::map<std::string, uint64_t>{{"top.txt", 8}, {"Other.txt", 5}}));
   auto deb = listArchive(dir / "t.deb");
   EXPECT_EQ(deb.size(), 3u);
   EXPECT_EQ(deb.count("data.tar.xz"), 1u);
   EXPECT_EQ(listArchive(dir / "t.warc"),
             (std::map<std::string, uint64_t>{{"top.txt", 8}, {"Dir/", 0}, {"Dir/Other.txt", 5}}));
   // A lone compressed file lists one member named after it, with its real size.
-  ASSERT_EQ(runShell("cd " + q(src) + " && zstd -q top.txt -o ../top.txt.zst && lz4 -q top.txt ../t.lz4 && "
+  ASSERT_EQ(runShell("cd " + q(src) +
+                     " && zstd -q top.txt -o ../top.txt.zst && lz4 -q top.txt ../t.lz4 && "
                      "xz -k -c top.txt > ../top.txt.xz && bzip2 -c top.txt > ../top.txt.bz2"),
             0);
   EXPECT_EQ(listArchive(dir / "top.txt.zst"), (std::map<std::string, uint64_t>{{"top.txt", 8}}));
@@ -113,9 +118,11 @@ std::string makeRpm(const std::string& work, const std::string& src, const std::
   writeFile(work + "/pkg.rpmbuild",
             "Name: pkg\nVersion: 1.0\nRelease: 1\nSummary: test\nLicense: none\nBuildArch: noarch\n"
             "%description\ntest\n%install\nmkdir -p %{buildroot}/opt/pkg\n"
-            "cp -R " + q(src) + "/Dir " + q(src) + "/top.txt %{buildroot}/opt/pkg/\n%files\n/opt/pkg\n");
+            "cp -R " +
+                q(src) + "/Dir " + q(src) + "/top.txt %{buildroot}/opt/pkg/\n%files\n/opt/pkg\n");
   EXPECT_EQ(runShell("rpmbuild -bb --quiet --define " + q("_topdir " + top) + " --define " +
-                     q("_binary_payload " + payload) + " " + q(work + "/pkg.rpmbuild") + " >/dev/null 2>&1"),
+                     q("_binary_payload " + payload) + " " + q(work + "/pkg.rpmbuild") +
+                     " >/dev/null 2>&1"),
             0)
       << payload;
   return top + "/RPMS/noarch/pkg-1.0-1.noarch.rpm";
@@ -126,9 +133,13 @@ std::string makeRpm(const std::string& work, const std::string& src, const std::
 TEST(ArchiveFormats, RpmPackagesMadeByRpmbuildListTheirPayload) {
   TempDir dir;
   makeSource(dir / "src");
-  const std::map<std::string, uint64_t> expected = {
-      {"opt/", 0}, {"opt/pkg/", 0}, {"opt/pkg/Dir/", 0}, {"opt/pkg/Dir/Other.txt", 5},
-      {"opt/pkg/Dir/sub/", 0}, {"opt/pkg/Dir/sub/deep.txt", 5}, {"opt/pkg/top.txt", 8}};
+  const std::map<std::string, uint64_t> expected = {{"opt/", 0},
+                                                    {"opt/pkg/", 0},
+                                                    {"opt/pkg/Dir/", 0},
+                                                    {"opt/pkg/Dir/Other.txt", 5},
+                                                    {"opt/pkg/Dir/sub/", 0},
+                                                    {"opt/pkg/Dir/sub/deep.txt", 5},
+                                                    {"opt/pkg/top.txt", 8}};
   for (const char* payload : {"w9.gzdio", "w2.xzdio", "w3.zstdio"}) {
     const std::string rpm = makeRpm(dir.path(), dir / "src", payload);
     EXPECT_EQ(listArchive(rpm), expected) << payload;
@@ -138,7 +149,8 @@ TEST(ArchiveFormats, RpmPackagesMadeByRpmbuildListTheirPayload) {
 TEST(ArchiveFormats, RowsOfTwoPartExtensionsAndTheirLastPart) {
   auto extensionOfRow = [](const char* path) {
     int row = ArchiverLibrary::selectRow(path);
-    return row < 0 ? std::string("none") : std::string(archiverRows()[static_cast<size_t>(row)].extension);
+    return row < 0 ? std::string("none")
+                   : std::string(archiverRows()[static_cast<size_t>(row)].extension);
   };
   EXPECT_EQ(extensionOfRow("/a/b.tar.xz"), ".tar.xz");
   EXPECT_EQ(extensionOfRow("B.TAR.ZST"), ".tar.zst");
@@ -155,7 +167,8 @@ TEST(ArchiveFormats, RowsOfTwoPartExtensionsAndTheirLastPart) {
 TEST(ArchiveFormats, EncryptedMembersAreListedByNameAndCounted) {
   TempDir dir;
   makeSource(dir / "src");
-  ASSERT_EQ(runShell("cd " + q(dir / "src") + " && 7z a -bd -bso0 -psecret ../e.7z Dir top.txt && "
+  ASSERT_EQ(runShell("cd " + q(dir / "src") +
+                     " && 7z a -bd -bso0 -psecret ../e.7z Dir top.txt && "
                      "zip -q -P secret -r ../e.zip top.txt Dir/Other.txt"),
             0);
   for (const char* name : {"e.7z", "e.zip"}) {
@@ -173,12 +186,22 @@ class ArchiveFormatRegistration : public ::testing::Test, public test::Registrat
 TEST_F(ArchiveFormatRegistration, CompressedTarsAndNewFormatsAreSteppedIntoDamagedOnesArePlain) {
   const std::string src = temp / "src";
   makeSource(src);
-  ASSERT_EQ(runShell("cd " + q(src) + " && tar --zstd -cf " + q(tree + "/a.tar.zst") + " Dir top.txt && "
-                     "7z a -bd -bso0 " + q(tree + "/b.7z") + " top.txt && "
-                     "xorriso -as mkisofs -quiet -R -J -V DISC -o " + q(tree + "/c.iso") + " Dir && "
-                     "tar -czf " + q(tree + "/d.tgz") + " top.txt && "
-                     "7z a -bd -bso0 -psecret " + q(tree + "/e.7z") + " Dir && "
-                     "cp " + q(makeRpm(temp.path(), src, "w2.xzdio")) + " " + q(tree + "/f.rpm")),
+  ASSERT_EQ(runShell("cd " + q(src) + " && tar --zstd -cf " + q(tree + "/a.tar.zst") +
+                     " Dir top.txt && "
+                     "7z a -bd -bso0 " +
+                     q(tree + "/b.7z") +
+                     " top.txt && "
+                     "xorriso -as mkisofs -quiet -R -J -V DISC -o " +
+                     q(tree + "/c.iso") +
+                     " Dir && "
+                     "tar -czf " +
+                     q(tree + "/d.tgz") +
+                     " top.txt && "
+                     "7z a -bd -bso0 -psecret " +
+                     q(tree + "/e.7z") +
+                     " Dir && "
+                     "cp " +
+                     q(makeRpm(temp.path(), src, "w2.xzdio")) + " " + q(tree + "/f.rpm")),
             0);
   // Damaged: a cut 7z, a gzip that is only its first bytes, noise under an ISO name.
   std::string whole = test::readFile(tree + "/b.7z");
@@ -210,12 +233,14 @@ TEST_F(ArchiveFormatRegistration, AnIsoImageIsAVolumeWithTheDiscsLabelAndSize) {
   const std::string src = temp / "src";
   makeSource(src);
   const std::string iso = temp / "disc.iso";
-  ASSERT_EQ(runShell("xorriso -as mkisofs -quiet -R -J -V 'PHOTOS_2024' -o " + q(iso) + " " + q(src)), 0);
+  ASSERT_EQ(
+      runShell("xorriso -as mkisofs -quiet -R -J -V 'PHOTOS_2024' -o " + q(iso) + " " + q(src)), 0);
   Outcome r = registerPath(iso);
   ASSERT_EQ(r.status, 0) << r.message;
   EXPECT_EQ(r.text.value("VOLUME", "label"), "PHOTOS_2024");
   char size[32];
-  std::snprintf(size, sizeof size, "%llx", static_cast<unsigned long long>(test::readFile(iso).size()));
+  std::snprintf(size, sizeof size, "%llx",
+                static_cast<unsigned long long>(test::readFile(iso).size()));
   EXPECT_EQ(r.text.value("VOLUME", "capacity_total"), size);
   EXPECT_EQ(r.text.value("VOLUME", "file_system_type"), "iso9660");
   EXPECT_NE(r.name.find("PHOTOS_2024"), std::string::npos) << r.name;
@@ -227,7 +252,9 @@ TEST_F(ArchiveFormatRegistration, AnIsoImageIsAVolumeWithTheDiscsLabelAndSize) {
 TEST(ArchiveFormats, CompareOpensTheNewFormatsAsASide) {
   TempDir dir;
   makeSource(dir / "src");
-  ASSERT_EQ(runShell("cd " + q(dir / "src") + " && 7z a -bd -bso0 ../t.7z . && tar --zstd -cf ../t.tar.zst ."), 0);
+  ASSERT_EQ(runShell("cd " + q(dir / "src") +
+                     " && 7z a -bd -bso0 ../t.7z . && tar --zstd -cf ../t.tar.zst ."),
+            0);
   for (const char* name : {"t.7z", "t.tar.zst"}) {
     CompareSide side;
     side.path = dir / name;

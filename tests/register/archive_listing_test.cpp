@@ -75,8 +75,8 @@ void makeSourceTree(const std::string& root) {
             0);
 }
 
-const std::set<std::string> kSourcePaths = {".hidden", "top.txt", "Dir/", "Dir/Other.txt",
-                                            "Dir/sub/", "Dir/sub/deep.txt"};
+const std::set<std::string> kSourcePaths = {".hidden",       "top.txt",  "Dir/",
+                                            "Dir/Other.txt", "Dir/sub/", "Dir/sub/deep.txt"};
 
 TEST(ArchiveListing, ZipTreeWithAttributesTimesAndSizes) {
   TempDir dir;
@@ -129,7 +129,8 @@ TEST(ArchiveListing, FoldersOnlyImpliedByMembers) {
 }
 
 // Writes a zip with exactly the member names given (Python's zipfile keeps them as they are).
-void writeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& members) {
+void writeZip(const std::string& path,
+              const std::vector<std::pair<std::string, std::string>>& members) {
   std::string script = "import zipfile\nz = zipfile.ZipFile(" + q(path) + ", 'w')\n";
   for (const auto& [name, data] : members)
     script += "z.writestr(" + q(name) + ", " + q(data) + ")\n";
@@ -149,8 +150,8 @@ TEST(ArchiveListing, MembersNeverLeaveTheArchive) {
                               {"..\\\\..\\\\win.txt", "7"},
                               {"p:q|r.txt", "8"}});
   Tree tree = listTree(dir / "evil.zip");
-  EXPECT_EQ(pathsOf(tree), (std::set<std::string>{"evil", "abs", "x/", "x/y.txt", "a/",
-                                                  "a/up.txt", "win.txt", "p|3aq|7cr.txt"}));
+  EXPECT_EQ(pathsOf(tree), (std::set<std::string>{"evil", "abs", "x/", "x/y.txt", "a/", "a/up.txt",
+                                                  "win.txt", "p|3aq|7cr.txt"}));
   EXPECT_EQ(tree["evil"].size, 1u);
 }
 
@@ -191,7 +192,8 @@ TEST(ArchiveListing, TarFamily) {
   TempDir dir;
   makeSourceTree(dir / "src");
   const std::string src = q(dir / "src");
-  ASSERT_EQ(runShell("cd " + q(dir.path()) + " && tar cf t.tar -C src . && tar czf t.tgz -C src . && "
+  ASSERT_EQ(runShell("cd " + q(dir.path()) +
+                     " && tar cf t.tar -C src . && tar czf t.tgz -C src . && "
                      "cp t.tgz t.tar.gz && cp t.tar c.tar && compress c.tar"),
             0);
   for (const char* name : {"t.tar", "t.tgz", "t.tar.gz", "c.tar.Z"}) {
@@ -214,7 +216,8 @@ TEST(ArchiveListing, LoneCompressedFileListsOneMember) {
   struct Case {
     const char* archive;
     const char* member;
-  } cases[] = {{"notes.txt.gz", "notes.txt"}, {"notes.txt.Z", "notes.txt"}, {"notes.tgz", "notes.tar"}};
+  } cases[] = {
+      {"notes.txt.gz", "notes.txt"}, {"notes.txt.Z", "notes.txt"}, {"notes.tgz", "notes.tar"}};
   for (const Case& c : cases) {
     Tree tree = listTree(dir / c.archive);
     ASSERT_EQ(tree.size(), 1u) << c.archive;
@@ -235,12 +238,15 @@ TEST(ArchiveListing, CabinetFile) {
   makeSourceTree(dir / "src");
   ASSERT_EQ(runShell("cd " + q(dir / "src") + " && gcab -c ../t.cab Dir/sub/deep.txt top.txt"), 0);
   Tree tree = listTree(dir / "t.cab");
-  EXPECT_EQ(pathsOf(tree), (std::set<std::string>{"Dir/", "Dir/sub/", "Dir/sub/deep.txt", "top.txt"}));
+  EXPECT_EQ(pathsOf(tree),
+            (std::set<std::string>{"Dir/", "Dir/sub/", "Dir/sub/deep.txt", "top.txt"}));
   EXPECT_EQ(tree["top.txt"].size, 8u);
   EXPECT_EQ(tree["Dir/sub/deep.txt"].attributes & kAttrFolder, 0u);
 }
 
-std::string fixtureWriter() { return std::string("python3 ") + VELMOR_TEST_DATA + "/fixtures/make_stored_archive.py"; }
+std::string fixtureWriter() {
+  return std::string("python3 ") + VELMOR_TEST_DATA + "/fixtures/make_stored_archive.py";
+}
 
 uint32_t fixtureTime() {
   std::tm tm{};
@@ -289,7 +295,8 @@ TEST(ArchiveListing, RarHeaderCrcIsChecked) {
 TEST(ArchiveListing, DamagedOrForeignFilesListWhatTheyCan) {
   TempDir dir;
   makeSourceTree(dir / "src");
-  ASSERT_EQ(runShell("cd " + q(dir / "src") + " && zip -qr ../t.zip . && cd .. && "
+  ASSERT_EQ(runShell("cd " + q(dir / "src") +
+                     " && zip -qr ../t.zip . && cd .. && "
                      "head -c 150 t.zip > truncated.zip && "
                      "mkfifo fifo.zip"),
             0);
@@ -348,7 +355,8 @@ TEST(SelfExtracting, ProgramsHoldingArchivesAreListed) {
   TempDir dir;
   makeSourceTree(dir / "src");
   test::makeDirs(dir / "root/sub");
-  ASSERT_EQ(runShell("cd " + q(dir / "src") + " && zip -qr ../t.zip . && gcab -c ../t.cab top.txt"), 0);
+  ASSERT_EQ(runShell("cd " + q(dir / "src") + " && zip -qr ../t.zip . && gcab -c ../t.cab top.txt"),
+            0);
   ASSERT_EQ(runShell(fixtureWriter() + " rar " + q(dir / "t.rar") + " r.txt=rar"), 0);
   ASSERT_EQ(runShell(fixtureWriter() + " lzh " + q(dir / "t.lzh") + " l.txt=lzh"), 0);
   ArchiveExtensionTable table;
@@ -378,7 +386,8 @@ TEST(ArchiveExtensionTable, AvailabilityAndExtensions) {
   ArchiveExtensionTable table;
   EXPECT_FALSE(table.isArchiveFile("a.zip", "", "/", false)) << "unavailable until refreshed";
   table.refresh();
-  for (size_t i = 0; i < ArchiveExtensionTable::kExtensions.size(); ++i) EXPECT_TRUE(table.available(i));
+  for (size_t i = 0; i < ArchiveExtensionTable::kExtensions.size(); ++i)
+    EXPECT_TRUE(table.available(i));
   for (const char* name : {"a.zip", "B.ZIP", "c.lzh", "d.Cab", "e.rar", "f.tar"})
     EXPECT_TRUE(table.isArchiveFile(name, "/x", "/root", false)) << name;
   // Compressed tars and the further formats are stepped into too.
@@ -393,10 +402,11 @@ TEST(ArchiverRows, TableAndLibraryFacts) {
   std::vector<std::string> extensions;
   for (const ArchiverRow& row : rows) extensions.emplace_back(row.extension);
   EXPECT_EQ(extensions,
-            (std::vector<std::string>{".zip", ".lzh", ".cab", ".rar", ".tar", ".Z", ".gz", ".tgz",
-                                      ".7z", ".xz", ".txz", ".tar.xz", ".bz2", ".tbz2", ".tar.bz2",
-                                      ".zst", ".tzst", ".tar.zst", ".lz4", ".lzma", ".lz", ".cpio",
-                                      ".xar", ".ar", ".deb", ".rpm", ".iso", ".warc", "..ftp"}));
+            (std::vector<std::string>{".zip", ".lzh",  ".cab",     ".rar",  ".tar",  ".Z",
+                                      ".gz",  ".tgz",  ".7z",      ".xz",   ".txz",  ".tar.xz",
+                                      ".bz2", ".tbz2", ".tar.bz2", ".zst",  ".tzst", ".tar.zst",
+                                      ".lz4", ".lzma", ".lz",      ".cpio", ".xar",  ".ar",
+                                      ".deb", ".rpm",  ".iso",     ".warc", "..ftp"}));
   EXPECT_FALSE(rows.back().selectable);
   for (size_t i = 0; i + 1 < rows.size(); ++i) {
     ArchiverRowFacts facts = describeArchiverRow(i);

@@ -31,7 +31,8 @@ struct Checked {
   RecordingAsker asker;
 };
 
-Checked check(const std::string& path, bool image = false, bool digest = false, bool accountGiven = true) {
+Checked check(const std::string& path, bool image = false, bool digest = false,
+              bool accountGiven = true) {
   Checked c;
   c.request.path = path;
   c.request.imageChecked = image;
@@ -77,15 +78,17 @@ TEST(CheckRequest, RefusalsTellTheirMessage) {
       {temp / "missing", false, 1, kMsgPathMissing},
       {"", false, 1, kMsgPathMissing},
       {toStoredName("\\DATABASE\\Cab"), false, 1, kMsgPathMissing},  // a node path
-      {temp.path(), true, 1, kMsgNotArchivable},                       // a folder on a fixed disk
+      {temp.path(), true, 1, kMsgNotArchivable},                     // a folder on a fixed disk
       {temp / "fixed.img", true, 1, kMsgNotArchivable},
       {temp / "floppy.img", true, 0, nullptr},  // the size of a 1.44 MB floppy
   };
   for (const Case& c : cases) {
     Checked r = check(c.path, c.image);
     EXPECT_EQ(r.result, c.result) << c.path;
-    if (c.message) EXPECT_EQ(r.asker.refusals, std::vector<std::string>{c.message}) << c.path;
-    else EXPECT_TRUE(r.asker.refusals.empty()) << c.path;
+    if (c.message)
+      EXPECT_EQ(r.asker.refusals, std::vector<std::string>{c.message}) << c.path;
+    else
+      EXPECT_TRUE(r.asker.refusals.empty()) << c.path;
   }
 
   // A cancelled FTP account refuses without a message.

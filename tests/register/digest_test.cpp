@@ -65,10 +65,11 @@ TEST(FileDigest, CallerBufferSetsTheBlock) {
   ASSERT_TRUE(buffer.valid());
   std::vector<uint64_t> seen;
   uint32_t digest = 0;
-  EXPECT_EQ(fileDigest(digest, dir / "f", &buffer, [&](uint64_t at) {
-              seen.push_back(at);
-              return 0;
-            }),
+  EXPECT_EQ(fileDigest(digest, dir / "f", &buffer,
+                       [&](uint64_t at) {
+                         seen.push_back(at);
+                         return 0;
+                       }),
             0);
   EXPECT_EQ(digest, crc32Of(bytes.data(), bytes.size()));
   EXPECT_EQ(seen, (std::vector<uint64_t>{0, 4096, 8192}));
@@ -83,8 +84,8 @@ TEST(FileDigest, StopAnswerIsReturned) {
   writeFile(dir / "f", pattern(2500000));
   uint32_t digest = 0;
   int calls = 0;
-  EXPECT_EQ(fileDigest(digest, dir / "f", nullptr, [&](uint64_t at) { return ++calls == 2 ? 7 : 0; }),
-            7);
+  EXPECT_EQ(
+      fileDigest(digest, dir / "f", nullptr, [&](uint64_t at) { return ++calls == 2 ? 7 : 0; }), 7);
   EXPECT_EQ(calls, 2);
 }
 
@@ -137,9 +138,9 @@ TEST(CompareFileContents, Cases) {
     const char* b;
     bool equal;
   } cases[] = {
-      {"big", "big-same", true},     {"big", "big-changed", false}, {"big", "big-longer", false},
-      {"prefix", "big", false},      {"empty", "empty2", true},     {"empty", "small", false},
-      {"big", "missing", false},     {"missing", "missing", false}, {"folder", "folder", false},
+      {"big", "big-same", true}, {"big", "big-changed", false}, {"big", "big-longer", false},
+      {"prefix", "big", false},  {"empty", "empty2", true},     {"empty", "small", false},
+      {"big", "missing", false}, {"missing", "missing", false}, {"folder", "folder", false},
       {"fifo", "fifo", false},
   };
   for (const Case& c : cases) {

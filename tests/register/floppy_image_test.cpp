@@ -34,14 +34,17 @@ protected:
 };
 
 // A formatted image of `kilobytes` (1440, 720...) holding a few files.
-std::string makeImage(const TempDir& temp, const std::string& name, int kilobytes, bool withFiles = true) {
+std::string makeImage(const TempDir& temp, const std::string& name, int kilobytes,
+                      bool withFiles = true) {
   const std::string image = temp / name;
-  EXPECT_EQ(runShell("mkfs.vfat -C -n FLOPPY '" + image + "' " + std::to_string(kilobytes) + " >/dev/null"), 0);
+  EXPECT_EQ(runShell("mkfs.vfat -C -n FLOPPY '" + image + "' " + std::to_string(kilobytes) +
+                     " >/dev/null"),
+            0);
   if (withFiles) {
     writeFile(temp / "readme.txt", "a floppy of our own\n");
     writeFile(temp / "data.bin", std::string(300000, '\x5a'));
-    EXPECT_EQ(runShell("mcopy -i '" + image + "' '" + temp / "readme.txt" + "' '" + temp / "data.bin" +
-                       "' ::/ 2>/dev/null"),
+    EXPECT_EQ(runShell("mcopy -i '" + image + "' '" + temp / "readme.txt" + "' '" +
+                       temp / "data.bin" + "' ::/ 2>/dev/null"),
               0);
   }
   return image;
@@ -84,8 +87,8 @@ TEST(RawDisk, TransferSizesAndMediumTypes) {
   EXPECT_EQ(transferSizeFor(737280, 9, 512), 36864u);
   EXPECT_EQ(transferSizeFor(2949120, 36, 512), 147456u);
   EXPECT_EQ(transferSizeFor(100u << 20, 0, 512), 524288u);  // never above 1,000,000
-  EXPECT_EQ(transferSizeFor(256256, 26, 128), 6656u);        // two tracks of 128-byte sectors
-  EXPECT_EQ(transferSizeFor(100, 0, 512), 512u);             // at least one sector
+  EXPECT_EQ(transferSizeFor(256256, 26, 128), 6656u);       // two tracks of 128-byte sectors
+  EXPECT_EQ(transferSizeFor(100, 0, 512), 512u);            // at least one sector
 
   EXPECT_STREQ(mediumDisplayText(2), "1.44MB 512 3.5\" FD");
   EXPECT_STREQ(mediumDisplayText(22), "256KB 8\"");
@@ -166,12 +169,14 @@ TEST(FloppyImage, RestoreWritesAndVerifiesOntoAnImageOfTheSameFormat) {
   EXPECT_EQ(sink.step, "STEP 2");
   EXPECT_EQ(sink.pathLine, "Verifing restored image on the medium.");
   EXPECT_EQ(readFile(target), readFile(image));
-  EXPECT_NE(captureShell("mdir -i '" + target + "' ::/ 2>&1").find("readme   txt"), std::string::npos);
+  EXPECT_NE(captureShell("mdir -i '" + target + "' ::/ 2>&1").find("readme   txt"),
+            std::string::npos);
 
   // A verify pass over a medium that differs finds it.
   const std::string other = makeImage(temp, "other.img", 1440, false);
   auto doc = loadVolume(volume);
-  EXPECT_EQ(restoreImage(volume, doc->mediumType, doc->archiveSize, other, false, sink, message), 3);
+  EXPECT_EQ(restoreImage(volume, doc->mediumType, doc->archiveSize, other, false, sink, message),
+            3);
   EXPECT_EQ(message, kMsgMediaWriteFailed);
 }
 
@@ -186,13 +191,16 @@ TEST(FloppyImage, RestoreRefusesWithoutWritingAnything) {
   std::string message;
 
   EXPECT_EQ(restoreVolume(volume, small, sink, message), 3);
-  EXPECT_EQ(message, "Media type disagree to original one. Mount a media equally formatted to original one.");
+  EXPECT_EQ(
+      message,
+      "Media type disagree to original one. Mount a media equally formatted to original one.");
 
   EXPECT_EQ(restoreVolume(volume, "A", sink, message), 2);
   EXPECT_EQ(message, "Device path invalid. Enter correct path.");
 
   makeDirs(temp / "folder");
-  for (const std::string& notAMedium : {temp / "folder", temp / "missing", std::string("/dev/null")}) {
+  for (const std::string& notAMedium :
+       {temp / "folder", temp / "missing", std::string("/dev/null")}) {
     EXPECT_EQ(restoreVolume(volume, notAMedium, sink, message), 3) << notAMedium;
     EXPECT_EQ(message, kMsgMediaAccess) << notAMedium;
   }
@@ -201,7 +209,8 @@ TEST(FloppyImage, RestoreRefusesWithoutWritingAnything) {
   const std::string bytes = readFile(volume);
   writeFile(temp / "cut", bytes.substr(0, bytes.size() - 1));
   EXPECT_EQ(restoreVolume(temp / "cut", target, sink, message), 4);
-  EXPECT_EQ(message, "This database file is corrupted. Cannot restore the original contents of media.");
+  EXPECT_EQ(message,
+            "This database file is corrupted. Cannot restore the original contents of media.");
 
   // One image byte damaged, length intact: refused before the medium is overwritten.
   std::string damaged = bytes;
@@ -287,14 +296,16 @@ TEST(FloppyImage, CancelDuringArchiveOrVerify) {
   const std::string target = makeImage(temp2, "target.img", 1440, false);
   auto doc = loadVolume(good);
   CountingSink writer;
-  ASSERT_EQ(restoreImage(good, doc->mediumType, doc->archiveSize, target, true, writer, message), 0);
+  ASSERT_EQ(restoreImage(good, doc->mediumType, doc->archiveSize, target, true, writer, message),
+            0);
   // Some other bytes on the medium: a cancelled verify must leave them as they are.
   std::string bytes = readFile(target);
   bytes[k144 - 10] ^= 0x55;
   writeFile(target, bytes);
   CountingSink verifier;
   verifier.cancelAt = 3;
-  EXPECT_EQ(restoreImage(good, doc->mediumType, doc->archiveSize, target, false, verifier, message), 1);
+  EXPECT_EQ(restoreImage(good, doc->mediumType, doc->archiveSize, target, false, verifier, message),
+            1);
   EXPECT_EQ(message, "Canceled.");
   EXPECT_EQ(readFile(target), bytes);
 }

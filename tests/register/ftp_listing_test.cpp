@@ -30,7 +30,8 @@ struct LineCase {
 TEST(FtpListing, MlsdLines) {
   const uint32_t t = static_cast<uint32_t>(secondsFromCivil(2024, 1, 31, 15, 45, 2));
   const LineCase cases[] = {
-      {"type=file;size=1234;modify=20240131154502; a file.txt", true, "a file.txt", 0x20, 1234, t, false},
+      {"type=file;size=1234;modify=20240131154502; a file.txt", true, "a file.txt", 0x20, 1234, t,
+       false},
       {"Type=DIR;Modify=20240131154502.123;Size=4096; docs", true, "docs", 0x10, 0, t, false},
       {"type=file;unix.mode=0444;size=1; ro", true, "ro", 0x21, 1, kNoTime, false},
       {"type=OS.unix=slink:/etc;size=4; lnk", true, "lnk", 0x00, 4, kNoTime, false},
@@ -57,7 +58,8 @@ TEST(FtpListing, MlsdLines) {
   }
   FtpListedEntry created;
   ASSERT_TRUE(parseMlsdLine("type=file;create=19991231235959;modify=20240131154502; x", created));
-  EXPECT_EQ(created.record.timeCreate, static_cast<uint32_t>(secondsFromCivil(1999, 12, 31, 23, 59, 59)));
+  EXPECT_EQ(created.record.timeCreate,
+            static_cast<uint32_t>(secondsFromCivil(1999, 12, 31, 23, 59, 59)));
 }
 
 TEST(FtpListing, ListLines) {
@@ -68,21 +70,30 @@ TEST(FtpListing, ListLines) {
   const uint32_t dos = static_cast<uint32_t>(secondsFromCivil(2024, 1, 31, 15, 45, 0));
   const uint32_t dosMidnight = static_cast<uint32_t>(secondsFromCivil(1999, 12, 31, 0, 5, 0));
   const LineCase cases[] = {
-      {"-rw-r--r--   1 user     group        6 Jan 02  2020 a.txt", true, "a.txt", 0x20, 6, old, false},
-      {"drwxr-xr-x   2 user     group     4096 Mar 05 12:34 my docs", true, "my docs", 0x10, 0, recent, false},
-      {"-r--r--r--   1 user     group        1 Nov 20 08:00 ro", true, "ro", 0x21, 1, lastYear, false},
-      {"lrwxrwxrwx   1 user     group        7 Jan 02  2020 lnk -> target", true, "lnk", 0x00, 7, old, true},
-      {"-rw-r--r--   1 owner    123456 Jan 02  2020 nogroup", true, "nogroup", 0x20, 123456, old, false},
-      {"crw-rw-rw-   1 root     root     1,   3 Jan 02  2020 null", true, "null", 0x04, 3, old, false},
+      {"-rw-r--r--   1 user     group        6 Jan 02  2020 a.txt", true, "a.txt", 0x20, 6, old,
+       false},
+      {"drwxr-xr-x   2 user     group     4096 Mar 05 12:34 my docs", true, "my docs", 0x10, 0,
+       recent, false},
+      {"-r--r--r--   1 user     group        1 Nov 20 08:00 ro", true, "ro", 0x21, 1, lastYear,
+       false},
+      {"lrwxrwxrwx   1 user     group        7 Jan 02  2020 lnk -> target", true, "lnk", 0x00, 7,
+       old, true},
+      {"-rw-r--r--   1 owner    123456 Jan 02  2020 nogroup", true, "nogroup", 0x20, 123456, old,
+       false},
+      {"crw-rw-rw-   1 root     root     1,   3 Jan 02  2020 null", true, "null", 0x04, 3, old,
+       false},
       {"-rw-r--r--   1 u g 5 Jan 02  2020  lead", true, " lead", 0x20, 5, old, false},
       {"-rw-r--r--   1 u g 5 Jan 02  2020 .hidden", true, ".hidden", 0x22, 5, old, false},
-      {"01-31-24  03:45PM       <DIR>          Folder Name", true, "Folder Name", 0x10, 0, dos, false},
-      {"12-31-1999  12:05AM             1234567 old.bin", true, "old.bin", 0x20, 1234567, dosMidnight, false},
+      {"01-31-24  03:45PM       <DIR>          Folder Name", true, "Folder Name", 0x10, 0, dos,
+       false},
+      {"12-31-1999  12:05AM             1234567 old.bin", true, "old.bin", 0x20, 1234567,
+       dosMidnight, false},
       {"total 12", false, "", 0, 0, 0, false},
       {"this is not a listing line", false, "", 0, 0, 0, false},
       {"-rw-r--r-- 1 a b", false, "", 0, 0, 0, false},
       {"drwxr-xr-x 2 user group 4096 Xyz 99 99:99 badmonth", false, "", 0, 0, 0, false},
-      {"-rw-r--r-- 1 user group 99999999999999999999999 Jan 02 2020 huge", false, "", 0, 0, 0, false},
+      {"-rw-r--r-- 1 user group 99999999999999999999999 Jan 02 2020 huge", false, "", 0, 0, 0,
+       false},
       {"-rw-r--r-- 1 user group 5 Jan 02 2020 slash/name", false, "", 0, 0, 0, false},
       {"-rw-r--r-- 1 user group 5 Feb 31 2020 x", true, "x", 0x20, 5,
        static_cast<uint32_t>(secondsFromCivil(2020, 3, 2, 0, 0, 0)), false},
@@ -140,7 +151,8 @@ TEST(FtpListing, ParserTakesPiecesAndSkipsJunk) {
       "type=file;size=1; one\r\n"
       "garbage without facts\r\n"
       "\x00\x01\xff junk\r\n"s +
-      std::string(100000, 'x') + "\r\n"
+      std::string(100000, 'x') +
+      "\r\n"
       "type=dir; two\n"
       "type=file;size=3; three";  // no line end at the close
   for (size_t piece : {size_t(1), size_t(7), size_t(4096), listing.size()}) {

@@ -68,7 +68,9 @@ void makeTree(const TempDir& temp) {
   runShell("touch -d '2020-01-02 03:04:05 UTC' '" + temp / "root/pub/a.txt" + "'");
 }
 
-int scanAll(FtpSource& source, RecordingSink& entries) { return source.scan(&entries, true, false, false); }
+int scanAll(FtpSource& source, RecordingSink& entries) {
+  return source.scan(&entries, true, false, false);
+}
 
 TEST(FtpSource, LocationSplitAndLabel) {
   struct Case {
@@ -138,8 +140,9 @@ TEST_P(FtpStyles, WalksTheWholeTreeFolderByFolder) {
   for (const Seen& s : entries.seen)
     if (folders.empty() || folders.back() != s.folder) folders.push_back(s.folder);
   EXPECT_EQ(folders.front(), "");
-  EXPECT_TRUE(std::is_permutation(folders.begin(), folders.end(),
-                                  std::vector<std::string>{"", "/docs", "/docs/deep", "/secret"}.begin()));
+  EXPECT_TRUE(
+      std::is_permutation(folders.begin(), folders.end(),
+                          std::vector<std::string>{"", "/docs", "/docs/deep", "/secret"}.begin()));
   EXPECT_LT(std::find(folders.begin(), folders.end(), "/docs"),
             std::find(folders.begin(), folders.end(), "/docs/deep"));
 
@@ -172,7 +175,8 @@ TEST_P(FtpStyles, WalksTheWholeTreeFolderByFolder) {
 INSTANTIATE_TEST_SUITE_P(Styles, FtpStyles,
                          ::testing::Values(StyleCase{"mlsd", "", true, 1577934245u},
                                            StyleCase{"list", "--no-mlsd", false, 1577923200u},
-                                           StyleCase{"dos", "--no-mlsd --listing dos", false, 1577934240u}),
+                                           StyleCase{"dos", "--no-mlsd --listing dos", false,
+                                                     1577934240u}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FtpSource, RootOfTheServerAndAnEmptyFolder) {
@@ -205,7 +209,8 @@ TEST(FtpSource, AccountFromTheDialogOrTheLocationAndNeverInATextOrTheDevice) {
   }
   {
     FtpSource source;
-    std::string path = "ftp://alice:" + secret + "@127.0.0.1:" + std::to_string(server.port()) + "/pub";
+    std::string path =
+        "ftp://alice:" + secret + "@127.0.0.1:" + std::to_string(server.port()) + "/pub";
     ASSERT_EQ(source.open(path, "", ""), 0) << source.errorText();
     EXPECT_EQ(path, server.url("/pub"));
     EXPECT_EQ(source.info().label.find("alice"), std::string::npos);
@@ -215,9 +220,14 @@ TEST(FtpSource, AccountFromTheDialogOrTheLocationAndNeverInATextOrTheDevice) {
     std::string path = server.url("/pub");
     EXPECT_EQ(source.open(path, "alice", "wrong-" + secret), 2);
     const std::string& text = source.errorText();
-    EXPECT_EQ(text.rfind("Failed to access the FTP server. Your path input invalid or the FTP server "
-                         "down.\n\n67 530 ", 0), 0u) << text;
-    EXPECT_NE(text.find(" : connect\n530\n\n127.0.0.1:" + std::to_string(server.port())), std::string::npos)
+    EXPECT_EQ(
+        text.rfind("Failed to access the FTP server. Your path input invalid or the FTP server "
+                   "down.\n\n67 530 ",
+                   0),
+        0u)
+        << text;
+    EXPECT_NE(text.find(" : connect\n530\n\n127.0.0.1:" + std::to_string(server.port())),
+              std::string::npos)
         << text;
     EXPECT_EQ(text.find(secret), std::string::npos);
   }
@@ -242,7 +252,8 @@ TEST(FtpSource, ServerDownOrSilent) {
   EXPECT_EQ(down.errorText().rfind("Failed to access the FTP server.", 0), 0u);
   EXPECT_NE(down.errorText().find("\n\n7 "), std::string::npos) << down.errorText();
   EXPECT_NE(down.errorText().find(" : connect\n0\n\n127.0.0.1:" + std::to_string(freePort)),
-            std::string::npos) << down.errorText();
+            std::string::npos)
+      << down.errorText();
 
   // A server that accepts and never answers ends at the timeout instead of hanging.
   FtpTestServer silent(temp / "root", "--silent");
@@ -254,8 +265,9 @@ TEST(FtpSource, ServerDownOrSilent) {
   FtpSource bad;
   path = "ftp://no host/pub";
   EXPECT_EQ(bad.open(path, "", ""), 3);
-  EXPECT_EQ(bad.errorText(), "Failed to access the FTP server. Your path input invalid or the FTP "
-                             "server down.\n\nno host");
+  EXPECT_EQ(bad.errorText(),
+            "Failed to access the FTP server. Your path input invalid or the FTP "
+            "server down.\n\nno host");
 }
 
 TEST(FtpSource, AFolderThatCannotBeEnteredEndsTheWalkKeepingWhatWasListed) {

@@ -39,8 +39,8 @@ inline FtpTestServer::FtpTestServer(const std::string& root, const std::string& 
   const std::string pidFile = state_ / "pid";
   // Debian's python3, which has pyftpdlib, whatever python3 comes first on PATH.
   runShell("/usr/bin/python3 " + quoted(std::string(VELMOR_TEST_DATA) + "/fixtures/ftp_server.py") +
-           " --root " + quoted(root) + " --port-file " + quoted(portFile) + " " + options +
-           " >" + quoted(state_ / "log") + " 2>&1 & echo $! >" + quoted(pidFile));
+           " --root " + quoted(root) + " --port-file " + quoted(portFile) + " " + options + " >" +
+           quoted(state_ / "log") + " 2>&1 & echo $! >" + quoted(pidFile));
   pid_ = readFile(pidFile);
   while (!pid_.empty() && (pid_.back() == '\n')) pid_.pop_back();
   for (int i = 0; i < 600 && !pathExists(portFile); ++i) {
@@ -61,8 +61,8 @@ inline std::string FtpTestServer::url(const std::string& path) const {
 inline void FtpTestServer::kill() {
   if (pid_.empty()) return;
   // Gone or a zombie: either way its sockets are closed.
-  runShell("kill -9 " + pid_ + " 2>/dev/null; while [ -e /proc/" + pid_ + " ] && ! grep -q ' Z ' /proc/" +
-           pid_ + "/stat 2>/dev/null; do sleep 0.02; done");
+  runShell("kill -9 " + pid_ + " 2>/dev/null; while [ -e /proc/" + pid_ +
+           " ] && ! grep -q ' Z ' /proc/" + pid_ + "/stat 2>/dev/null; do sleep 0.02; done");
   pid_.clear();
 }
 

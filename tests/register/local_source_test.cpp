@@ -99,7 +99,8 @@ TEST(LocalSource, TheWalkStaysOnItsFileSystem) {
   makeDirs(temp / "t/mnt");
   makeDirs(temp / "t/plain");
   writeFile(temp / "t/plain/f", "f");
-  if (runShell("mount -t tmpfs -o size=64k velmor-test '" + temp.path() + "/t/mnt' 2>/dev/null") != 0)
+  if (runShell("mount -t tmpfs -o size=64k velmor-test '" + temp.path() + "/t/mnt' 2>/dev/null") !=
+      0)
     GTEST_SKIP() << "cannot mount a tmpfs here";
   writeFile(temp / "t/mnt/other", "on another file system");
   LocalSource source;

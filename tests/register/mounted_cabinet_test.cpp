@@ -31,7 +31,8 @@ TEST_F(MountedCabinetTest, ACabinetThatCannotBeWrittenEndsWithStatusFour) {
   writeFile(tree + "/f", "x");
   Outcome r = registerPath(tree);
   EXPECT_EQ(r.status, 4);
-  EXPECT_EQ(r.message, std::string(kMsgDatabaseWrite) + "\n(Read-only file system)");  // the system's reason
+  EXPECT_EQ(r.message,
+            std::string(kMsgDatabaseWrite) + "\n(Read-only file system)");  // the system's reason
   EXPECT_TRUE(r.name.ends_with("_error")) << r.name;
   EXPECT_EQ(captureShell("ls -A '" + cabinetFolder + "'"), "");  // nothing could be left there
 }

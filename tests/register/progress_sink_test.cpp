@@ -10,7 +10,8 @@ TEST(PercentText, FollowsTheLabelRule) {
   struct Case {
     int position;
     const char* text;
-  } cases[] = {{0, ""}, {1, "1%"}, {37, "37%"}, {99, "99%"}, {100, "100%"}, {130, "30%"}, {200, ""}};
+  } cases[] = {{0, ""},       {1, "1%"},    {37, "37%"}, {99, "99%"},
+               {100, "100%"}, {130, "30%"}, {200, ""}};
   for (const Case& c : cases) EXPECT_EQ(percentText(c.position), c.text) << c.position;
   EXPECT_EQ(percentText(50, 0, 200), "25%");
 }

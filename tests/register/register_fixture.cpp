@@ -51,7 +51,8 @@ std::vector<std::string> VolumeText::runs() const {
   return out;
 }
 
-std::vector<std::pair<std::string, std::string>> VolumeText::entries(const std::string& folder) const {
+std::vector<std::pair<std::string, std::string>> VolumeText::entries(
+    const std::string& folder) const {
   std::vector<std::pair<std::string, std::string>> out;
   const std::string prefix = "dir:\\" + folder + ":";
   for (const Section& s : sections)
@@ -63,13 +64,16 @@ std::vector<std::pair<std::string, std::string>> VolumeText::entries(const std::
 std::vector<std::string> VolumeText::fields(const std::string& value) {
   std::vector<std::string> out(1);
   for (char c : value) {
-    if (c == ':') out.emplace_back();
-    else out.back() += c;
+    if (c == ':')
+      out.emplace_back();
+    else
+      out.back() += c;
   }
   return out;
 }
 
-std::vector<std::string> VolumeText::entry(const std::string& folder, const std::string& name) const {
+std::vector<std::string> VolumeText::entry(const std::string& folder,
+                                           const std::string& name) const {
   for (const auto& kv : entries(folder)) {
     std::vector<std::string> f = fields(kv.second);
     if (f[0] == name) return f;

@@ -26,7 +26,8 @@ std::string hex(uint64_t v) {
 
 // The folder sections a walk must produce: each folder's runs, then its subfolders (the folder
 // entries of its own lines, in line order), depth first.
-void expectedRuns(const VolumeText& text, const std::string& folder, std::vector<std::string>& out) {
+void expectedRuns(const VolumeText& text, const std::string& folder,
+                  std::vector<std::string>& out) {
   auto entries = text.entries(folder);
   for (size_t i = 0; i < entries.size(); i += 100)
     out.push_back("dir:\\" + folder + ":" + std::to_string(i + 1));
@@ -106,7 +107,8 @@ TEST_F(RegistrationTest, DigestsAreTheCrc32OfTheContents) {
   EXPECT_EQ(r.text.value("REGISTER", "digest_type"), "00000001");
 
   std::string sums = captureShell(
-      "cd '" + tree + "' && python3 -c 'import sys, zlib\n"
+      "cd '" + tree +
+      "' && python3 -c 'import sys, zlib\n"
       "for p in sys.argv[1:]: print(p, format(zlib.crc32(open(p, \"rb\").read()), \"x\"))' "
       "empty hello block random sub/inner");
   std::map<std::string, std::string> expected;
@@ -126,7 +128,8 @@ TEST_F(RegistrationTest, WithoutSubfoldersOnlyTheRootAndItsArchives) {
   makeDirs(tree + "/pack/d");
   writeFile(tree + "/pack/top.txt", "top");
   writeFile(tree + "/pack/d/in.txt", "in");
-  ASSERT_EQ(runShell("cd '" + tree + "/pack' && zip -qr ../a.zip top.txt d && cd .. && rm -r pack"), 0);
+  ASSERT_EQ(runShell("cd '" + tree + "/pack' && zip -qr ../a.zip top.txt d && cd .. && rm -r pack"),
+            0);
 
   RegistrationRequest request;
   request.includeSubfolders = false;
@@ -145,12 +148,18 @@ TEST_F(RegistrationTest, ArchivesAndCompressedTarsAreSteppedIntoButNotNestedArch
   makeDirs(work + "/d");
   writeFile(work + "/top.txt", "top");
   writeFile(work + "/d/in.txt", "inside");
-  ASSERT_EQ(runShell("cd '" + work + "' && zip -q inner.zip top.txt && "
-                     "zip -qr '" + tree + "/a.zip' top.txt d inner.zip && "
-                     "tar -cf '" + tree + "/b.tar' top.txt d && "
-                     "tar -czf '" + tree + "/c.tar.gz' top.txt && cp '" + tree + "/c.tar.gz' '" +
-                     tree + "/e.tgz'"),
-            0);
+  ASSERT_EQ(
+      runShell("cd '" + work +
+               "' && zip -q inner.zip top.txt && "
+               "zip -qr '" +
+               tree +
+               "/a.zip' top.txt d inner.zip && "
+               "tar -cf '" +
+               tree +
+               "/b.tar' top.txt d && "
+               "tar -czf '" +
+               tree + "/c.tar.gz' top.txt && cp '" + tree + "/c.tar.gz' '" + tree + "/e.tgz'"),
+      0);
   writeFile(tree + "/bad.zip", "this is not a zip archive at all");
 
   RegistrationRequest request;
@@ -175,8 +184,7 @@ TEST_F(RegistrationTest, ArchivesAndCompressedTarsAreSteppedIntoButNotNestedArch
   EXPECT_EQ(v.entry("", "bad.zip").at(7), "0");
   EXPECT_EQ(v.section("dir:\\bad.zip:1"), nullptr);
   // Members are never files on disk: no digest, and their sizes are not the volume's bytes.
-  EXPECT_EQ(v.value("VOLUME", "numberOf_files"),
-            v.value("REGISTER", "capacity_used_file"));
+  EXPECT_EQ(v.value("VOLUME", "numberOf_files"), v.value("REGISTER", "capacity_used_file"));
 
   // Without the option the same archives are plain entries.
   Outcome plain = registerPath(tree);
@@ -209,7 +217,8 @@ TEST_F(RegistrationTest, AnArchiveFileIsAVolumeOfItsMembers) {
 TEST_F(RegistrationTest, FifosLinksAndLoopsNeverBlockOrLoop) {
   makeDirs(tree + "/sub");
   writeFile(tree + "/sub/file", "data");
-  ASSERT_EQ(runShell("cd '" + tree + "' && mkfifo pipe && ln -s . self && ln -s sub/file link && "
+  ASSERT_EQ(runShell("cd '" + tree +
+                     "' && mkfifo pipe && ln -s . self && ln -s sub/file link && "
                      "ln -s .. sub/up && ln -s missing dangling"),
             0);
   RegistrationRequest request;
@@ -247,12 +256,14 @@ TEST_F(RegistrationTest, NamesWithSeparatorsAndControlBytesReadBackUnchanged) {
     read.push_back(toRealName(e.name));
     return 0;
   });
-  for (const std::string& n : names) EXPECT_NE(std::find(read.begin(), read.end(), n), read.end()) << n;
+  for (const std::string& n : names)
+    EXPECT_NE(std::find(read.begin(), read.end(), n), read.end()) << n;
   std::vector<std::string> inner;
-  enumerateFolder(toStoredName(r.file), "\\" + toStoredName("dir:x"), [&](const EntryRecord& e, bool) {
-    inner.push_back(toRealName(e.name));
-    return 0;
-  });
+  enumerateFolder(toStoredName(r.file), "\\" + toStoredName("dir:x"),
+                  [&](const EntryRecord& e, bool) {
+                    inner.push_back(toRealName(e.name));
+                    return 0;
+                  });
   EXPECT_EQ(inner, (std::vector<std::string>{"in\\side"}));
 }
 
@@ -331,7 +342,8 @@ TEST_F(RegistrationTest, ALocationThatCannotBeOpenedEndsAsDeviceError) {
   SilentProgressSink sink;
   int status = 0;
   std::string message;
-  std::string name = registerIntoCabinet(doc, cabinet, request, sink, RegistrationSetup(), status, message);
+  std::string name =
+      registerIntoCabinet(doc, cabinet, request, sink, RegistrationSetup(), status, message);
   EXPECT_EQ(status, 3);
   EXPECT_EQ(message, kMsgDeviceFailed);
   ASSERT_TRUE(name.ends_with("_error")) << name;
@@ -342,7 +354,8 @@ TEST_F(RegistrationTest, ALocationThatCannotBeOpenedEndsAsDeviceError) {
 
   // In the same second the new volume is named like the first again before it is marked: the
   // marked name is taken, so a free number follows the suffix.
-  std::string again = registerIntoCabinet(doc, cabinet, request, sink, RegistrationSetup(), status, message);
+  std::string again =
+      registerIntoCabinet(doc, cabinet, request, sink, RegistrationSetup(), status, message);
   EXPECT_NE(again, name);
   EXPECT_TRUE(pathExists(cabinetFolder + "/" + again)) << again;
   if (again.substr(0, 15) == name.substr(0, 15) && again.size() == name.size() + 2) {

@@ -48,9 +48,10 @@ TEST(SetupLauncher, AdministratorAndRefusal) {
   EXPECT_EQ(setup::refusalMessage("taro", false),
             "Cannot install this software without the Administrator privilege. \n\n"
             "Grant the Administrator privilege on the login account 'taro' before install.");
-  EXPECT_EQ(setup::refusalMessage("taro", true),
-            "アドミニストレータ権限がないのでインストールできません。\n\n"
-            "ログインアカウント taro にアドミニストレータ権限を与えてからインストールしてください。");
+  EXPECT_EQ(
+      setup::refusalMessage("taro", true),
+      "アドミニストレータ権限がないのでインストールできません。\n\n"
+      "ログインアカウント taro にアドミニストレータ権限を与えてからインストールしてください。");
   // A name holding "%s" is put in as it is, once.
   EXPECT_NE(setup::refusalMessage("%s", false).find("account '%s' before"), std::string::npos);
 
@@ -60,8 +61,10 @@ TEST(SetupLauncher, AdministratorAndRefusal) {
   EXPECT_TRUE(setup::userLanguageIsJapanese());
   setenv("LC_ALL", "en_US.UTF-8", 1);
   EXPECT_FALSE(setup::userLanguageIsJapanese());
-  if (saved) setenv("LC_ALL", keep.c_str(), 1);
-  else unsetenv("LC_ALL");
+  if (saved)
+    setenv("LC_ALL", keep.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
 }
 
 // Waits until the file exists (the launcher does not wait for the programs it starts).

@@ -60,7 +60,8 @@ TEST_F(ImportTest, KeepsTheExtensionAndIgnoresCaseWhenChoosing) {
 
 TEST_F(ImportTest, ReportsFilesThatAreNotVolumesAndImportsTheRest) {
   writeFile(tmp / "elsewhere/notes.txt", "just text\n");
-  writeFile(tmp / "elsewhere/empty-root", VolumeFixture().text());  // no root entries: not recognised
+  writeFile(tmp / "elsewhere/empty-root",
+            VolumeFixture().text());  // no root entries: not recognised
   VolumeFixture().file("", "c.txt", 3).write(tmp / "elsewhere/third");
   std::vector<std::string> sources = {tmp / "elsewhere/vol", tmp / "elsewhere/notes.txt",
                                       tmp / "elsewhere/vol.dat", tmp / "elsewhere/empty-root",

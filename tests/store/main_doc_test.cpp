@@ -49,7 +49,11 @@ protected:
   void SetUp() override {
     home = tmp / "DB";
     makeDirs(home + "/Cab/Sub");
-    VolumeFixture().folder("", "Photos").file("", "a.txt", 10).file("Photos", "b.jpg", 20).write(home + "/Cab/Disk");
+    VolumeFixture()
+        .folder("", "Photos")
+        .file("", "a.txt", 10)
+        .file("Photos", "b.jpg", 20)
+        .write(home + "/Cab/Disk");
     doc.open(home);
     ASSERT_TRUE(doc.isUsable());
   }
@@ -138,10 +142,13 @@ TEST_F(MainDocTest, ListsDiskAndVolumeChildrenWithTheirOrigin) {
   // One name as the pattern, ignoring case, on disk and inside a volume; a stop value comes back.
   EXPECT_EQ(names("\\DB\\Cab").size(), 2u);
   int count = 0;
-  EXPECT_EQ(doc.enumerateChildren("\\DB\\Cab", [&](const EntryRecord&, bool) { return ++count, 7; }, "disk"), 7);
-  EXPECT_EQ(doc.enumerateChildren("\\DB\\Cab\\Disk", [](const EntryRecord& e, bool) {
-    return e.name == "a.txt" ? 5 : 0;
-  }, "A.TXT"), 5);
+  EXPECT_EQ(doc.enumerateChildren(
+                "\\DB\\Cab", [&](const EntryRecord&, bool) { return ++count, 7; }, "disk"),
+            7);
+  EXPECT_EQ(doc.enumerateChildren(
+                "\\DB\\Cab\\Disk",
+                [](const EntryRecord& e, bool) { return e.name == "a.txt" ? 5 : 0; }, "A.TXT"),
+            5);
   EXPECT_TRUE(names("\\DB\\Nowhere").empty());
 
   // A half-written replacement left by a killed process is no volume of the cabinet.
@@ -171,7 +178,8 @@ TEST_F(MainDocTest, CreatesCabinetsUnderFreeNames) {
   EXPECT_EQ(freeCabinetName(doc, "\\DB\\Cab"), "NEW3");
   EXPECT_FALSE(doc.createCabinet("\\DB\\Cab", "new"));  // a child of that name exists
   EXPECT_FALSE(doc.createCabinet("\\DB\\Cab", "disk"));
-  for (const char* bad : {"", ".", "..", "a/b", "a\\b"}) EXPECT_FALSE(doc.createCabinet("\\DB", bad)) << bad;
+  for (const char* bad : {"", ".", "..", "a/b", "a\\b"})
+    EXPECT_FALSE(doc.createCabinet("\\DB", bad)) << bad;
   // A stored name reaches the disk as its real name.
   ASSERT_TRUE(doc.createCabinet("\\DB", "a|3ab|0ac"));
   EXPECT_TRUE(test::pathExists(home + "/a:b\nc"));
@@ -258,7 +266,8 @@ TEST_F(MainDocTest, RefusesMovesIntoTheOwnFolderAndSubfolders) {
   EXPECT_EQ(name, "");
   EXPECT_EQ(doc.transfer("\\DB\\Cab", "\\DB\\Cab\\Sub", name, true, decision, asker), 1);
   EXPECT_EQ(doc.transfer("\\DB\\Cab", "\\DB\\Cab", name, false, decision, asker), 1);
-  EXPECT_EQ(asker.errors, (std::vector<std::string>{kTextOriginalFolder, kTextSubfolder, kTextSubfolder}));
+  EXPECT_EQ(asker.errors,
+            (std::vector<std::string>{kTextOriginalFolder, kTextSubfolder, kTextSubfolder}));
   EXPECT_TRUE(test::pathExists(home + "/Cab/Disk"));
   EXPECT_TRUE(test::pathExists(home + "/Cab/Sub"));
   EXPECT_FALSE(test::pathExists(home + "/Cab/Sub/Cab"));
@@ -287,7 +296,8 @@ TEST_F(MainDocTest, CopiesACabinetWithItsWholeSubTree) {
 }
 
 TEST_F(MainDocTest, OverwriteAllHoldsForLikeClashesButAFileMeetingAFolderAsksAgain) {
-  // Target already holds the cabinet with an older volume, an extra volume and the same sub-cabinet.
+  // Target already holds the cabinet with an older volume, an extra volume and the same
+  // sub-cabinet.
   makeDirs(home + "/Target/Cab/Sub");
   writeFile(home + "/Target/Cab/Disk", "old");
   writeFile(home + "/Target/Cab/Extra", "extra");
@@ -347,7 +357,8 @@ TEST_F(MainDocTest, MovesAVolumeAndReportsAFailedMove) {
   // The same move again: the source is gone.
   EXPECT_EQ(doc.transfer("\\DB\\Cab\\Disk", "\\DB\\Cab\\Sub", name, true, decision, asker), 1);
   ASSERT_EQ(asker.debug.size(), 1u);
-  EXPECT_EQ(asker.debug[0], "MoveFile err=2 (No such file or directory)\n " + home + "/Cab/Disk\n " + home + "/Cab/Sub/Disk");
+  EXPECT_EQ(asker.debug[0], "MoveFile err=2 (No such file or directory)\n " + home +
+                                "/Cab/Disk\n " + home + "/Cab/Sub/Disk");
 }
 
 TEST_F(MainDocTest, CommentsAreStoredOnlyOnEntriesInsideVolumes) {

@@ -28,7 +28,8 @@ std::string get(const std::string& path, const std::string& section, const std::
 // Names of the files in a folder, to see that no replacement file is left behind.
 std::vector<std::string> listFolder(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -46,26 +47,34 @@ TEST_F(SectionEngineTest, ReadsKeysByTheLineRules) {
             "[A]\r\n x=1\r\n"
             "[a]\r\n x=2\r\n"
             "[keys]\r\n 10=a\r\n 1=b\r\n"
-            "  \t[blanks]  \r\n k = v\r\n sp= v \r\n   Mixed=3\r\n empty=\r\n dup=first\r\n dup=second\r\n"
+            "  \t[blanks]  \r\n k = v\r\n sp= v \r\n   Mixed=3\r\n empty=\r\n dup=first\r\n "
+            "dup=second\r\n"
             "[dir:\\a]b:1]\r\n n=bracket\r\n"
-            "[tail]\r\n before=1\r\n cut=ab\x1A" "cd\r\n after=2\r\n");
+            "[tail]\r\n before=1\r\n cut=ab\x1A"
+            "cd\r\n after=2\r\n");
   struct Case {
     const char* section;
     const char* key;
     const char* want;
   } cases[] = {
-      {"A", "x", "1"},       {"a", "x", "2"},          // an exact name wins over an earlier case variant
-      {"keys", "1", "b"},    {"KEYS", "10", "a"},      // key 1 does not match the line of key 10
-      {"blanks", "k", " v"}, {"blanks", "sp", " v "},  // blanks after "=" belong to the value
+      {"A", "x", "1"},
+      {"a", "x", "2"},  // an exact name wins over an earlier case variant
+      {"keys", "1", "b"},
+      {"KEYS", "10", "a"},  // key 1 does not match the line of key 10
+      {"blanks", "k", " v"},
+      {"blanks", "sp", " v "},  // blanks after "=" belong to the value
       {"blanks", "mixed", "3"},
       {"blanks", "empty", ""},
       {"blanks", "dup", "first"},
-      {"dir:\\a]b:1", "n", "bracket"},                 // the name runs to the last "]"
-      {"tail", "before", "1"},   {"tail", "cut", "ab"}, // 0x1A inside a line ends the text
+      {"dir:\\a]b:1", "n", "bracket"},  // the name runs to the last "]"
+      {"tail", "before", "1"},
+      {"tail", "cut", "ab"},  // 0x1A inside a line ends the text
       {"tail", "after", "<none>"},
-      {"missing", "x", "<none>"},  {"A", "y", "<none>"},
+      {"missing", "x", "<none>"},
+      {"A", "y", "<none>"},
   };
-  for (const auto& c : cases) EXPECT_EQ(get(path, c.section, c.key), c.want) << c.section << "/" << c.key;
+  for (const auto& c : cases)
+    EXPECT_EQ(get(path, c.section, c.key), c.want) << c.section << "/" << c.key;
   EXPECT_EQ(get(path, "keys", "10", 2), "a");
   EXPECT_EQ(get(path, "dir:\\a]b:1", "n", 4), "bra");  // cut to the buffer size minus one
 }
@@ -95,7 +104,9 @@ TEST_F(SectionEngineTest, SectionsThatDifferInCaseOnlyAreTwoSections) {
   EXPECT_FALSE(resolveSection("dir:\\other:1", stored, path));
 
   // An edit lands in the section of exactly its name; two edits of the twins stay apart.
-  ASSERT_TRUE(setValues({{"dir:\\docs:1", "1", std::string("LOWER")}, {"dir:\\Docs:1", "2", std::string("two")}}, path));
+  ASSERT_TRUE(setValues(
+      {{"dir:\\docs:1", "1", std::string("LOWER")}, {"dir:\\Docs:1", "2", std::string("two")}},
+      path));
   EXPECT_EQ(readFile(path),
             "[dir:\\Docs:1]\r\n 1=upper\r\n 2=two\r\n"
             "[dir:\\docs:1]\r\n 1=LOWER\r\n"
@@ -114,10 +125,12 @@ TEST_F(SectionEngineTest, KeysAfterTheMarkerLineAreNotText) {
 TEST_F(SectionEngineTest, ContinuesFromTheLastFoundKeyAndWrapsAround) {
   std::string path = dir / "vol";
   std::string text = "[run]\r\n";
-  for (int i = 1; i <= 300; ++i) text += " " + std::to_string(i) + "=v" + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= 300; ++i)
+    text += " " + std::to_string(i) + "=v" + std::to_string(i) + "\r\n";
   text += "[other]\r\n 1=o\r\n";
   writeFile(path, text);
-  for (int i = 1; i <= 300; ++i) ASSERT_EQ(get(path, "run", std::to_string(i)), "v" + std::to_string(i));
+  for (int i = 1; i <= 300; ++i)
+    ASSERT_EQ(get(path, "run", std::to_string(i)), "v" + std::to_string(i));
   // Out of order, and interleaved with another section of the same file.
   for (int i : {250, 3, 299, 1, 120}) {
     EXPECT_EQ(get(path, "run", std::to_string(i)), "v" + std::to_string(i));
@@ -131,7 +144,8 @@ TEST_F(SectionEngineTest, LongLinesAreReadWholeOrCutWithoutSpilling) {
   std::string path = dir / "vol";
   std::string mid(5000, 'm');
   // A 200,000-byte line whose part past the line buffer looks like a key line.
-  std::string huge = " big=" + std::string(99999 - 5, 'x') + " evil=1" + std::string(200000 - 99999 - 7, 'y');
+  std::string huge =
+      " big=" + std::string(99999 - 5, 'x') + " evil=1" + std::string(200000 - 99999 - 7, 'y');
   // Also with the long lines placed across the end of the first read block.
   for (size_t padding : {size_t{0}, size_t{470000}}) {
     std::string pad = "[P]\r\n";
@@ -148,7 +162,8 @@ TEST_F(SectionEngineTest, LongLinesAreReadWholeOrCutWithoutSpilling) {
     // Editing around such a line keeps every one of its bytes.
     ASSERT_TRUE(setValue("S", "after", std::string("22"), path));
     std::string text = readFile(path);
-    EXPECT_EQ(text, pad + "[S]\r\n mid=" + mid + "\r\n" + huge + "\r\n after=22\r\n[T]\r\n t=3\r\n");
+    EXPECT_EQ(text,
+              pad + "[S]\r\n mid=" + mid + "\r\n" + huge + "\r\n after=22\r\n[T]\r\n t=3\r\n");
   }
 }
 
@@ -164,7 +179,8 @@ TEST_F(SectionEngineTest, InsertsBeforeTheMarkerAndKeepsTheBinaryTail) {
   std::string path = dir / "vol";
   std::string tail = std::string("\x1A\x1A\r\n[ARCHIVE_BINARY]\r\n", 22);
   for (int i = 0; i < 70000; ++i) tail.push_back(static_cast<char>((i * 7919) & 0xff));
-  std::string head = "#v1.1.0...........\r\n\r\n[S]\r\n a=1\r\n[dir:\\:1]\r\n 1=x:0:0:0:0:20:0:0\r\n";
+  std::string head =
+      "#v1.1.0...........\r\n\r\n[S]\r\n a=1\r\n[dir:\\:1]\r\n 1=x:0:0:0:0:20:0:0\r\n";
   writeFile(path, head + tail);
 
   ASSERT_TRUE(setValue("dir:\\:1", "2", std::string("y:0:0:0:0:20:0:0"), path));
@@ -184,7 +200,8 @@ TEST_F(SectionEngineTest, ReplacesAndRemovesLinesExactly) {
   ASSERT_TRUE(setValue("s", "KEY", std::string("ab"), path));
   std::string text = readFile(path);
   EXPECT_EQ(text, "[S]\r\n KEY=ab\r\n next=2\r\n[T]\r\n t=1\r\n");
-  EXPECT_EQ(text.size(), size - (std::string("  Key = old value").size() - std::string(" KEY=ab").size()));
+  EXPECT_EQ(text.size(),
+            size - (std::string("  Key = old value").size() - std::string(" KEY=ab").size()));
 
   ASSERT_TRUE(setValue("S", "KEY", std::string("a much longer value"), path));
   EXPECT_EQ(readFile(path).size(), text.size() + std::string("a much longer value").size() - 2);
@@ -228,16 +245,18 @@ TEST_F(SectionEngineTest, BatchAppliesEditsInOrderInOneRewrite) {
                          {"REGISTER", "b", std::nullopt},
                          {"NONE", "x", std::nullopt}},
                         path));
-  EXPECT_EQ(readFile(path),
-            "#v1.1.0...........\r\n\r\n[VOLUME]\r\n label=L\r\n serial=2\r\n[REGISTER]\r\n a=3\r\n");
+  EXPECT_EQ(
+      readFile(path),
+      "#v1.1.0...........\r\n\r\n[VOLUME]\r\n label=L\r\n serial=2\r\n[REGISTER]\r\n a=3\r\n");
   struct stat before, after;
   ASSERT_EQ(::stat(path.c_str(), &before), 0);
-  ASSERT_TRUE(setValues({{"VOLUME", "files", "1"}, {"VOLUME", "label", std::nullopt}, {"REGISTER", "a", "4"}},
-                        path));
+  ASSERT_TRUE(setValues(
+      {{"VOLUME", "files", "1"}, {"VOLUME", "label", std::nullopt}, {"REGISTER", "a", "4"}}, path));
   ASSERT_EQ(::stat(path.c_str(), &after), 0);
   EXPECT_NE(before.st_ino, after.st_ino);  // a new file renamed into place
-  EXPECT_EQ(readFile(path),
-            "#v1.1.0...........\r\n\r\n[VOLUME]\r\n serial=2\r\n files=1\r\n[REGISTER]\r\n a=4\r\n");
+  EXPECT_EQ(
+      readFile(path),
+      "#v1.1.0...........\r\n\r\n[VOLUME]\r\n serial=2\r\n files=1\r\n[REGISTER]\r\n a=4\r\n");
 }
 
 TEST_F(SectionEngineTest, GetSeesTheNewFileAfterASet) {
@@ -286,9 +305,9 @@ TEST_F(SectionEngineTest, DamagedAndForeignFilesReadWithoutHarm) {
   for (int i = 0; i < 300000; ++i) garbage.push_back(static_cast<char>(rng() & 0xff));
   const std::string texts[] = {
       garbage,
-      "[S]\r\n k=1\r\n[T",                    // cut in a header
-      "[S]\r\n k=",                           // cut after the "="
-      "[S",                                   // no "]"
+      "[S]\r\n k=1\r\n[T",  // cut in a header
+      "[S]\r\n k=",         // cut after the "="
+      "[S",                 // no "]"
       std::string("\0\0[S]\0\r\n k=1\r\n", 14),
       "",
       "\x1A",
@@ -308,7 +327,8 @@ TEST_F(SectionEngineTest, DamagedAndForeignFilesReadWithoutHarm) {
 TEST_F(SectionEngineTest, KilledWriterLeavesOldOrNewFile) {
   std::string path = dir / "vol";
   std::string body;
-  for (int i = 1; i <= 10000; ++i) body += " " + std::to_string(i) + "=name" + std::to_string(i) + ":1f:0:0:0:20:0:0\r\n";
+  for (int i = 1; i <= 10000; ++i)
+    body += " " + std::to_string(i) + "=name" + std::to_string(i) + ":1f:0:0:0:20:0:0\r\n";
   std::string stateA = "[VOLUME]\r\n label=short\r\n[dir:\\:1]\r\n" + body;
   std::string stateB = "[VOLUME]\r\n label=a rather longer label\r\n[dir:\\:1]\r\n" + body;
   writeFile(path, stateA);
@@ -327,12 +347,14 @@ TEST_F(SectionEngineTest, KilledWriterLeavesOldOrNewFile) {
     int status = 0;
     ::waitpid(child, &status, 0);
     std::string now = readFile(path);
-    ASSERT_TRUE(now == stateA || now == stateB) << "damaged after round " << round << ", size " << now.size();
+    ASSERT_TRUE(now == stateA || now == stateB)
+        << "damaged after round " << round << ", size " << now.size();
     (now == stateA ? sawA : sawB)++;
   }
   EXPECT_GT(sawA + sawB, 0);
   // Leftover replacement files are hidden and never taken for the volume.
-  for (const auto& name : listFolder(dir.path())) EXPECT_TRUE(name == "vol" || name[0] == '.') << name;
+  for (const auto& name : listFolder(dir.path()))
+    EXPECT_TRUE(name == "vol" || name[0] == '.') << name;
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ using test::readFile;
 using test::TempDir;
 using test::writeFile;
 
-std::vector<EntryRecord> list(const std::string& volume, const std::string& folder, int* result = nullptr) {
+std::vector<EntryRecord> list(const std::string& volume, const std::string& folder,
+                              int* result = nullptr) {
   std::vector<EntryRecord> out;
   int r = enumerateFolder(volume, folder, [&](const EntryRecord& e, bool onDisk) {
     EXPECT_FALSE(onDisk);
@@ -34,7 +35,8 @@ std::string runs(const std::string& folder, int count, int skip = 0) {
   for (int n = 1; n <= count; ++n) {
     if (n % 100 == 1) text += "[dir:\\" + folder + ":" + std::to_string(n) + "]\r\n";
     if (n == skip) continue;
-    text += " " + std::to_string(n) + "=f" + std::to_string(n) + ":" + std::to_string(n) + ":0:0:0:20:0:0\r\n";
+    text += " " + std::to_string(n) + "=f" + std::to_string(n) + ":" + std::to_string(n) +
+            ":0:0:0:20:0:0\r\n";
   }
   return text;
 }
@@ -81,7 +83,8 @@ TEST_F(VolumeDocTest, ReadsTheHeaderAWriterLeft) {
   EXPECT_EQ(doc->filesText, "1");
   EXPECT_EQ(doc->foldersText, "0");
   EXPECT_EQ(doc->registeredTime, 1700000000u);
-  EXPECT_TRUE(std::regex_match(doc->registered, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"))) << doc->registered;
+  EXPECT_TRUE(std::regex_match(doc->registered, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")))
+      << doc->registered;
   EXPECT_EQ(doc->finishedTime, 1700000100u);
   EXPECT_EQ(doc->device, "ftp://127.0.0.1/pub");
   EXPECT_EQ(doc->deviceType, "ftp");
@@ -170,10 +173,11 @@ TEST_F(VolumeDocTest, ARegistrationThatNeverEndedReadsAsUnfinished) {
 }
 
 TEST_F(VolumeDocTest, BadOrMissingValuesReadAsZeroAndTextsAreCut) {
-  writeFile(path, "[VOLUME]\r\n label=" + std::string(600, 'L') +
-                      "\r\n serial_number=zz\r\n capacity_total=12zz\r\n capacity_free=\r\n"
-                      " sector_size_byte=123456789\r\n cluster_size_byte= 0x200\r\n"
-                      "[REGISTER]\r\n error_type=?\r\n device_type=odd\r\n[ARCHIVE]\r\n type=RAW\r\n");
+  writeFile(path,
+            "[VOLUME]\r\n label=" + std::string(600, 'L') +
+                "\r\n serial_number=zz\r\n capacity_total=12zz\r\n capacity_free=\r\n"
+                " sector_size_byte=123456789\r\n cluster_size_byte= 0x200\r\n"
+                "[REGISTER]\r\n error_type=?\r\n device_type=odd\r\n[ARCHIVE]\r\n type=RAW\r\n");
   VolumeDoc doc;
   doc.readHeader(path);
   EXPECT_EQ(doc.label, std::string(519, 'L'));
@@ -202,8 +206,10 @@ TEST_F(VolumeDocTest, BadOrMissingValuesReadAsZeroAndTextsAreCut) {
 }
 
 TEST_F(VolumeDocTest, ListsAFolderAcrossRunsUntilTheFirstGap) {
-  writeFile(path, "#v1.1.0...........\r\n\r\n[VOLUME]\r\n label=x\r\n" + runs("", 150) + runs("Photos\\2003", 60, 37) +
-                      "[dir:\\dots:1]\r\n 1=.:0:0:0:0:10:0:0\r\n 2=..:0:0:0:0:10:0:0\r\n 3=real:0:0:0:0:10:0:0\r\n");
+  writeFile(path, "#v1.1.0...........\r\n\r\n[VOLUME]\r\n label=x\r\n" + runs("", 150) +
+                      runs("Photos\\2003", 60, 37) +
+                      "[dir:\\dots:1]\r\n 1=.:0:0:0:0:10:0:0\r\n 2=..:0:0:0:0:10:0:0\r\n "
+                      "3=real:0:0:0:0:10:0:0\r\n");
   std::vector<EntryRecord> root = list(path, "\\");
   ASSERT_EQ(root.size(), 150u);
   for (size_t i = 0; i < root.size(); ++i) {
@@ -218,7 +224,8 @@ TEST_F(VolumeDocTest, ListsAFolderAcrossRunsUntilTheFirstGap) {
   EXPECT_TRUE(list(dir / "missing", "\\").empty());
 
   int seen = 0;
-  int result = enumerateFolder(path, "\\", [&](const EntryRecord&, bool) { return ++seen == 120 ? 7 : 0; });
+  int result =
+      enumerateFolder(path, "\\", [&](const EntryRecord&, bool) { return ++seen == 120 ? 7 : 0; });
   EXPECT_EQ(result, 1);
   EXPECT_EQ(seen, 120);
   list(path, "\\", &result);
@@ -269,8 +276,10 @@ TEST(EntryValue, ParsesFieldsLeniently) {
     uint32_t write, create, access, attributes, digest, flags;
     std::string comment;
   } cases[] = {
-      {"a.txt:1234:3e8:ffffffff:0:20:cbf43926:1", "a.txt", 0x1234, 0x3e8, 0xffffffff, 0, 0x20, 0xcbf43926, 1, ""},
-      {"big:fffffffffffffed4:1:2:3:4:5:6:::::::::x", "big", 0xfffffffffffffed4ull, 1, 2, 3, 4, 5, 6, ""},
+      {"a.txt:1234:3e8:ffffffff:0:20:cbf43926:1", "a.txt", 0x1234, 0x3e8, 0xffffffff, 0, 0x20,
+       0xcbf43926, 1, ""},
+      {"big:fffffffffffffed4:1:2:3:4:5:6:::::::::x", "big", 0xfffffffffffffed4ull, 1, 2, 3, 4, 5, 6,
+       ""},
       {"c:1:2:3:4:5:6:7::::::::a\\3ab\\0d\\0a:extra", "c", 1, 2, 3, 4, 5, 6, 7, "a:b\r\n"},
       {"d:zz::7g:::", "d", 0, 0, 7, 0, 0, 0, 0, ""},
       // A creation time of 0 is one the file system did not keep.
@@ -305,7 +314,8 @@ TEST(EntryValue, ParsesFieldsLeniently) {
 
 TEST_F(VolumeDocTest, NamesWithAnyByteRoundTripThroughTheStoredForm) {
   ASSERT_TRUE(createVolumeFile(path));
-  const std::string realNames[] = {"a:b", "back\\slash", "pipe|x", "line\nfeed\r", "日本語:テスト", "|3a"};
+  const std::string realNames[] = {"a:b",          "back\\slash",   "pipe|x",
+                                   "line\nfeed\r", "日本語:テスト", "|3a"};
   VolumeWriter writer;
   ASSERT_TRUE(writer.open(path, false));
   uint32_t n = 0;
@@ -330,19 +340,22 @@ TEST_F(VolumeDocTest, NamesWithAnyByteRoundTripThroughTheStoredForm) {
 }
 
 TEST_F(VolumeDocTest, CommentGoesIntoFieldFifteenOnly) {
-  writeFile(path, "[VOLUME]\r\n label=x\r\n"
-                  "[dir:\\:1]\r\n 1=ab:5:0:0:0:20:0:0\r\n 2=A:6:0:0:0:20:0:0\r\n"
-                  "[dir:\\Sub:1]\r\n 1=deep.txt:7:0:0:0:20:0:0::::::::old:field16\r\n");
+  writeFile(path,
+            "[VOLUME]\r\n label=x\r\n"
+            "[dir:\\:1]\r\n 1=ab:5:0:0:0:20:0:0\r\n 2=A:6:0:0:0:20:0:0\r\n"
+            "[dir:\\Sub:1]\r\n 1=deep.txt:7:0:0:0:20:0:0::::::::old:field16\r\n");
   std::string before = readFile(path);
   EXPECT_EQ(setEntryComment(path, "\\a", "a:b\r\n"), 0);  // "a" is not "ab"; case is ignored
   std::string text = readFile(path);
-  EXPECT_NE(text.find(" 1=ab:5:0:0:0:20:0:0\r\n 2=A:6:0:0:0:20:0:0::::::::a\\3ab\\0d\\0a\r\n"), std::string::npos);
+  EXPECT_NE(text.find(" 1=ab:5:0:0:0:20:0:0\r\n 2=A:6:0:0:0:20:0:0::::::::a\\3ab\\0d\\0a\r\n"),
+            std::string::npos);
   EXPECT_EQ(list(path, "\\")[1].comment, "a:b\r\n");
 
   EXPECT_EQ(setEntryComment(path, "\\a", "second"), 0);
   EXPECT_NE(readFile(path).find(" 2=A:6:0:0:0:20:0:0::::::::second\r\n"), std::string::npos);
   EXPECT_EQ(setEntryComment(path, "\\Sub\\DEEP.TXT", ""), 0);
-  EXPECT_NE(readFile(path).find(" 1=deep.txt:7:0:0:0:20:0:0:::::::::field16\r\n"), std::string::npos);
+  EXPECT_NE(readFile(path).find(" 1=deep.txt:7:0:0:0:20:0:0:::::::::field16\r\n"),
+            std::string::npos);
 
   std::string now = readFile(path);
   EXPECT_EQ(setEntryComment(path, "\\missing", "x"), 1);
@@ -376,8 +389,12 @@ TEST(FormatThousands, GroupsOfThree) {
   struct Case {
     uint64_t value;
     const char* text;
-  } cases[] = {{0, "0"},           {999, "999"},         {1000, "1,000"},
-               {1234567, "1,234,567"}, {100000, "100,000"}, {UINT64_MAX, "18,446,744,073,709,551,615"}};
+  } cases[] = {{0, "0"},
+               {999, "999"},
+               {1000, "1,000"},
+               {1234567, "1,234,567"},
+               {100000, "100,000"},
+               {UINT64_MAX, "18,446,744,073,709,551,615"}};
   for (const auto& c : cases) EXPECT_EQ(formatThousands(c.value), c.text);
 }
 

@@ -108,8 +108,8 @@ TEST_F(VolumeFileTest, HeaderEntriesAndTotalsAreWrittenByteForByte) {
   EXPECT_EQ(writer.folderCount(), 1u);
   EXPECT_EQ(writer.byteCount(), 0x1239u);
 
-  ASSERT_TRUE(writeTotals(path, writer.fileCount(), writer.folderCount(), writer.byteCount(), 0x5f5e1010,
-                          kStatusComplete));
+  ASSERT_TRUE(writeTotals(path, writer.fileCount(), writer.folderCount(), writer.byteCount(),
+                          0x5f5e1010, kStatusComplete));
   std::string want = kHeaderText;
   auto replace = [&](const std::string& from, const std::string& to) {
     size_t at = want.find(from);
@@ -117,17 +117,19 @@ TEST_F(VolumeFileTest, HeaderEntriesAndTotalsAreWrittenByteForByte) {
     want.replace(at, from.size(), to);
   };
   replace(" cluster_size_byte=00001000\r\n",
-          " cluster_size_byte=00001000\r\n numberOf_files=00000002\r\n numberOf_directories=00000001\r\n");
+          " cluster_size_byte=00001000\r\n numberOf_files=00000002\r\n "
+          "numberOf_directories=00000001\r\n");
   replace(" date_time_finished=00000000", " date_time_finished=5f5e1010");
   replace(" capacity_used_byte=0\r\n", " capacity_used_byte=1239\r\n");
   replace(" capacity_used_file=00000000", " capacity_used_file=00000002");
   replace(" capacity_used_folder=00000000", " capacity_used_folder=00000001");
   replace(" error_type=?", " error_type=none");
-  want += "[dir:\\:1]\r\n"
-          " 1=Photos:0:3e8:ffffffff:0:10:0:0\r\n"
-          " 2=a.txt:1234:3e8:ffffffff:0:20:cbf43926:1\r\n"
-          "[dir:\\Photos:1]\r\n"
-          " 1=b.jpg:5:3e8:ffffffff:0:20:0:0\r\n";
+  want +=
+      "[dir:\\:1]\r\n"
+      " 1=Photos:0:3e8:ffffffff:0:10:0:0\r\n"
+      " 2=a.txt:1234:3e8:ffffffff:0:20:cbf43926:1\r\n"
+      "[dir:\\Photos:1]\r\n"
+      " 1=b.jpg:5:3e8:ffffffff:0:20:0:0\r\n";
   EXPECT_EQ(readFile(path), want);
   EXPECT_TRUE(isVolumeFile(path));
 
@@ -147,7 +149,8 @@ TEST_F(VolumeFileTest, HeaderWithoutImageAndWithoutCapacity) {
   h.digest = true;
   ASSERT_TRUE(writeHeader(path, h));
   std::string text = readFile(path);
-  EXPECT_NE(text.find(" capacity_total=0\r\n capacity_free=fffffffffffffed4\r\n"), std::string::npos);
+  EXPECT_NE(text.find(" capacity_total=0\r\n capacity_free=fffffffffffffed4\r\n"),
+            std::string::npos);
   EXPECT_NE(text.find(" device_type=ftp\r\n"), std::string::npos);
   EXPECT_NE(text.find(" digest_type=00000001\r\n"), std::string::npos);
   EXPECT_NE(text.find("[ARCHIVE]\r\n type=\r\n[DESCRIPTION]\r\n"), std::string::npos);
@@ -163,7 +166,8 @@ TEST_F(VolumeFileTest, RunsOfAHundredEntries) {
   ASSERT_TRUE(createVolumeFile(path));
   VolumeWriter writer;
   ASSERT_TRUE(writer.open(path, false));
-  for (uint32_t n = 1; n <= 250; ++n) ASSERT_TRUE(writer.writeEntry("", entry("f" + std::to_string(n), n), n));
+  for (uint32_t n = 1; n <= 250; ++n)
+    ASSERT_TRUE(writer.writeEntry("", entry("f" + std::to_string(n), n), n));
   for (uint32_t n = 1; n <= 2; ++n) ASSERT_TRUE(writer.writeEntry("/pub/linux", entry("g", 1), n));
   ASSERT_TRUE(writer.close());
   std::string text = readFile(path);
@@ -183,7 +187,8 @@ TEST_F(VolumeFileTest, NamesThatAreNotInStoredFormNeverBreakTheLine) {
   ASSERT_TRUE(writer.writeEntry("a\nb", entry("x:y\r\n[dir:\\:1]", 1), 1));
   ASSERT_TRUE(writer.close());
   EXPECT_EQ(readFile(path),
-            "#v1.1.0...........\r\n\r\n[dir:\\a|0ab:1]\r\n 1=x|3ay|0d|0a[dir|3a|5c|3a1]:1:3e8:ffffffff:0:20:0:0\r\n");
+            "#v1.1.0...........\r\n\r\n[dir:\\a|0ab:1]\r\n "
+            "1=x|3ay|0d|0a[dir|3a|5c|3a1]:1:3e8:ffffffff:0:20:0:0\r\n");
 }
 
 TEST_F(VolumeFileTest, StableModePutsEveryLineOnDiskAtOnce) {
@@ -221,8 +226,9 @@ TEST_F(VolumeFileTest, DescriptionRewriteDropsSurplusLines) {
   ASSERT_TRUE(writeHeader(path, sampleHeader()));
   ASSERT_TRUE(writeDescription(path, "Shelf 3", "one\r\ntwo\r\nthree"));
   std::string text = readFile(path);
-  EXPECT_NE(text.find("[DESCRIPTION]\r\n storage_location=Shelf 3\r\n 1=one\r\n 2=two\r\n 3=three\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      text.find("[DESCRIPTION]\r\n storage_location=Shelf 3\r\n 1=one\r\n 2=two\r\n 3=three\r\n"),
+      std::string::npos);
   struct Case {
     const char* description;
     const char* lines;
@@ -236,7 +242,8 @@ TEST_F(VolumeFileTest, DescriptionRewriteDropsSurplusLines) {
   for (const auto& c : cases) {
     ASSERT_TRUE(writeDescription(path, "", c.description));
     std::string now = readFile(path);
-    EXPECT_EQ(now.substr(now.find("[DESCRIPTION]")), std::string("[DESCRIPTION]\r\n storage_location=\r\n") + c.lines)
+    EXPECT_EQ(now.substr(now.find("[DESCRIPTION]")),
+              std::string("[DESCRIPTION]\r\n storage_location=\r\n") + c.lines)
         << c.description;
   }
   EXPECT_FALSE(writeDescription(dir / "missing", "x", "y"));
@@ -262,7 +269,8 @@ TEST_F(VolumeFileTest, ArchiveKeysAreSetWithTheImageTailKept) {
   EXPECT_EQ(now.substr(now.size() - tail.size()), tail);
   char offset[16];
   std::snprintf(offset, sizeof offset, "%08zx", text.size());
-  EXPECT_NE(now.find(std::string(" media_type=F3_1440_512\r\n offset=") + offset + "\r\n"), std::string::npos);
+  EXPECT_NE(now.find(std::string(" media_type=F3_1440_512\r\n offset=") + offset + "\r\n"),
+            std::string::npos);
   EXPECT_NE(now.find(" size=00168000\r\n checksum=deadbeef\r\n"), std::string::npos);
   EXPECT_TRUE(isVolumeFile(path));
 }
@@ -270,19 +278,21 @@ TEST_F(VolumeFileTest, ArchiveKeysAreSetWithTheImageTailKept) {
 TEST_F(VolumeFileTest, RecognisesVolumeFilesOnly) {
   std::string binary(3000, '\0');
   for (size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>(i * 7);
-  const std::string head = "#v1.1.0...........\r\n\r\n[VOLUME]\r\n label=x\r\n[REGISTER]\r\n date_time=0\r\n";
+  const std::string head =
+      "#v1.1.0...........\r\n\r\n[VOLUME]\r\n label=x\r\n[REGISTER]\r\n date_time=0\r\n";
   struct Case {
     std::string text;
     bool volume;
   } cases[] = {
       {head + "[dir:\\:1]\r\n 1=a:0:0:0:0:20:0:0\r\n", true},
       {"#V1.1.0\r\n  [volume]\r\n\t[register]\r\n [DIR:\\:1]\r\n", true},
-      {head + "[dir:\\:1]\r\n" + std::string("\x1A\x1A\r\n[ARCHIVE_BINARY]\r\n", 22) + binary, true},
+      {head + "[dir:\\:1]\r\n" + std::string("\x1A\x1A\r\n[ARCHIVE_BINARY]\r\n", 22) + binary,
+       true},
       {head + "[dir:\\:1]\r\n[ARCHIVE_BINARY]\r\n\x1A\x1A" + binary, true},
-      {head, false},                                                   // the root has no entries
+      {head, false},  // the root has no entries
       {head + "[dir:\\sub:1]\r\n 1=a:0:0:0:0:20:0:0\r\n", false},
-      {"[VOLUME]\r\n[REGISTER]\r\n[dir:\\:1]\r\n", false},            // no version line
-      {std::string(500, '\n') + head + "[dir:\\:1]\r\n", false},       // past the first 500 lines
+      {"[VOLUME]\r\n[REGISTER]\r\n[dir:\\:1]\r\n", false},        // no version line
+      {std::string(500, '\n') + head + "[dir:\\:1]\r\n", false},  // past the first 500 lines
       {binary, false},
       {"", false},
   };

@@ -36,7 +36,8 @@ public:
     t += "[VOLUME]\r\nlabel=" + label_ +
          "\r\nserial_number=1234abcd\r\nfile_system_type=ext4\r\nfile_system_flags=00000003\r\n"
          "capacity_total=3e8\r\ncapacity_free=64\r\nsector_size_byte=00000200\r\n"
-         "cluster_size_byte=00001000\r\nnumberOf_files=00000002\r\nnumberOf_directories=00000001\r\n\r\n";
+         "cluster_size_byte=00001000\r\nnumberOf_files=00000002\r\nnumberOf_directories="
+         "00000001\r\n\r\n";
     t += "[REGISTER]\r\ndate_time=3f000000\r\ndate_time_finished=3f000010\r\ncomputer=host\r\n"
          "device=/media/disk\r\ndevice_type=local\r\nsubDirectory_yes=00000001\r\n"
          "digest_type=00000000\r\ncapacity_used_byte=384\r\ncapacity_used_file=00000002\r\n"
@@ -63,8 +64,8 @@ private:
                        uint32_t writeTime, uint32_t attributes, uint32_t digest) {
     char fields[128];
     std::snprintf(fields, sizeof fields, ":%llx:%x:%x:%x:%x:%x:0",
-                  static_cast<unsigned long long>(size), writeTime, writeTime, writeTime, attributes,
-                  digest);
+                  static_cast<unsigned long long>(size), writeTime, writeTime, writeTime,
+                  attributes, digest);
     folders_[folder].push_back(name + fields);
     return *this;
   }

@@ -22,7 +22,9 @@ using test::runShell;
 using test::TempDir;
 using test::writeFile;
 
-std::string fixtureScript() { return std::string("python3 ") + VELMOR_TEST_DATA + "/fixtures/make_cp932_volume.py"; }
+std::string fixtureScript() {
+  return std::string("python3 ") + VELMOR_TEST_DATA + "/fixtures/make_cp932_volume.py";
+}
 
 std::string decoded(std::string_view cp932, bool storedForm, uint64_t* unmappable = nullptr) {
   std::string out;
@@ -41,13 +43,13 @@ TEST(Cp932, CharactersOfEveryRowAndWhatCannotBeMapped) {
       {"\x95\x5c\x8e\xa6", "\xe8\xa1\xa8\xe7\xa4\xba", 0},          // 表示: 0x5C second byte
       {"\xb1\xb2\xdf", "\xef\xbd\xb1\xef\xbd\xb2\xef\xbe\x9f", 0},  // ｱｲﾟ half-width
       {"\x87\x40\x87\x54\x87\x8a", "\xe2\x91\xa0\xe2\x85\xa0\xe3\x88\xb1", 0},  // ①Ⅰ㈱ NEC row 13
-      {"\xed\x40", "\xe7\xba\x8a", 0},                              // 纊 NEC-selected IBM
-      {"\xfb\xfc", "\xe9\xab\x99", 0},                              // 髙 IBM extension
-      {"\x81\x60", "\xef\xbd\x9e", 0},                              // ～ as Windows maps it
-      {"a\x85\x40z", "a|85|40z", 1},                                // unmapped pair: both bytes
-      {"\x85\x5c", "|85|5c", 1},                                    // its 0x5C stays in the pair
-      {"\x81", "|81", 1},                                           // a first byte at the end
-      {"\x81\x20", "|81 ", 1},                                      // no second byte
+      {"\xed\x40", "\xe7\xba\x8a", 0},  // 纊 NEC-selected IBM
+      {"\xfb\xfc", "\xe9\xab\x99", 0},  // 髙 IBM extension
+      {"\x81\x60", "\xef\xbd\x9e", 0},  // ～ as Windows maps it
+      {"a\x85\x40z", "a|85|40z", 1},    // unmapped pair: both bytes
+      {"\x85\x5c", "|85|5c", 1},        // its 0x5C stays in the pair
+      {"\x81", "|81", 1},               // a first byte at the end
+      {"\x81\x20", "|81 ", 1},          // no second byte
       {"\xff\x80\xa0", "|ff|80|a0", 3},
   };
   for (const Case& c : cases) {
@@ -88,7 +90,7 @@ TEST(Cp932, AWindowsVolumeFileBecomesTheExpectedUtf8File) {
   VolumeDoc v;
   v.readHeader(tmp / "converted");
   EXPECT_EQ(v.label, "\xe8\xa1\xa8\xe7\xa4\xba\xe3\x83\xa9\xe3\x83\x99\xe3\x83\xab");  // 表示ラベル
-  EXPECT_EQ(v.device, "D:\\\xe5\x86\x99\xe7\x9c\x9f\\\xe8\xa1\xa8\xe7\xa4\xba");        // D:\写真\表示
+  EXPECT_EQ(v.device, "D:\\\xe5\x86\x99\xe7\x9c\x9f\\\xe8\xa1\xa8\xe7\xa4\xba");  // D:\写真\表示
   EXPECT_EQ(v.archiveSize, 16u);
   EXPECT_EQ(v.archiveOffset + 22 + 16 + 4, out.size());
   // The 0x5C second bytes stayed inside their characters: ソフト\表示 is two folders deep.
@@ -100,7 +102,8 @@ TEST(Cp932, AWindowsVolumeFileBecomesTheExpectedUtf8File) {
                               return 0;
                             }),
             0);
-  EXPECT_EQ(names, std::vector<std::string>{"\xe4\xba\x88\xe5\xae\x9a\xe8\xa1\xa8.xls"});  // 予定表.xls
+  EXPECT_EQ(names,
+            std::vector<std::string>{"\xe4\xba\x88\xe5\xae\x9a\xe8\xa1\xa8.xls"});  // 予定表.xls
 
   // A UTF-8 file is left to be copied as it is.
   std::string again;
@@ -125,7 +128,8 @@ TEST(Cp932, ImportWritesTheConvertedCopyAndKeepsOtherFilesAsTheyAre) {
   TempDir tmp;
   makeDirs(tmp / "DB/Cab");
   makeDirs(tmp / "in");
-  ASSERT_EQ(runShell(fixtureScript() + " '" + tmp / "in/win.vol" + "' '" + tmp / "expected" + "'"), 0);
+  ASSERT_EQ(runShell(fixtureScript() + " '" + tmp / "in/win.vol" + "' '" + tmp / "expected" + "'"),
+            0);
   // Latin-1 texts: neither UTF-8 nor CP932.
   test::VolumeFixture()
       .label("caf\xe9 na\xefve \xe0 la")
@@ -137,8 +141,8 @@ TEST(Cp932, ImportWritesTheConvertedCopyAndKeepsOtherFilesAsTheyAre) {
   MainDoc doc;
   doc.open(tmp / "DB");
   CollectingReporter reporter;
-  importVolumeFiles(doc, "\\DB\\Cab", {tmp / "in/win.vol", tmp / "in/latin.vol", tmp / "in/utf8.vol"},
-                    reporter);
+  importVolumeFiles(doc, "\\DB\\Cab",
+                    {tmp / "in/win.vol", tmp / "in/latin.vol", tmp / "in/utf8.vol"}, reporter);
   EXPECT_EQ(reporter.names, (std::vector<std::string>{"win.vol", "latin.vol", "utf8.vol"}));
   EXPECT_EQ(reporter.convertedNames, (std::vector<std::string>{"win.vol"}));
   EXPECT_EQ(reporter.unmappableTotal, 1u);
@@ -156,7 +160,8 @@ TEST(Cp932, ImportWritesTheConvertedCopyAndKeepsOtherFilesAsTheyAre) {
 TEST(Cp932, ImportOfAFileOfManyBlocksIsTheExpectedFile) {
   TempDir tmp;
   makeDirs(tmp / "DB/Cab");
-  ASSERT_EQ(runShell(fixtureScript() + " '" + tmp / "big.vol" + "' '" + tmp / "expected" + "' 50000"), 0);
+  ASSERT_EQ(
+      runShell(fixtureScript() + " '" + tmp / "big.vol" + "' '" + tmp / "expected" + "' 50000"), 0);
   ASSERT_GT(readFile(tmp / "expected").size(), 3u << 20);  // three blocks and more
   MainDoc doc;
   doc.open(tmp / "DB");

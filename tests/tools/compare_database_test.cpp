@@ -28,13 +28,14 @@ std::string q(const std::string& s) { return "'" + s + "'"; }
 
 uint32_t crcOf(const std::string& text) { return crc32Of(text.data(), text.size()); }
 
-std::string row(const std::string& path, const char* judgement, const char* size = "=", const char* time = "=",
-                const char* attribute = "=") {
+std::string row(const std::string& path, const char* judgement, const char* size = "=",
+                const char* time = "=", const char* attribute = "=") {
   int displayClass = std::string(judgement) == "identical"     ? 1
                      : std::string(judgement) == "left absent" ? 2
                      : std::string(judgement) == "right absen" ? 4
                                                                : 0;
-  return path + "\t" + judgement + "\t" + size + "\t" + time + "\t" + attribute + "\t" + std::to_string(displayClass);
+  return path + "\t" + judgement + "\t" + size + "\t" + time + "\t" + attribute + "\t" +
+         std::to_string(displayClass);
 }
 
 // DB/Cab/Disk describes the folder `live` (a.txt, b.txt, Sub/c.txt), registered from it with
@@ -47,7 +48,8 @@ protected:
     ASSERT_EQ(runShell("set -e; mkdir -p " + q(live_ + "/Sub") + " " + q(dir_ / "DB/Cab") + " " +
                        q(dir_ / "DB/Plain") + "; cd " + q(live_) +
                        "; printf alpha > a.txt; printf bravo > b.txt; printf charlie > Sub/c.txt"
-                       "; find . -exec touch -h -m -d @" + std::to_string(kTime) + " {} +"),
+                       "; find . -exec touch -h -m -d @" +
+                       std::to_string(kTime) + " {} +"),
               0);
     test::VolumeFixture volume;
     volume.file("", "a.txt", 5, kTime, crcOf("alpha"))
@@ -72,12 +74,15 @@ protected:
                                    const CompareOptions& options = {}) {
     CompareRecorder recorder;
     CompareResults results;
-    EXPECT_EQ(runCompare(left, right, options, &doc_, results, recorder), CompareOutcome::Completed);
+    EXPECT_EQ(runCompare(left, right, options, &doc_, results, recorder),
+              CompareOutcome::Completed);
     return recorder.rows;
   }
 
   static CompareSide node(const std::string& path) { return CompareSide{true, path}; }
-  static CompareSide device(const std::string& path) { return CompareSide{false, toStoredName(path)}; }
+  static CompareSide device(const std::string& path) {
+    return CompareSide{false, toStoredName(path)};
+  }
 
   TempDir dir_;
   std::string live_;
@@ -93,14 +98,17 @@ TEST_F(CompareDatabaseTest, VolumeAgainstItsMedium) {
   EXPECT_EQ(compare(node("\\DB\\Cab\\Disk"), device(live_), contents), same);
 
   // Same size and time, other bytes; and a file that cannot be opened (a link of the same size).
-  ASSERT_EQ(runShell("cd " + q(live_) + " && printf BRAVO > b.txt && rm a.txt && ln -s 12345 a.txt"
-                     " && touch -h -m -d @" + std::to_string(kTime) + " a.txt b.txt"),
+  ASSERT_EQ(runShell("cd " + q(live_) +
+                     " && printf BRAVO > b.txt && rm a.txt && ln -s 12345 a.txt"
+                     " && touch -h -m -d @" +
+                     std::to_string(kTime) + " a.txt b.txt"),
             0);
   std::vector<std::string> rows = compare(node("\\DB\\Cab\\Disk"), device(live_), contents);
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0].substr(0, rows[0].find('\t', 6)), "a.txt\tcheck sum different");
   EXPECT_EQ(rows[1], row("b.txt", "check sum different"));
-  EXPECT_EQ(compare(device(live_), node("\\DB\\Cab\\Disk"), contents)[1], row("b.txt", "check sum different"))
+  EXPECT_EQ(compare(device(live_), node("\\DB\\Cab\\Disk"), contents)[1],
+            row("b.txt", "check sum different"))
       << "the database on the right";
 
   // Without stored digests there is nothing to compare the contents with: equal sizes stand.
@@ -114,15 +122,16 @@ TEST_F(CompareDatabaseTest, CabinetsPairTheirVolumesAndCompareTheirContents) {
                      q(dir_ / "DB/Cab2/Other")),
             0);
   EXPECT_EQ(compare(node("\\DB\\Cab"), node("\\DB\\Cab2")),
-            (std::vector<std::string>{row("Disk", "identical"), row("Disk\\a.txt", "identical"),
-                                      row("Disk\\b.txt", "identical"), row("Disk\\Sub", "identical"),
-                                      row("Disk\\Sub\\c.txt", "identical"), row("Other", "left absent", "", "", "")}));
+            (std::vector<std::string>{
+                row("Disk", "identical"), row("Disk\\a.txt", "identical"),
+                row("Disk\\b.txt", "identical"), row("Disk\\Sub", "identical"),
+                row("Disk\\Sub\\c.txt", "identical"), row("Other", "left absent", "", "", "")}));
 }
 
 TEST_F(CompareDatabaseTest, CabinetAgainstAFolderOnDisk) {
   // A volume file meets a folder of its name, another volume meets nothing.
-  ASSERT_EQ(runShell("mkdir -p " + q(dir_ / "media/Disk") + " && cp " + q(dir_ / "DB/Cab/Disk") + " " +
-                     q(dir_ / "DB/Cab/Extra")),
+  ASSERT_EQ(runShell("mkdir -p " + q(dir_ / "media/Disk") + " && cp " + q(dir_ / "DB/Cab/Disk") +
+                     " " + q(dir_ / "DB/Cab/Extra")),
             0);
   std::vector<std::string> rows = compare(node("\\DB\\Cab"), device(dir_ / "media"));
   std::sort(rows.begin(), rows.end());
@@ -132,7 +141,8 @@ TEST_F(CompareDatabaseTest, CabinetAgainstAFolderOnDisk) {
 
 TEST_F(CompareDatabaseTest, ANodeThatNamesNothingListsNothing) {
   EXPECT_EQ(compare(node("\\DB\\Nothing\\Here"), device(live_)),
-            (std::vector<std::string>{row("a.txt", "left absent", "", "", ""), row("b.txt", "left absent", "", "", ""),
+            (std::vector<std::string>{row("a.txt", "left absent", "", "", ""),
+                                      row("b.txt", "left absent", "", "", ""),
                                       row("Sub", "left absent", "", "", "")}));
 }
 

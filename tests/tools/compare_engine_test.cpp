@@ -25,7 +25,8 @@ std::string q(const std::string& s) { return "'" + s + "'"; }
 
 std::string row(const std::string& path, const char* judgement, const char* size, const char* time,
                 const char* attribute, int displayClass) {
-  return path + "\t" + judgement + "\t" + size + "\t" + time + "\t" + attribute + "\t" + std::to_string(displayClass);
+  return path + "\t" + judgement + "\t" + size + "\t" + time + "\t" + attribute + "\t" +
+         std::to_string(displayClass);
 }
 
 CompareSide device(const std::string& path) { return CompareSide{false, toStoredName(path)}; }
@@ -49,16 +50,24 @@ protected:
         "; printf f > L/CaseDir/f.txt; printf f > R/casedir/f.txt"
         "; printf i > L/Dir/inner.txt; printf i > R/Dir/inner.txt"
         "; printf x > L/LeftDir/x.txt; printf m > L/mix/inside.txt; printf m > R/mix"
-        "; find L R -exec touch -h -m -d @" + std::to_string(kTime) + " {} +"
-        "; touch -m -d @" + std::to_string(kTime + 100) + " L/newer.txt"
-        "; touch -m -d @" + std::to_string(kTime - 100) + " L/older.txt";
+        "; find L R -exec touch -h -m -d @" +
+        std::to_string(kTime) +
+        " {} +"
+        "; touch -m -d @" +
+        std::to_string(kTime + 100) +
+        " L/newer.txt"
+        "; touch -m -d @" +
+        std::to_string(kTime - 100) + " L/older.txt";
     ASSERT_EQ(runShell(script), 0);
   }
 
-  std::vector<std::string> compare(const CompareOptions& options, CompareOutcome expected = CompareOutcome::Completed) {
+  std::vector<std::string> compare(const CompareOptions& options,
+                                   CompareOutcome expected = CompareOutcome::Completed) {
     CompareRecorder recorder;
     CompareResults results;
-    EXPECT_EQ(runCompare(device(dir_ / "L"), device(dir_ / "R"), options, nullptr, results, recorder), expected);
+    EXPECT_EQ(
+        runCompare(device(dir_ / "L"), device(dir_ / "R"), options, nullptr, results, recorder),
+        expected);
     EXPECT_EQ(recorder.status, kTextCompleted);
     EXPECT_EQ(results.placedCount(), recorder.rows.size());
     return recorder.sortedRows();
@@ -108,43 +117,63 @@ TEST_F(CompareEngineTest, JudgementsUnderTheOptions) {
   newerSole.listupRightSoleIncludeNewer = true;
 
   const std::vector<Case> cases = {
-      {"defaults: time and attributes count while contents are not compared", defaults,
-       {caseFile, caseDir, caseInner, dir, inner, leftDir, bigger, row("changed.txt", "identical", "=", "=", "=", 1),
-        mix, row("newer.txt", "date different", "=", ">", "=", 0), row("older.txt", "date different", "=", "<", "=", 0),
-        leftOnly, rightOnly, row("pipe", "attribute different", "=", "=", "#", 0),
+      {"defaults: time and attributes count while contents are not compared",
+       defaults,
+       {caseFile, caseDir, caseInner, dir, inner, leftDir, bigger,
+        row("changed.txt", "identical", "=", "=", "=", 1), mix,
+        row("newer.txt", "date different", "=", ">", "=", 0),
+        row("older.txt", "date different", "=", "<", "=", 0), leftOnly, rightOnly,
+        row("pipe", "attribute different", "=", "=", "#", 0),
         row("ro.txt", "attribute different", "=", "=", "#", 0), same}},
-      {"File Contents: equal contents make time and attributes not count; a fifo cannot be read", contents,
+      {"File Contents: equal contents make time and attributes not count; a fifo cannot be read",
+       contents,
        {caseFile, caseDir, caseInner, dir, inner, leftDir, bigger,
         row("changed.txt", "check sum different", "=", "=", "=", 0), mix,
-        row("newer.txt", "identical", "=", ">", "=", 1), row("older.txt", "identical", "=", "<", "=", 1), leftOnly,
-        rightOnly, row("pipe", "check sum different", "=", "=", "#", 0), row("ro.txt", "identical", "=", "=", "#", 1),
-        same}},
-      {"examine time stamps and attributes even with equal contents", examineAll,
+        row("newer.txt", "identical", "=", ">", "=", 1),
+        row("older.txt", "identical", "=", "<", "=", 1), leftOnly, rightOnly,
+        row("pipe", "check sum different", "=", "=", "#", 0),
+        row("ro.txt", "identical", "=", "=", "#", 1), same}},
+      {"examine time stamps and attributes even with equal contents",
+       examineAll,
        {caseFile, caseDir, caseInner, dir, inner, leftDir, bigger,
         row("changed.txt", "check sum different", "=", "=", "=", 0), mix,
-        row("newer.txt", "date different", "=", ">", "=", 0), row("older.txt", "date different", "=", "<", "=", 0),
-        leftOnly, rightOnly, row("pipe", "check sum different", "=", "=", "#", 0),
+        row("newer.txt", "date different", "=", ">", "=", 0),
+        row("older.txt", "date different", "=", "<", "=", 0), leftOnly, rightOnly,
+        row("pipe", "check sum different", "=", "=", "#", 0),
         row("ro.txt", "attribute different", "=", "=", "#", 0), same}},
-      {"ignore time stamps and attributes", ignoreAll,
-       {caseFile, caseDir, caseInner, dir, inner, leftDir, bigger, row("changed.txt", "identical", "=", "=", "=", 1),
-        mix, row("newer.txt", "identical", "=", ">", "=", 1), row("older.txt", "identical", "=", "<", "=", 1),
-        leftOnly, rightOnly, row("pipe", "identical", "=", "=", "#", 1), row("ro.txt", "identical", "=", "=", "#", 1),
+      {"ignore time stamps and attributes",
+       ignoreAll,
+       {caseFile, caseDir, caseInner, dir, inner, leftDir, bigger,
+        row("changed.txt", "identical", "=", "=", "=", 1), mix,
+        row("newer.txt", "identical", "=", ">", "=", 1),
+        row("older.txt", "identical", "=", "<", "=", 1), leftOnly, rightOnly,
+        row("pipe", "identical", "=", "=", "#", 1), row("ro.txt", "identical", "=", "=", "#", 1),
         same}},
-      {"List up files off: folder pairs and folder/file mismatches only", noFiles, {caseDir, dir, leftDir, mix}},
-      {"List up folders off: the rows below a folder pair keep their whole path", noFolders,
-       {caseFile, caseInner, inner, leftDir, bigger, row("changed.txt", "identical", "=", "=", "=", 1), mix,
-        row("newer.txt", "date different", "=", ">", "=", 0), row("older.txt", "date different", "=", "<", "=", 0),
-        leftOnly, rightOnly, row("pipe", "attribute different", "=", "=", "#", 0),
+      {"List up files off: folder pairs and folder/file mismatches only",
+       noFiles,
+       {caseDir, dir, leftDir, mix}},
+      {"List up folders off: the rows below a folder pair keep their whole path",
+       noFolders,
+       {caseFile, caseInner, inner, leftDir, bigger,
+        row("changed.txt", "identical", "=", "=", "=", 1), mix,
+        row("newer.txt", "date different", "=", ">", "=", 0),
+        row("older.txt", "date different", "=", "<", "=", 0), leftOnly, rightOnly,
+        row("pipe", "attribute different", "=", "=", "#", 0),
         row("ro.txt", "attribute different", "=", "=", "#", 0), same}},
-      {"Subfolders off", flat,
-       {caseFile, caseDir, dir, leftDir, bigger, row("changed.txt", "identical", "=", "=", "=", 1), mix,
-        row("newer.txt", "date different", "=", ">", "=", 0), row("older.txt", "date different", "=", "<", "=", 0),
-        leftOnly, rightOnly, row("pipe", "attribute different", "=", "=", "#", 0),
+      {"Subfolders off",
+       flat,
+       {caseFile, caseDir, dir, leftDir, bigger, row("changed.txt", "identical", "=", "=", "=", 1),
+        mix, row("newer.txt", "date different", "=", ">", "=", 0),
+        row("older.txt", "date different", "=", "<", "=", 0), leftOnly, rightOnly,
+        row("pipe", "attribute different", "=", "=", "#", 0),
         row("ro.txt", "attribute different", "=", "=", "#", 0), same}},
-      {"newer sides classed with the sole entries", newerSole,
-       {caseFile, caseDir, caseInner, dir, inner, leftDir, bigger, row("changed.txt", "identical", "=", "=", "=", 1),
-        mix, row("newer.txt", "date different", "=", ">", "=", 4), row("older.txt", "date different", "=", "<", "=", 2),
-        leftOnly, rightOnly, row("pipe", "attribute different", "=", "=", "#", 0),
+      {"newer sides classed with the sole entries",
+       newerSole,
+       {caseFile, caseDir, caseInner, dir, inner, leftDir, bigger,
+        row("changed.txt", "identical", "=", "=", "=", 1), mix,
+        row("newer.txt", "date different", "=", ">", "=", 4),
+        row("older.txt", "date different", "=", "<", "=", 2), leftOnly, rightOnly,
+        row("pipe", "attribute different", "=", "=", "#", 0),
         row("ro.txt", "attribute different", "=", "=", "#", 0), same}},
   };
   for (const Case& c : cases) {
@@ -159,11 +188,14 @@ TEST_F(CompareEngineTest, RowsComeInPreOrderWithFilesBeforeFolders) {
   CompareResults results;
   runCompare(device(dir_ / "L"), device(dir_ / "L"), CompareOptions{}, nullptr, results, recorder);
   std::vector<std::string> paths;
-  for (const CompareRow* r = results.first(); r; r = r->next) paths.push_back(CompareResults::pathOf(*r));
-  const std::vector<std::string> expected = {"ABC.TXT", "bigger.txt", "changed.txt", "newer.txt", "older.txt",
-                                             "onlyleft.txt", "pipe", "ro.txt", "same.txt", "CaseDir",
-                                             "CaseDir\\f.txt", "Dir", "Dir\\inner.txt", "LeftDir",
-                                             "LeftDir\\x.txt", "mix", "mix\\inside.txt"};
+  for (const CompareRow* r = results.first(); r; r = r->next)
+    paths.push_back(CompareResults::pathOf(*r));
+  const std::vector<std::string> expected = {
+      "ABC.TXT",        "bigger.txt",   "changed.txt",    "newer.txt",
+      "older.txt",      "onlyleft.txt", "pipe",           "ro.txt",
+      "same.txt",       "CaseDir",      "CaseDir\\f.txt", "Dir",
+      "Dir\\inner.txt", "LeftDir",      "LeftDir\\x.txt", "mix",
+      "mix\\inside.txt"};
   EXPECT_EQ(paths, expected);
 }
 
@@ -185,7 +217,9 @@ TEST_F(CompareEngineTest, InvalidSidesStartNoRun) {
   for (const Case& c : cases) {
     CompareRecorder recorder;
     CompareResults results;
-    EXPECT_EQ(runCompare(device(c.left), device(c.right), CompareOptions{}, nullptr, results, recorder), c.outcome)
+    EXPECT_EQ(
+        runCompare(device(c.left), device(c.right), CompareOptions{}, nullptr, results, recorder),
+        c.outcome)
         << c.left << " / " << c.right;
     EXPECT_EQ(recorder.invalidSide, c.outcome == CompareOutcome::InvalidSide);
     if (c.outcome == CompareOutcome::InvalidSide) {
@@ -195,29 +229,36 @@ TEST_F(CompareEngineTest, InvalidSidesStartNoRun) {
 }
 
 TEST_F(CompareEngineTest, ArchiveSideListsLikeAFolderButCannotBeComparedByContents) {
-  ASSERT_EQ(runShell("cd " + q(dir_ / "L") + "/Dir && zip -q -r ../../dir.zip . && tar czf ../../dir.tgz ."), 0);
+  ASSERT_EQ(runShell("cd " + q(dir_ / "L") +
+                     "/Dir && zip -q -r ../../dir.zip . && tar czf ../../dir.tgz ."),
+            0);
   for (const char* archive : {"dir.zip", "dir.tgz"}) {
     CompareOptions options;
     std::vector<std::string> rows;
     {
       CompareRecorder recorder;
       CompareResults results;
-      ASSERT_EQ(runCompare(device(dir_ / "L/Dir"), device(dir_ / archive), options, nullptr, results, recorder),
+      ASSERT_EQ(runCompare(device(dir_ / "L/Dir"), device(dir_ / archive), options, nullptr,
+                           results, recorder),
                 CompareOutcome::Completed);
-      EXPECT_EQ(recorder.rows, std::vector<std::string>{row("inner.txt", "identical", "=", "=", "=", 1)}) << archive;
+      EXPECT_EQ(recorder.rows,
+                std::vector<std::string>{row("inner.txt", "identical", "=", "=", "=", 1)})
+          << archive;
     }
     options.digest = true;
     CompareRecorder recorder;
     CompareResults results;
     runCompare(device(dir_ / archive), device(dir_ / "L/Dir"), options, nullptr, results, recorder);
-    EXPECT_EQ(recorder.rows, std::vector<std::string>{row("inner.txt", "check sum different", "=", "=", "=", 0)})
+    EXPECT_EQ(recorder.rows,
+              std::vector<std::string>{row("inner.txt", "check sum different", "=", "=", "=", 0)})
         << archive;
   }
 }
 
 TEST(CompareEngineStop, StopDuringAContentCheckEndsTheRunAtTheNextBlock) {
   TempDir dir;
-  ASSERT_EQ(runShell("cd " + q(dir.path()) + " && mkdir L R && head -c 5000000 /dev/zero > L/a.bin"
+  ASSERT_EQ(runShell("cd " + q(dir.path()) +
+                     " && mkdir L R && head -c 5000000 /dev/zero > L/a.bin"
                      " && cp L/a.bin R/a.bin && printf x > L/b.txt && printf x > R/b.txt"),
             0);
   CompareOptions options;
@@ -234,7 +275,8 @@ TEST(CompareEngineStop, StopDuringAContentCheckEndsTheRunAtTheNextBlock) {
   EXPECT_EQ(recorder.status, kTextStopped);
   EXPECT_EQ(recorder.contentRange, 5000001u);
   EXPECT_EQ(positions, (std::vector<uint32_t>{0, 1000000, 2000000}));
-  EXPECT_TRUE(recorder.rows.empty()) << "neither the stopped pair nor the pairs after it are judged";
+  EXPECT_TRUE(recorder.rows.empty())
+      << "neither the stopped pair nor the pairs after it are judged";
 }
 
 }  // namespace

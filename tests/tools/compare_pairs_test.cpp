@@ -138,7 +138,11 @@ TEST_F(ComparePairsTest, HandPickedListings) {
   };
   const Case cases[] = {
       {"sorted sides: files before folders, names ascending",
-       {{0, "b.txt", false}, {0, "Sub", true}, {0, "a.txt", false}, {1, "a.txt", false}, {1, "c.txt", false}},
+       {{0, "b.txt", false},
+        {0, "Sub", true},
+        {0, "a.txt", false},
+        {1, "a.txt", false},
+        {1, "c.txt", false}},
        {"a.txt|a.txt", "b.txt|-", "-|c.txt", "Sub/|-"}},
       {"names differing only in case are one pair",
        {{0, "ABC.TXT", false}, {1, "abc.txt", false}},
@@ -173,8 +177,9 @@ TEST_F(ComparePairsTest, HandPickedListings) {
 }
 
 TEST_F(ComparePairsTest, RandomListingsGiveTheLiteralWalksPairsAndOrder) {
-  const char* names[] = {"a", "A", "b", "B", "ab", "aB", "c", "d", "e", "f", "ff", "g",
-                         "\xC3\xA9", "\xC3\x89", "z", "Z", "a|3a", "A|3A", "a.txt", "b.txt"};
+  const char* names[] = {"a", "A", "b",    "B",    "ab",    "aB",       "c",
+                         "d", "e", "f",    "ff",   "g",     "\xC3\xA9", "\xC3\x89",
+                         "z", "Z", "a|3a", "A|3A", "a.txt", "b.txt"};
   std::mt19937 random(7);
   PairList list;
   for (int round = 0; round < 3000; ++round) {
@@ -197,20 +202,41 @@ TEST_F(ComparePairsTest, ScrambledFolder) {
   for (int side = 0; side < 2; ++side) {
     std::shuffle(order.begin(), order.end(), random);
     for (int i : order)
-      if (i % 10 != side + 1) entries.push_back({side, "File_" + std::to_string(i * 7919 % 809), i % 97 == 0});
+      if (i % 10 != side + 1)
+        entries.push_back({side, "File_" + std::to_string(i * 7919 % 809), i % 97 == 0});
   }
   PairList list;
   EXPECT_EQ(merged(list, entries), literal(entries));
 }
 
 TEST_F(ComparePairsTest, NameKeysOrderLikeTheCaseInsensitiveComparison) {
-  const std::string pieces[] = {"a", "A", "z", "Z", "0", "~", ".", "|3a", "|7c", "\xC3\xA9", "\xC3\x89",
-                                "\xC3", "\xA9", "\x80", "\xE2\x82\xAC", "\xE2\x82", "\xF0\x9F\x98\x80",
-                                "\xC1\x81", "\xF7\xBF\xBF\xBF", "\xCE\xA3", "\xCF\x83", "\xD0\x96"};
+  const std::string pieces[] = {"a",
+                                "A",
+                                "z",
+                                "Z",
+                                "0",
+                                "~",
+                                ".",
+                                "|3a",
+                                "|7c",
+                                "\xC3\xA9",
+                                "\xC3\x89",
+                                "\xC3",
+                                "\xA9",
+                                "\x80",
+                                "\xE2\x82\xAC",
+                                "\xE2\x82",
+                                "\xF0\x9F\x98\x80",
+                                "\xC1\x81",
+                                "\xF7\xBF\xBF\xBF",
+                                "\xCE\xA3",
+                                "\xCF\x83",
+                                "\xD0\x96"};
   std::mt19937 random(3);
   auto make = [&] {
     std::string s;
-    for (int i = static_cast<int>(random() % 5); i > 0; --i) s += pieces[random() % std::size(pieces)];
+    for (int i = static_cast<int>(random() % 5); i > 0; --i)
+      s += pieces[random() % std::size(pieces)];
     return s;
   };
   for (int round = 0; round < 20000; ++round) {
@@ -220,7 +246,8 @@ TEST_F(ComparePairsTest, NameKeysOrderLikeTheCaseInsensitiveComparison) {
     appendNameKey(keyB, b);
     int expected = compareNoCase(toRealName(a), toRealName(b));
     int got = compareNameKeys(keyA, keyB);
-    ASSERT_EQ((got > 0) - (got < 0), (expected > 0) - (expected < 0)) << '"' << a << "\" vs \"" << b << '"';
+    ASSERT_EQ((got > 0) - (got < 0), (expected > 0) - (expected < 0))
+        << '"' << a << "\" vs \"" << b << '"';
   }
 }
 

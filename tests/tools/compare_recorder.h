@@ -13,7 +13,8 @@ namespace velmor::test {
 
 class CompareRecorder : public CompareSink {
 public:
-  // "path<TAB>judgement<TAB>size<TAB>time<TAB>attribute<TAB>class" per placed row, in placing order.
+  // "path<TAB>judgement<TAB>size<TAB>time<TAB>attribute<TAB>class" per placed row, in placing
+  // order.
   std::vector<std::string> rows;
   std::string status;
   bool invalidSide = false;

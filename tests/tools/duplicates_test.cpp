@@ -50,9 +50,11 @@ public:
 std::string describe(const DuplicateGroup& g) {
   char head[64];
   if (g.probable)
-    std::snprintf(head, sizeof head, "probable %llu x%zu:", static_cast<unsigned long long>(g.size), g.files.size());
+    std::snprintf(head, sizeof head, "probable %llu x%zu:", static_cast<unsigned long long>(g.size),
+                  g.files.size());
   else
-    std::snprintf(head, sizeof head, "crc %llu x%zu:", static_cast<unsigned long long>(g.size), g.files.size());
+    std::snprintf(head, sizeof head, "crc %llu x%zu:", static_cast<unsigned long long>(g.size),
+                  g.files.size());
   std::string s = head;
   for (const DuplicateFile& f : g.files) s += " " + f.nodePath;
   return s;
@@ -69,7 +71,8 @@ protected:
   void SetUp() override {
     doc.open(temp / "DB");
     const std::string hundred(100, 'x');
-    for (const char* folder : {"a/photos/empty", "b/photos/empty", "c"}) test::makeDirs(temp / folder);
+    for (const char* folder : {"a/photos/empty", "b/photos/empty", "c"})
+      test::makeDirs(temp / folder);
     // A: the originals. B: copies under other names, and a same-named file of other contents.
     // C, registered without digests: a same-named, same-sized file of other contents, and a copy.
     writeFile(temp / "a/hello.txt", "hello world");
@@ -99,7 +102,8 @@ protected:
     SilentProgressSink sink;
     int status = -1;
     std::string message;
-    std::string name = registerIntoCabinet(doc, "\\DB\\" + cabinet, request, sink, RegistrationSetup(), status, message);
+    std::string name = registerIntoCabinet(doc, "\\DB\\" + cabinet, request, sink,
+                                           RegistrationSetup(), status, message);
     EXPECT_EQ(status, 0) << message;
     return "\\DB\\" + cabinet + "\\" + name;
   }
@@ -120,12 +124,13 @@ protected:
 
 TEST_F(DuplicatesTest, GroupsByDigestOrByNameWhereOneSideHasNone) {
   std::vector<DuplicateGroup> groups = find("\\DB");
-  EXPECT_EQ(describe(groups), (std::vector<std::string>{
-                                  "crc 100 x2: " + a + "\\photos\\b.jpg " + b + "\\x.jpg",
-                                  "probable 100 x2: " + a + "\\photos\\b.jpg " + c + "\\b.JPG",
-                                  "crc 11 x2: " + a + "\\hello.txt " + b + "\\copy of hello.txt",
-                                  "probable 4 x3: " + a + "\\report.doc " + b + "\\REPORT.DOC " + c + "\\Report.doc",
-                              }));
+  EXPECT_EQ(describe(groups),
+            (std::vector<std::string>{
+                "crc 100 x2: " + a + "\\photos\\b.jpg " + b + "\\x.jpg",
+                "probable 100 x2: " + a + "\\photos\\b.jpg " + c + "\\b.JPG",
+                "crc 11 x2: " + a + "\\hello.txt " + b + "\\copy of hello.txt",
+                "probable 4 x3: " + a + "\\report.doc " + b + "\\REPORT.DOC " + c + "\\Report.doc",
+            }));
   ASSERT_EQ(groups.size(), 4u);
   EXPECT_EQ(groups[0].digest, groups[0].files[1].digest);
   EXPECT_NE(groups[0].digest, 0u);
@@ -155,7 +160,8 @@ TEST_F(DuplicatesTest, MinimumSizeAndStartNodesNarrowTheSearch) {
   writeFile(temp / "both/one/f2", "same bytes");
   writeFile(temp / "both/two/f3", "same bytes");
   std::string both = registerFolder("Both2", temp / "both", true);
-  EXPECT_EQ(describe(find(both + "\\one")), std::vector<std::string>{"crc 10 x2: " + both + "\\one\\f1 " + both + "\\one\\f2"});
+  EXPECT_EQ(describe(find(both + "\\one")),
+            std::vector<std::string>{"crc 10 x2: " + both + "\\one\\f1 " + both + "\\one\\f2"});
   EXPECT_EQ(describe(find(both + "\\ONE")).size(), 1u);  // node paths ignore letter case
   EXPECT_EQ(find(both)[0].files.size(), 3u);
   EXPECT_TRUE(find("\\DB\\Nothing here").empty());
@@ -225,8 +231,13 @@ TEST_F(DuplicatesTest, ColumnsAreKeptAndMadeAgainWhenNotCurrent) {
     std::function<std::string(std::string)> apply;
   };
   const Damage damages[] = {
-      {"a byte of the body", [](std::string s) { s[s.size() - 12] ^= 0x40; return s; }},
-      {"a byte of the header", [](std::string s) { return s.replace(20, 1, 1, static_cast<char>(s[20] ^ 1)); }},
+      {"a byte of the body",
+       [](std::string s) {
+         s[s.size() - 12] ^= 0x40;
+         return s;
+       }},
+      {"a byte of the header",
+       [](std::string s) { return s.replace(20, 1, 1, static_cast<char>(s[20] ^ 1)); }},
       {"cut short", [](std::string s) { return s.substr(0, s.size() - 3); }},
       {"cut to the header", [](std::string s) { return s.substr(0, 60); }},
       {"empty", [](std::string) { return std::string(); }},
@@ -242,10 +253,11 @@ TEST_F(DuplicatesTest, ColumnsAreKeptAndMadeAgainWhenNotCurrent) {
   test::VolumeText other;
   other.file("", "Report.doc", 5);
   other.write(doc.fullPath(c));
-  EXPECT_EQ(describe(find("\\DB")), (std::vector<std::string>{
-                                        "crc 100 x2: " + a + "\\photos\\b.jpg " + b + "\\x.jpg",
-                                        "crc 11 x2: " + a + "\\hello.txt " + b + "\\copy of hello.txt",
-                                    }));
+  EXPECT_EQ(describe(find("\\DB")),
+            (std::vector<std::string>{
+                "crc 100 x2: " + a + "\\photos\\b.jpg " + b + "\\x.jpg",
+                "crc 11 x2: " + a + "\\hello.txt " + b + "\\copy of hello.txt",
+            }));
 }
 
 // A cache that cannot be written: the columns are made in memory each time, with one line on
@@ -324,11 +336,13 @@ TEST(DuplicatesText, ByteCountsAndCsv) {
     bool ok;
     uint64_t bytes;
   };
-  for (const Case& k : {Case{"0", true, 0}, Case{"1500", true, 1500}, Case{"4k", true, 4096}, Case{"1M", true, 1048576},
-                        Case{"2GB", true, 2ull << 30}, Case{"3TiB", true, 3ull << 40}, Case{"1KiB", true, 1024},
-                        Case{"", false, 0}, Case{"M", false, 0}, Case{"1.5M", false, 0}, Case{"-1", false, 0},
-                        Case{"1X", false, 0}, Case{"1 M", false, 0}, Case{"18446744073709551615", true, UINT64_MAX},
-                        Case{"18446744073709551616", false, 0}, Case{"16777216T", false, 0}}) {
+  for (const Case& k :
+       {Case{"0", true, 0}, Case{"1500", true, 1500}, Case{"4k", true, 4096},
+        Case{"1M", true, 1048576}, Case{"2GB", true, 2ull << 30}, Case{"3TiB", true, 3ull << 40},
+        Case{"1KiB", true, 1024}, Case{"", false, 0}, Case{"M", false, 0}, Case{"1.5M", false, 0},
+        Case{"-1", false, 0}, Case{"1X", false, 0}, Case{"1 M", false, 0},
+        Case{"18446744073709551615", true, UINT64_MAX}, Case{"18446744073709551616", false, 0},
+        Case{"16777216T", false, 0}}) {
     uint64_t bytes = 7;
     EXPECT_EQ(parseByteCount(k.text, bytes), k.ok) << k.text;
     if (k.ok) {
@@ -336,9 +350,13 @@ TEST(DuplicatesText, ByteCountsAndCsv) {
     }
   }
 
-  DuplicateGroup exact{11, 0x0d4a1185, false, {{"\\DB\\A\\V\\a,b.txt", 11, 0x0d4a1185, kNoTime},
-                                                {"\\DB\\B\\V\\say \"hi\"", 11, 0x0d4a1185, kNoTime}}};
-  DuplicateGroup probable{4, 0, true, {{"\\DB\\A\\V\\r", 4, 0, kNoTime}, {"\\DB\\C\\V\\R", 4, 0, kNoTime}}};
+  DuplicateGroup exact{11,
+                       0x0d4a1185,
+                       false,
+                       {{"\\DB\\A\\V\\a,b.txt", 11, 0x0d4a1185, kNoTime},
+                        {"\\DB\\B\\V\\say \"hi\"", 11, 0x0d4a1185, kNoTime}}};
+  DuplicateGroup probable{
+      4, 0, true, {{"\\DB\\A\\V\\r", 4, 0, kNoTime}, {"\\DB\\C\\V\\R", 4, 0, kNoTime}}};
   std::string csv = duplicatesCsvHeading();
   appendDuplicatesCsv(exact, 1, csv);
   appendDuplicatesCsv(probable, 2, csv);

@@ -28,7 +28,7 @@ TEST(ExportFields, PaddingQuotingAndLineBreaks) {
       {"ab", 10, false, false, "ab        "},
       {"ab", 10, true, false, "        ab"},
       {"abcdef", 2, false, false, "abcdef"},
-      {"", 1, false, false, ""},           // one blank after padding: empty
+      {"", 1, false, false, ""},  // one blank after padding: empty
       {" ", 1, false, true, "\"\""},
       {" ", 0, false, false, ""},
       {"", 2, false, false, "  "},
@@ -36,7 +36,8 @@ TEST(ExportFields, PaddingQuotingAndLineBreaks) {
       {"say \"hi\"", 1, false, true, "\"say \"\"hi\"\"\""},  // CSV: a quote inside is doubled
       {"say \"hi\"", 1, false, false, "say \"hi\""},
       {"a,b", 1, false, false, "a,b"},
-      {"one\r\ntwo\r\n", 1, false, true, "\"one two\""},     // trailing break dropped, inner one a blank
+      {"one\r\ntwo\r\n", 1, false, true,
+       "\"one two\""},  // trailing break dropped, inner one a blank
       {"one\rtwo\nthree\n\n", 1, false, false, "one two three"},
       {"a\r\n\r\nb", 1, false, false, "a  b"},
       {"\r\n", 1, false, true, "\"\""},
@@ -73,7 +74,8 @@ TEST(ExportFields, LineOfTheFieldsWithAWidth) {
   line.clear();
   composeLine(line, v, o, FieldStyle{true, true, true});
   EXPECT_EQ(line, "\"ab \"\"   12\"\"note\"");
-  EXPECT_EQ(exportFieldList()[kFieldCapacityUsed].widthKey, std::string("volume_capacity_used_width"));
+  EXPECT_EQ(exportFieldList()[kFieldCapacityUsed].widthKey,
+            std::string("volume_capacity_used_width"));
   EXPECT_TRUE(exportFieldList()[kFieldFolderCount].rightAligned);
 }
 
@@ -82,8 +84,8 @@ std::string strftimeText(uint32_t seconds) {
   std::tm tm{};
   localtime_r(&t, &tm);
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                tm.tm_hour, tm.tm_min, tm.tm_sec);
+  std::snprintf(buf, sizeof buf, "%d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
   return buf;
 }
 
@@ -100,12 +102,15 @@ TEST(ExportFields, LocalTimesAcrossOffsetChanges) {
       for (uint32_t t = change - 7200; t <= change + 7200; t += 900)
         EXPECT_EQ(std::string(times.format(t)), strftimeText(t)) << zone << " " << t;
     for (uint64_t t = 0; t < 0xffffffffull; t += 0x07654321ull)
-      EXPECT_EQ(std::string(times.format(static_cast<uint32_t>(t))), strftimeText(static_cast<uint32_t>(t)))
+      EXPECT_EQ(std::string(times.format(static_cast<uint32_t>(t))),
+                strftimeText(static_cast<uint32_t>(t)))
           << zone << " " << t;
     EXPECT_EQ(times.format(kNoTime), "");
   }
-  if (saved) setenv("TZ", savedZone.c_str(), 1);
-  else unsetenv("TZ");
+  if (saved)
+    setenv("TZ", savedZone.c_str(), 1);
+  else
+    unsetenv("TZ");
   tzset();
 }
 

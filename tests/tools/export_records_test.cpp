@@ -54,10 +54,12 @@ TEST(ExportRecords, SqliteReplacesWhatIsThere) {
   ASSERT_TRUE(writer.volume("\\DB\\V", header));
   ASSERT_TRUE(writer.entry("\\", "a", e));
   ASSERT_TRUE(writer.finish()) << writer.errorText();
-  EXPECT_EQ(test::captureShell("python3 -c \"import sqlite3; c = sqlite3.connect('" + dir / "out.db" +
-                               "'); print(c.execute('select v.label, e.name, e.mtime from entries e join volumes v "
-                               "on v.id = e.volume_id').fetchall())\""),
-            "[('L', 'a', None)]\n");
+  EXPECT_EQ(
+      test::captureShell(
+          "python3 -c \"import sqlite3; c = sqlite3.connect('" + dir / "out.db" +
+          "'); print(c.execute('select v.label, e.name, e.mtime from entries e join volumes v "
+          "on v.id = e.volume_id').fetchall())\""),
+      "[('L', 'a', None)]\n");
 
   SqliteWriter refused;
   EXPECT_FALSE(refused.create(dir / "no/such/folder.db"));

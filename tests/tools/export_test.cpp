@@ -28,7 +28,8 @@ protected:
     doc.open(dir / "DB");
   }
 
-  std::string exportText(const std::string& node, const OutputOptions& options, int* result = nullptr) {
+  std::string exportText(const std::string& node, const OutputOptions& options,
+                         int* result = nullptr) {
     ClipboardExportOutput out;
     ExportSink sink;
     ExportWalk walk(doc);
@@ -50,8 +51,8 @@ TEST_F(ExportTest, DefaultLineOfAFileInAVolumeRoot) {
   int result = 0;
   std::string text = exportText("\\DB\\Cab\\Vol", OutputOptions::exportDefaults(), &result);
   EXPECT_EQ(result, kMsgExportFinished);
-  EXPECT_EQ(text, std::string("\"\",\"\\\",\"a.txt\",\"1234\",\"20\",\"") + kT + "\",\"" + kT + "\",\"" + kT +
-                      "\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
+  EXPECT_EQ(text, std::string("\"\",\"\\\",\"a.txt\",\"1234\",\"20\",\"") + kT + "\",\"" + kT +
+                      "\",\"" + kT + "\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
 
   // Field 2 alone, no quotes, one blank between fields.
   OutputOptions o;
@@ -86,7 +87,8 @@ TEST_F(ExportTest, CabinetWithVolumesSubfoldersAndFoldersOnly) {
   std::string expected =
       // the volume file, with its header's fields
       "\"\\DB\\Cab\",\"\\\",\"One\",\"" + std::to_string(one.text().size()) +
-      "\",\"Summer\",\"123456\",\"7\",\"2\",\"" + kT + "\",\"pc:/media/usb\",\"Shelf \"\"B\"\"\",\"first line second line\"\r\n"
+      "\",\"Summer\",\"123456\",\"7\",\"2\",\"" + kT +
+      "\",\"pc:/media/usb\",\"Shelf \"\"B\"\"\",\"first line second line\"\r\n"
       // its contents: files before folders, by name ignoring case, each folder's contents after it
       "\"\\DB\\Cab\\One\",\"\\\",\"A.TXT\",\"6\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
       "\"\\DB\\Cab\\One\",\"\\\",\"b.txt\",\"5\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
@@ -105,7 +107,8 @@ TEST_F(ExportTest, CabinetWithVolumesSubfoldersAndFoldersOnly) {
   EXPECT_TRUE(folders.starts_with("\"\\DB\\Cab\",\"\\\",\"Sub\""));
   EXPECT_EQ(std::count(folders.begin(), folders.end(), '\n'), 1);
   EXPECT_EQ(folders.find("Two"), std::string::npos);
-  EXPECT_EQ(exportText("\\DB\\Cab\\One", o), "\"\",\"\\\",\"Docs\",\"0\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
+  EXPECT_EQ(exportText("\\DB\\Cab\\One", o),
+            "\"\",\"\\\",\"Docs\",\"0\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
 
   // Without subfolders only the first level.
   o.filterFolderOnly = false;
@@ -119,7 +122,10 @@ TEST_F(ExportTest, CabinetWithVolumesSubfoldersAndFoldersOnly) {
 
 TEST_F(ExportTest, WidthsDelimitersQuotesAndLineBreaks) {
   VolumeText v;
-  v.file("", "ab", 1).file("", "abcdef", 2).file("", toStoredName("say \"hi\",\nbye\r\n"), 3).file("", " ", 4);
+  v.file("", "ab", 1)
+      .file("", "abcdef", 2)
+      .file("", toStoredName("say \"hi\",\nbye\r\n"), 3)
+      .file("", " ", 4);
   v.write(dir / "DB/Cab/Vol");
   OutputOptions o;
   for (auto width : OutputOptions::widthFields()) o.*width = 0;
@@ -185,7 +191,8 @@ TEST_F(ExportTest, StopKeepsTheLinesWritten) {
   StoppingSink sink(walk);
   ClipboardExportOutput out;
   // The first drain comes at the 16th step: the collection of the folder ends there.
-  EXPECT_EQ(walk.run("\\DB\\Cab\\Vol", OutputOptions::exportDefaults(), out, sink), kMsgExportStopped);
+  EXPECT_EQ(walk.run("\\DB\\Cab\\Vol", OutputOptions::exportDefaults(), out, sink),
+            kMsgExportStopped);
   EXPECT_EQ(out.text(), "");
 
   // Stopped while writing: the lines so far stay.
@@ -193,24 +200,45 @@ TEST_F(ExportTest, StopKeepsTheLinesWritten) {
   for (int i = 0; i < 10; ++i) small.file("", "g" + std::to_string(i), 1);
   small.write(dir / "DB/Cab/Small");
   StoppingSink late(walk);
-  EXPECT_EQ(walk.run("\\DB\\Cab\\Small", OutputOptions::exportDefaults(), out, late), kMsgExportStopped);
+  EXPECT_EQ(walk.run("\\DB\\Cab\\Small", OutputOptions::exportDefaults(), out, late),
+            kMsgExportStopped);
   EXPECT_EQ(std::count(out.text().begin(), out.text().end(), '\n'), 5);
 }
 
 TEST_F(ExportTest, UnreadableVolumeHeadersGiveEmptyFields) {
   ASSERT_EQ(test::runShell("mkfifo '" + dir / "DB/Cab/Fifo" + "'"), 0);
   OutputOptions o;
-  o.fileTimeUpdateWidth = o.fileTimeCreateWidth = o.fileTimeAccessWidth = o.fileAttrWidth = o.fileSizeWidth = 0;
+  o.fileTimeUpdateWidth = o.fileTimeCreateWidth = o.fileTimeAccessWidth = o.fileAttrWidth =
+      o.fileSizeWidth = 0;
   std::string text = exportText("\\DB\\Cab", o);
-  EXPECT_NE(text.find("\"\\DB\\Cab\",\"\\\",\"Fifo\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\"\\DB\\Cab\",\"\\\",\"Fifo\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"),
+            std::string::npos);
 }
 
 TEST_F(ExportTest, FolderOrderIgnoresCaseBeyondLongCommonStartsAndKeepsEqualNamesInListOrder) {
   VolumeText v;
-  for (const char* name : {"zeta", "Report_2026_December_b.txt", "\xc3\x84pfel", "apfel", "dir_00220ABD",
-                           "report_2026_december_A.txt", "Apfel", "abc", "dir_00220abc", "ab", "file_0010",
-                           "file_0009", "\xc3\xa4pfel", "XZY", "x[", "xA", "x_y", "@b", "ABCDEFGH1", "abcdefgh",
-                           "0123456789ABCDEF0", "0123456789abcdef"})
+  for (const char* name : {"zeta",
+                           "Report_2026_December_b.txt",
+                           "\xc3\x84pfel",
+                           "apfel",
+                           "dir_00220ABD",
+                           "report_2026_december_A.txt",
+                           "Apfel",
+                           "abc",
+                           "dir_00220abc",
+                           "ab",
+                           "file_0010",
+                           "file_0009",
+                           "\xc3\xa4pfel",
+                           "XZY",
+                           "x[",
+                           "xA",
+                           "x_y",
+                           "@b",
+                           "ABCDEFGH1",
+                           "abcdefgh",
+                           "0123456789ABCDEF0",
+                           "0123456789abcdef"})
     v.file("", name, 1);
   v.folder("", "Alpha").folder("", "alpha2").folder("", "ALPHA1");
   v.write(dir / "DB/Cab/Vol");
@@ -218,11 +246,14 @@ TEST_F(ExportTest, FolderOrderIgnoresCaseBeyondLongCommonStartsAndKeepsEqualName
   for (auto width : OutputOptions::widthFields()) o.*width = 0;
   o.fileNameWidth = 1;
   o.fieldQuote = false;
-  EXPECT_EQ(exportText("\\DB\\Cab\\Vol", o),
-            "0123456789abcdef\r\n0123456789ABCDEF0\r\n@b\r\nab\r\nabc\r\nabcdefgh\r\nABCDEFGH1\r\napfel\r\nApfel\r\n"
-            "dir_00220abc\r\ndir_00220ABD\r\nfile_0009\r\nfile_0010\r\nreport_2026_december_A.txt\r\n"
-            "Report_2026_December_b.txt\r\nx[\r\nx_y\r\nxA\r\nXZY\r\nzeta\r\n\xc3\x84pfel\r\n\xc3\xa4pfel\r\n"
-            "Alpha\r\nALPHA1\r\nalpha2\r\n");
+  EXPECT_EQ(
+      exportText("\\DB\\Cab\\Vol", o),
+      "0123456789abcdef\r\n0123456789ABCDEF0\r\n@"
+      "b\r\nab\r\nabc\r\nabcdefgh\r\nABCDEFGH1\r\napfel\r\nApfel\r\n"
+      "dir_00220abc\r\ndir_00220ABD\r\nfile_0009\r\nfile_0010\r\nreport_2026_december_A.txt\r\n"
+      "Report_2026_December_b.txt\r\nx[\r\nx_"
+      "y\r\nxA\r\nXZY\r\nzeta\r\n\xc3\x84pfel\r\n\xc3\xa4pfel\r\n"
+      "Alpha\r\nALPHA1\r\nalpha2\r\n");
 }
 
 }  // namespace

@@ -16,17 +16,30 @@ struct MatchCase {
 TEST(KeywordMatch, ContainsIgnoringCaseExactlyAsTyped) {
   initTextLocale();
   const MatchCase cases[] = {
-      {"abc", "xABCy", true},   {"abc", "abc", true},       {"abc", "ab", false},
-      {"a b", "xa by", true},   {"a b", "ab", false},       {"a b", "a  b", false},
-      {"", "", true},           {"", "anything", true},     {"x", "", false},
-      {"*", "a.txt", false},    {"?", "a?b", true},         {" ", "ab", false},
-      {"ÄB", "xäbc", true},     {"äb", "XÄBC", true},       {"ä", "a", false},
-      {"写真", "旅行の写真2003", true}, {"写真", "写", false},  {"abc", "ÄxAbC", true},
+      {"abc", "xABCy", true},
+      {"abc", "abc", true},
+      {"abc", "ab", false},
+      {"a b", "xa by", true},
+      {"a b", "ab", false},
+      {"a b", "a  b", false},
+      {"", "", true},
+      {"", "anything", true},
+      {"x", "", false},
+      {"*", "a.txt", false},
+      {"?", "a?b", true},
+      {" ", "ab", false},
+      {"ÄB", "xäbc", true},
+      {"äb", "XÄBC", true},
+      {"ä", "a", false},
+      {"写真", "旅行の写真2003", true},
+      {"写真", "写", false},
+      {"abc", "ÄxAbC", true},
       {"ÖSTER", "Ostern", false},
   };
   for (const MatchCase& c : cases) {
     KeywordMatcher matcher(c.keyword);
-    EXPECT_EQ(matcher.contains(c.text), c.expected) << "keyword '" << c.keyword << "' text '" << c.text << "'";
+    EXPECT_EQ(matcher.contains(c.text), c.expected)
+        << "keyword '" << c.keyword << "' text '" << c.text << "'";
   }
 }
 

@@ -10,7 +10,8 @@ namespace {
 
 // The plain answer: the first place from `from` where the keyword starts (any letter case) or a
 // byte worth a look stands.
-size_t plainNext(const std::string& text, const std::string& keyword, size_t from, bool& keywordAt) {
+size_t plainNext(const std::string& text, const std::string& keyword, size_t from,
+                 bool& keywordAt) {
   for (size_t p = from; p < text.size(); ++p) {
     bool match = p + keyword.size() <= text.size();
     for (size_t i = 0; match && i < keyword.size(); ++i)
@@ -26,7 +27,8 @@ size_t plainNext(const std::string& text, const std::string& keyword, size_t fro
 // Texts of letters the keywords are made of, in both cases, with the bytes worth a look now and
 // then: every place a sixteen-byte step can split a match or put a byte before it.
 TEST(KeywordScan, FindsWhatAPlainSearchFinds) {
-  const std::string keywords[] = {"a", "ab", "file_12345", "[2", "zz", "_1", "abcdefghijklmnopqrstu"};
+  const std::string keywords[] = {"a",  "ab", "file_12345",           "[2",
+                                  "zz", "_1", "abcdefghijklmnopqrstu"};
   const std::string letters = "abcAB_12[|\\\x1a\xe3zZf3";
   std::mt19937 random(7);
   for (const std::string& keyword : keywords) {
@@ -38,7 +40,8 @@ TEST(KeywordScan, FindsWhatAPlainSearchFinds) {
         unsigned pick = random() % 100;
         text += pick < 85 ? "abcdeABCDE_12345fileFILE"[pick % 24] : letters[pick % letters.size()];
       }
-      if (round % 3 == 0 && text.size() > keyword.size()) text.replace(random() % (text.size() - keyword.size()), keyword.size(), keyword);
+      if (round % 3 == 0 && text.size() > keyword.size())
+        text.replace(random() % (text.size() - keyword.size()), keyword.size(), keyword);
       for (size_t from = 0; from <= text.size(); ++from) {
         bool wantKeyword = false, gotKeyword = false;
         size_t want = plainNext(text, keyword, from, wantKeyword);

@@ -13,26 +13,43 @@ namespace velmor::test {
 // is returned in beforeEnd).
 inline std::string oddVolumeText(std::string* beforeEnd = nullptr) {
   VolumeText v;
-  v.file("", "[2003] trip.txt").folder("", "Photos").folder("", "Music").folder("", "Case").folder("", "CASE");
-  v.folder("", "Blank").file("", "pack.zip", 5, {}, 1).folder("", "Many").file("", "\xE5\x86\x99\xE7\x9C\x9F.jpg");
+  v.file("", "[2003] trip.txt")
+      .folder("", "Photos")
+      .folder("", "Music")
+      .folder("", "Case")
+      .folder("", "CASE");
+  v.folder("", "Blank")
+      .file("", "pack.zip", 5, {}, 1)
+      .folder("", "Many")
+      .file("", "\xE5\x86\x99\xE7\x9C\x9F.jpg");
   v.folder("Photos", "2003").file("Photos", "beach_target.jpg", 1, "note target");
   v.file("Photos\\2003", "deep_target.txt").file("Photos\\2003", "other.txt", 2, "a \\74arget");
-  v.file("Music", "song_target.mp3").file("Case", "case_target.txt").file("Blank", "blank_target.txt");
+  v.file("Music", "song_target.mp3")
+      .file("Case", "case_target.txt")
+      .file("Blank", "blank_target.txt");
   v.file("pack.zip", "member_target.txt");
   // Hits that only an escape or a folded letter makes, each alone in its folder.
   v.folder("", "Escaped").folder("", "Pipe").folder("", "Kelvin");
-  v.file("Escaped", "e.txt", 3, "\\74arget").file("Pipe", "x|41y.dat").file("Kelvin", "\xE2\x84\xAA" "ey.txt");
+  v.file("Escaped", "e.txt", 3, "\\74arget")
+      .file("Pipe", "x|41y.dat")
+      .file("Kelvin",
+            "\xE2\x84\xAA"
+            "ey.txt");
   // Names in another script: a hit only where the keyword itself stands, or where a character
   // decodes to an ASCII letter (an overlong "K").
   v.folder("", "Script").folder("", "Overlong");
   v.file("Script", "\xE5\x86\x99\xE7\x9C\x9F").file("Script", "\xE5\x86\x99_KEY.jpg");
-  v.file("Overlong", "\xC1\x8B" "ey.dat");
+  v.file("Overlong",
+         "\xC1\x8B"
+         "ey.dat");
   // Keywords in another script: a character spelt the long way, one beyond Unicode whose fold is
   // one ASCII byte, and letters with case.
   v.folder("", "Longway").folder("", "Beyond").folder("", "Accents");
   v.file("Longway", "\xF0\x85\x86\x99\xE7\x9C\x9F.txt").file("Beyond", "x\xF4\x90\x81\xA1y.bin");
-  v.file("Accents", "\xC3\x89T\xC3\x89.txt").file("Accents", "\xE5\x86\x99\xE7\x9C\x9F\xE5\xB8\xB3.txt");
-  for (int i = 1; i <= 150; ++i) v.file("Many", i == 150 ? "many_target_150" : "m" + std::to_string(i));
+  v.file("Accents", "\xC3\x89T\xC3\x89.txt")
+      .file("Accents", "\xE5\x86\x99\xE7\x9C\x9F\xE5\xB8\xB3.txt");
+  for (int i = 1; i <= 150; ++i)
+    v.file("Many", i == 150 ? "many_target_150" : "m" + std::to_string(i));
   v.file("Orphan", "orphan_target.txt");
   std::string text = v.text();
   auto replace = [&text](const std::string& from, const std::string& to) {

@@ -56,19 +56,25 @@ protected:
 TEST_F(PrintComposerTest, VolumeListingWithHeadingsAndSubfolders) {
   PrintComposer composer(doc);
   composer.reset("\\DB\\Cab\\Vol", narrowOptions(false, true));
-  std::vector<std::string> top = {" ", "\\DB\\Cab\\Vol :", " ", "Sub     |     0|D  ", "a.txt   |    10|A  ",
+  std::vector<std::string> top = {" ",
+                                  "\\DB\\Cab\\Vol :",
+                                  " ",
+                                  "Sub     |     0|D  ",
+                                  "a.txt   |    10|A  ",
                                   "b.txt   |    20|A  "};
   EXPECT_EQ(allLines(composer), top);
 
   composer.reset("\\DB\\Cab\\Vol", narrowOptions(true, true));
   std::vector<std::string> deep = top;
-  for (const char* line : {" ", "\\DB\\Cab\\Vol\\Sub :", " ", "c.txt   | 1,000|A  "}) deep.push_back(line);
+  for (const char* line : {" ", "\\DB\\Cab\\Vol\\Sub :", " ", "c.txt   | 1,000|A  "})
+    deep.push_back(line);
   EXPECT_EQ(allLines(composer), deep);
 
   // Without headings the entries follow each other; "Folders only" keeps the folder lines.
   composer.reset("\\DB\\Cab\\Vol", narrowOptions(true, false));
-  EXPECT_EQ(allLines(composer), (std::vector<std::string>{"Sub     |     0|D  ", "a.txt   |    10|A  ",
-                                                          "b.txt   |    20|A  ", "c.txt   | 1,000|A  "}));
+  EXPECT_EQ(allLines(composer),
+            (std::vector<std::string>{"Sub     |     0|D  ", "a.txt   |    10|A  ",
+                                      "b.txt   |    20|A  ", "c.txt   | 1,000|A  "}));
   OutputOptions foldersOnly = narrowOptions(true, false);
   foldersOnly.filterFolderOnly = true;
   composer.reset("\\DB\\Cab\\Vol", foldersOnly);
@@ -142,11 +148,12 @@ TEST(PrintRowsTest, RowsThatFit) {
   struct Case {
     int height, gap, top, bottom, rows;
   } cases[] = {
-      {10, 0, 5, 5, 0},   {10, 0, 5, 14, 0},   {10, 0, 5, 15, 1}, {10, 2, 5, 51, 4},
-      {10, 2, 0, 10, 1},  {1, 0, 0, 100000, kMaxPrintRows},
+      {10, 0, 5, 5, 0},  {10, 0, 5, 14, 0}, {10, 0, 5, 15, 1},
+      {10, 2, 5, 51, 4}, {10, 2, 0, 10, 1}, {1, 0, 0, 100000, kMaxPrintRows},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(printRowsThatFit(c.height, c.gap, c.top, c.bottom), c.rows) << c.height << " " << c.bottom;
+    EXPECT_EQ(printRowsThatFit(c.height, c.gap, c.top, c.bottom), c.rows)
+        << c.height << " " << c.bottom;
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ using test::VolumeText;
 
 class Hits : public SearchSink {
 public:
-  void addHit(std::string_view nodePath, const EntryRecord&, bool) override { paths.emplace_back(nodePath); }
+  void addHit(std::string_view nodePath, const EntryRecord&, bool) override {
+    paths.emplace_back(nodePath);
+  }
   std::vector<std::string> paths;
 };
 
@@ -42,7 +44,9 @@ protected:
     vol1.label = "Summer";
     vol1.description = {"Trip to the sea"};
     vol1.storage = "Shelf 3";
-    vol1.file("", "a.txt", 1234, "hello world").folder("", "Photos").file("", "archive.zip", 99, {}, 1);
+    vol1.file("", "a.txt", 1234, "hello world")
+        .folder("", "Photos")
+        .file("", "archive.zip", 99, {}, 1);
     vol1.entry("", "movie.mkv", uint64_t{3} << 30, 0x20, 0, {}, kMay2021);
     vol1.raw("Photos", "beach.JPG:200000:0:0:0:20:1a2b3c4d:0");
     vol1.file("Photos", "IMG_0001.jpg", 500).file("Photos", toStoredName("x:y.jpg"));
@@ -59,12 +63,15 @@ protected:
     doc.open(dir / "DB");
   }
   void TearDown() override {
-    if (savedTz_) setenv("TZ", savedTz_->c_str(), 1);
-    else unsetenv("TZ");
+    if (savedTz_)
+      setenv("TZ", savedTz_->c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
 
-  std::vector<std::string> query(const std::string& text, KeywordFields fields = {}, bool subfolders = true) {
+  std::vector<std::string> query(const std::string& text, KeywordFields fields = {},
+                                 bool subfolders = true) {
     ParsedQuery parsed = parseQuery(text);
     EXPECT_TRUE(parsed.ok) << text << ": " << parsed.error.expectedText();
     QueryCriteria criteria(doc);
@@ -83,10 +90,14 @@ private:
   std::optional<std::string> savedTz_;
 };
 
-const char* const kVol1[] = {"\\DB\\CabA\\Vol1\\a.txt",           "\\DB\\CabA\\Vol1\\Photos",
-                             "\\DB\\CabA\\Vol1\\archive.zip",     "\\DB\\CabA\\Vol1\\movie.mkv",
-                             "\\DB\\CabA\\Vol1\\Photos\\beach.JPG", "\\DB\\CabA\\Vol1\\Photos\\IMG_0001.jpg",
-                             "\\DB\\CabA\\Vol1\\Photos\\x|3ay.jpg", "\\DB\\CabA\\Vol1\\archive.zip\\member.txt"};
+const char* const kVol1[] = {"\\DB\\CabA\\Vol1\\a.txt",
+                             "\\DB\\CabA\\Vol1\\Photos",
+                             "\\DB\\CabA\\Vol1\\archive.zip",
+                             "\\DB\\CabA\\Vol1\\movie.mkv",
+                             "\\DB\\CabA\\Vol1\\Photos\\beach.JPG",
+                             "\\DB\\CabA\\Vol1\\Photos\\IMG_0001.jpg",
+                             "\\DB\\CabA\\Vol1\\Photos\\x|3ay.jpg",
+                             "\\DB\\CabA\\Vol1\\archive.zip\\member.txt"};
 
 TEST_F(QueryCriteriaTest, EachTestFindsItsEntries) {
   const KeywordFields withComments{true, true, true, false, false};
@@ -111,14 +122,15 @@ TEST_F(QueryCriteriaTest, EachTestFindsItsEntries) {
       {"type:folder", {"\\DB\\CabA\\Vol1\\Photos"}},
       {"type:archive", {"\\DB\\CabA\\Vol1\\archive.zip"}},
       {"type:file ext:txt",
-       {"\\DB\\CabA\\Vol1\\a.txt", "\\DB\\CabA\\Vol1\\archive.zip\\member.txt", "\\DB\\CabA\\Inner\\Vol2\\notes.txt",
-        "\\DB\\Vol3\\photos.txt"}},
+       {"\\DB\\CabA\\Vol1\\a.txt", "\\DB\\CabA\\Vol1\\archive.zip\\member.txt",
+        "\\DB\\CabA\\Inner\\Vol2\\notes.txt", "\\DB\\Vol3\\photos.txt"}},
       {"crc:1A2B3C4D", {photos + "beach.JPG"}},
       {"crc:0", {}},
       {"comment:WORLD", {"\\DB\\CabA\\Vol1\\a.txt"}},
       {"comment:\"summer notes\"", {"\\DB\\CabA\\Inner\\Vol2\\notes.txt"}},
       {"label:summer", {std::begin(kVol1), std::end(kVol1)}},
-      {"in:\\DB\\CabA\\Vol1\\Photos", {photos + "beach.JPG", photos + "IMG_0001.jpg", photos + "x|3ay.jpg"}},
+      {"in:\\DB\\CabA\\Vol1\\Photos",
+       {photos + "beach.JPG", photos + "IMG_0001.jpg", photos + "x|3ay.jpg"}},
       {"in:\\db\\caba\\inner", {"\\DB\\CabA\\Inner\\Vol2\\notes.txt"}},
       {"date:2021-05", {"\\DB\\CabA\\Vol1\\movie.mkv"}},
       {"date:2021-04", {}},
@@ -128,7 +140,8 @@ TEST_F(QueryCriteriaTest, EachTestFindsItsEntries) {
        {"\\DB\\CabA\\Vol1\\archive.zip", "\\DB\\CabA\\Vol1\\movie.mkv", "\\DB\\Vol3\\song.flac"}},
       // Cabinets and volume files are hits only through plain words.
       {"vol3 | ext:flac", {"\\DB\\Vol3", "\\DB\\Vol3\\song.flac"}},
-      {"photo | size:>1G", {"\\DB\\CabA\\Vol1\\Photos", "\\DB\\CabA\\Vol1\\movie.mkv", "\\DB\\Vol3\\photos.txt"}},
+      {"photo | size:>1G",
+       {"\\DB\\CabA\\Vol1\\Photos", "\\DB\\CabA\\Vol1\\movie.mkv", "\\DB\\Vol3\\photos.txt"}},
       {"vol1 ext:jpg", {}},
       {"summer", {"\\DB\\CabA\\Inner\\Vol2\\notes.txt"}, withComments},
       {"summer", {"\\DB\\CabA\\Vol1"}, labelsOnly},
@@ -150,9 +163,10 @@ TEST_F(QueryCriteriaTest, NegationsAndTheUnknownOfCabinets) {
   std::vector<std::string> notJpg = query("!ext:jpg");
   std::sort(notJpg.begin(), notJpg.end());
   EXPECT_EQ(notJpg, (std::vector<std::string>{
-                        "\\DB\\CabA\\Inner\\Vol2\\notes.txt", "\\DB\\CabA\\Vol1\\Photos", "\\DB\\CabA\\Vol1\\a.txt",
-                        "\\DB\\CabA\\Vol1\\archive.zip", "\\DB\\CabA\\Vol1\\archive.zip\\member.txt",
-                        "\\DB\\CabA\\Vol1\\movie.mkv", "\\DB\\Vol3\\photos.txt", "\\DB\\Vol3\\song.flac"}));
+                        "\\DB\\CabA\\Inner\\Vol2\\notes.txt", "\\DB\\CabA\\Vol1\\Photos",
+                        "\\DB\\CabA\\Vol1\\a.txt", "\\DB\\CabA\\Vol1\\archive.zip",
+                        "\\DB\\CabA\\Vol1\\archive.zip\\member.txt", "\\DB\\CabA\\Vol1\\movie.mkv",
+                        "\\DB\\Vol3\\photos.txt", "\\DB\\Vol3\\song.flac"}));
 
   std::vector<std::string> notPhoto = query("!photo");
   EXPECT_NE(std::find(notPhoto.begin(), notPhoto.end(), "\\DB\\CabA"), notPhoto.end());
@@ -163,7 +177,9 @@ TEST_F(QueryCriteriaTest, NegationsAndTheUnknownOfCabinets) {
   // all of them, "summer" none (and the walk stays at each volume's first level).
   const KeywordFields labelsOnly{false, false, false, true, true};
   std::vector<std::string> notSummer = query("!summer", labelsOnly);
-  EXPECT_NE(std::find(notSummer.begin(), notSummer.end(), "\\DB\\CabA\\Vol1\\archive.zip\\member.txt"), notSummer.end());
+  EXPECT_NE(
+      std::find(notSummer.begin(), notSummer.end(), "\\DB\\CabA\\Vol1\\archive.zip\\member.txt"),
+      notSummer.end());
   EXPECT_EQ(std::find(notSummer.begin(), notSummer.end(), "\\DB\\CabA\\Vol1"), notSummer.end());
 }
 
@@ -180,7 +196,8 @@ TEST_F(QueryCriteriaTest, PlainWordsAnswerAsTheKeywordSearch) {
         SearchWalk walk(doc);
         Hits expected;
         walk.run("\\DB", subfolders, keyword, expected);
-        EXPECT_EQ(query(std::string("\"") + word + "\"", fields, subfolders), expected.paths) << word;
+        EXPECT_EQ(query(std::string("\"") + word + "\"", fields, subfolders), expected.paths)
+            << word;
       }
 }
 

@@ -22,31 +22,44 @@ std::string show(const QueryNode& n) {
     return s + ")";
   };
   auto range = [&n](const char* name) {
-    return std::string(name) + ":" + std::to_string(n.low) + ".." + (n.high == UINT64_MAX ? "max" : std::to_string(n.high));
+    return std::string(name) + ":" + std::to_string(n.low) + ".." +
+           (n.high == UINT64_MAX ? "max" : std::to_string(n.high));
   };
   switch (n.kind) {
-    case QueryKind::And: return list("and");
-    case QueryKind::Or: return list("or");
-    case QueryKind::Not: return list("not");
-    case QueryKind::Word: return "w:" + n.text;
-    case QueryKind::Wildcard: return "glob:" + n.text;
-    case QueryKind::Regex: return "re:" + n.text;
-    case QueryKind::Size: return range("size");
-    case QueryKind::Date: return range("date");
+    case QueryKind::And:
+      return list("and");
+    case QueryKind::Or:
+      return list("or");
+    case QueryKind::Not:
+      return list("not");
+    case QueryKind::Word:
+      return "w:" + n.text;
+    case QueryKind::Wildcard:
+      return "glob:" + n.text;
+    case QueryKind::Regex:
+      return "re:" + n.text;
+    case QueryKind::Size:
+      return range("size");
+    case QueryKind::Date:
+      return range("date");
     case QueryKind::Extension: {
       std::string s = "ext:";
       for (const std::string& e : n.extensions) s += e + ",";
       return s;
     }
-    case QueryKind::Type: return "type:" + std::to_string(static_cast<int>(n.type));
+    case QueryKind::Type:
+      return "type:" + std::to_string(static_cast<int>(n.type));
     case QueryKind::Crc: {
       char hex[16];
       std::snprintf(hex, sizeof hex, "crc:%08x", n.crc);
       return hex;
     }
-    case QueryKind::Comment: return "comment:" + n.text;
-    case QueryKind::Label: return "label:" + n.text;
-    case QueryKind::In: return "in:" + n.text;
+    case QueryKind::Comment:
+      return "comment:" + n.text;
+    case QueryKind::Label:
+      return "label:" + n.text;
+    case QueryKind::In:
+      return "in:" + n.text;
   }
   return "?";
 }
@@ -62,8 +75,10 @@ protected:
     tzset();
   }
   void TearDown() override {
-    if (savedTz_) setenv("TZ", savedTz_->c_str(), 1);
-    else unsetenv("TZ");
+    if (savedTz_)
+      setenv("TZ", savedTz_->c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
 
@@ -125,7 +140,8 @@ TEST_F(QueryParseTest, ReadsOperatorsWordsAndFilters) {
   };
   for (const auto& [query, tree] : cases) {
     ParsedQuery parsed = parseQuery(query);
-    ASSERT_TRUE(parsed.ok) << query << ": " << parsed.error.position << " " << parsed.error.expectedText();
+    ASSERT_TRUE(parsed.ok) << query << ": " << parsed.error.position << " "
+                           << parsed.error.expectedText();
     EXPECT_EQ(show(parsed.root), tree) << query;
   }
 }
@@ -186,7 +202,8 @@ TEST_F(QueryParseTest, RefusesWithThePlaceAndWhatWasExpected) {
   }
   // RE2's own reason is passed on.
   ParsedQuery refused = parseQuery("re:(abc");
-  EXPECT_NE(refused.error.expectedText().find("missing )"), std::string::npos) << refused.error.expectedText();
+  EXPECT_NE(refused.error.expectedText().find("missing )"), std::string::npos)
+      << refused.error.expectedText();
 }
 
 TEST_F(QueryParseTest, RegexLiteralsAreWhatEveryMatchHolds) {
@@ -208,14 +225,17 @@ TEST_F(QueryParseTest, RegexLiteralsAreWhatEveryMatchHolds) {
       {"\\Qa.b\\E", {}},
       {"a.b", {"a", "b"}},
       {"^ab$", {"ab"}},
-      {"\xE5\x86\x99\xE7\x9C\x9F" "abc", {"abc"}},
+      {"\xE5\x86\x99\xE7\x9C\x9F"
+       "abc",
+       {"abc"}},
       {"(?i)Track\\d", {"track"}},
       {"\\.tar\\.gz", {".tar.gz"}},
       // An "s" may be matched by a letter that does not fold to it.
       {"sunset", {"un", "et"}},
       {"mkv", {"mkv"}},
   };
-  for (const auto& [pattern, literals] : cases) EXPECT_EQ(regexLiterals(pattern), literals) << pattern;
+  for (const auto& [pattern, literals] : cases)
+    EXPECT_EQ(regexLiterals(pattern), literals) << pattern;
 }
 
 // The letters beyond ASCII that RE2 takes for an ASCII letter when case is ignored are the long s

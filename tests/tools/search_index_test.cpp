@@ -42,8 +42,21 @@ public:
 // a letter beyond ASCII that folds to ASCII (KELVIN SIGN), one that a regular expression takes for
 // an ASCII letter but the folding keeps (LONG S), brackets.
 std::string randomName(std::mt19937& random) {
-  static const char* const parts[] = {"photo", "Photo", "IMG_", "song", "\xE5\x86\x99\xE7\x9C\x9F", "x|41y",
-                                      "\xE2\x84\xAA" "ey", "[2003]", "Trip", "notes", "beach", "KEY", "a", "zz",
+  static const char* const parts[] = {"photo",
+                                      "Photo",
+                                      "IMG_",
+                                      "song",
+                                      "\xE5\x86\x99\xE7\x9C\x9F",
+                                      "x|41y",
+                                      "\xE2\x84\xAA"
+                                      "ey",
+                                      "[2003]",
+                                      "Trip",
+                                      "notes",
+                                      "beach",
+                                      "KEY",
+                                      "a",
+                                      "zz",
                                       "\xC5\xBFunset"};
   static const char* const extensions[] = {".jpg", ".JPG", ".txt", ".flac", ".mkv", "", ".tar.gz"};
   std::string name;
@@ -74,9 +87,13 @@ VolumeText randomVolume(std::mt19937& random) {
         v.file(archive, randomName(random), 7);
         break;
       }
-      case 2: v.file(parent, name, random() % 100000, random() % 2 ? "note on " + randomName(random) : "\\74rip"); break;
+      case 2:
+        v.file(parent, name, random() % 100000,
+               random() % 2 ? "note on " + randomName(random) : "\\74rip");
+        break;
       default:
-        v.entry(parent, name, random() % (uint64_t{1} << 40), 0x20, 0, {}, test::kTestTime + random() % 100000000);
+        v.entry(parent, name, random() % (uint64_t{1} << 40), 0x20, 0, {},
+                test::kTestTime + random() % 100000000);
         break;
     }
   }
@@ -92,8 +109,8 @@ protected:
     folder = dir / "cache/DB";
   }
 
-  Answer search(const std::string& at, const std::string& keyword, KeywordFields fields, bool subfolders,
-                SearchIndex* index) {
+  Answer search(const std::string& at, const std::string& keyword, KeywordFields fields,
+                bool subfolders, SearchIndex* index) {
     KeywordCriteria criteria(doc);
     criteria.setKeyword(keyword);
     criteria.setFields(fields);
@@ -105,7 +122,8 @@ protected:
   }
 
   // Every query of the table both ways: by the walk and by the index read back from the cache.
-  size_t compareAll(const std::vector<std::string>& starts, const std::vector<std::string>& keywords) {
+  size_t compareAll(const std::vector<std::string>& starts,
+                    const std::vector<std::string>& keywords) {
     size_t hitsSeen = 0;
     const KeywordFields withComments{true, true, true, false, false};
     const KeywordFields filesOnly{true, false, false, false, false};
@@ -114,7 +132,8 @@ protected:
       for (const std::string& start : starts)
         for (const KeywordFields& fields : {KeywordFields{}, withComments, filesOnly, labelsOnly})
           for (bool subfolders : {true, false}) {
-            SCOPED_TRACE("'" + keyword + "' at " + start + (subfolders ? "" : " without subfolders"));
+            SCOPED_TRACE("'" + keyword + "' at " + start +
+                         (subfolders ? "" : " without subfolders"));
             Answer walked = search(start, keyword, fields, subfolders, nullptr);
             SearchIndex cached(folder);
             EXPECT_EQ(search(start, keyword, fields, subfolders, &cached), walked);
@@ -143,10 +162,30 @@ TEST_F(SearchIndexTest, AnswersAndOrderAreThoseOfTheWalk) {
     EXPECT_EQ(search("\\DB", "", {}, true, &build), search("\\DB", "", {}, true, nullptr));
     const size_t hits = compareAll(
         {"\\DB", "\\DB\\Cab", "\\DB\\Cab\\Vol1", "\\DB\\Odd", "\\DB\\Odd\\Photos", "\\DB\\Long"},
-        {"", "photo", "PHOTO", "img_", ".jpg", "x", "xay", "key", "a", "\xE5\x86\x99\xE7\x9C\x9F", "\xE7\x9C\x9F",
-         "[2003", "trip", "note on", "target", "shadow", "after", "many_target", "3a", "zz1", "nothing_like_it"});
+        {"",
+         "photo",
+         "PHOTO",
+         "img_",
+         ".jpg",
+         "x",
+         "xay",
+         "key",
+         "a",
+         "\xE5\x86\x99\xE7\x9C\x9F",
+         "\xE7\x9C\x9F",
+         "[2003",
+         "trip",
+         "note on",
+         "target",
+         "shadow",
+         "after",
+         "many_target",
+         "3a",
+         "zz1",
+         "nothing_like_it"});
     EXPECT_GT(hits, 1000u);
-    for (const char* name : {"Vol1", "Vol2", "Vol3", "Odd"}) removeFile(dir / (std::string("DB/") + name));
+    for (const char* name : {"Vol1", "Vol2", "Vol3", "Odd"})
+      removeFile(dir / (std::string("DB/") + name));
   }
 }
 
@@ -164,17 +203,58 @@ public:
 TEST_F(SearchIndexTest, QueriesAnswerAsTheWalk) {
   std::mt19937 random(1616);
   const std::vector<std::string> queries = {
-      "photo", "\"note on\"", "PHOTO | song", "img_ !jpg", "!photo", "(trip | beach) key", "*.flac", "*.JPG",
-      "IMG_??*", "*\xE5\x86\x99*", "?ey*", "re:^img_\\d", "re:flac$", "re:(?i)KEY\\d", "re:\xE7\x9C\x9F",
-      "re:sunset|beach", "re:ey.txt", "size:>1G", "size:>1G ext:mkv", "size:<1K", "size:10K..500M !type:folder",
-      "ext:jpg,flac", "ext:gz", "type:folder", "type:archive", "type:file trip", "comment:\"note on\"",
-      "comment:photo", "comment:target", "label:disk", "label:nothing | ext:txt", "in:\\DB\\Cab\\Inner",
-      "in:\\DB\\Odd\\Photos target", "date:2003", "date:2003-07-20..2004", "date:>2005", "crc:0",
-      "target", "\"x:a\"", "*target*", "re:target", "many_target | shadow", "after", "*.txt !comment:note", "re:sunset", "re:SUN", "*sunset*",
+      "photo",
+      "\"note on\"",
+      "PHOTO | song",
+      "img_ !jpg",
+      "!photo",
+      "(trip | beach) key",
+      "*.flac",
+      "*.JPG",
+      "IMG_??*",
+      "*\xE5\x86\x99*",
+      "?ey*",
+      "re:^img_\\d",
+      "re:flac$",
+      "re:(?i)KEY\\d",
+      "re:\xE7\x9C\x9F",
+      "re:sunset|beach",
+      "re:ey.txt",
+      "size:>1G",
+      "size:>1G ext:mkv",
+      "size:<1K",
+      "size:10K..500M !type:folder",
+      "ext:jpg,flac",
+      "ext:gz",
+      "type:folder",
+      "type:archive",
+      "type:file trip",
+      "comment:\"note on\"",
+      "comment:photo",
+      "comment:target",
+      "label:disk",
+      "label:nothing | ext:txt",
+      "in:\\DB\\Cab\\Inner",
+      "in:\\DB\\Odd\\Photos target",
+      "date:2003",
+      "date:2003-07-20..2004",
+      "date:>2005",
+      "crc:0",
+      "target",
+      "\"x:a\"",
+      "*target*",
+      "re:target",
+      "many_target | shadow",
+      "after",
+      "*.txt !comment:note",
+      "re:sunset",
+      "re:SUN",
+      "*sunset*",
   };
   const KeywordFields withComments{true, true, true, false, false};
   const KeywordFields labelsOnly{false, false, false, true, true};
-  auto run = [this](SearchCriteria& criteria, const std::string& at, bool subfolders, SearchIndex* index) {
+  auto run = [this](SearchCriteria& criteria, const std::string& at, bool subfolders,
+                    SearchIndex* index) {
     SearchWalk walk(doc);
     walk.setIndex(index);
     Collect hits;
@@ -220,7 +300,8 @@ TEST_F(SearchIndexTest, StaleOrDamagedIndexesAreBuiltAgain) {
   const KeywordFields withComments{true, true, true, false, false};
   SearchIndex index(folder);
   const Answer first = search("\\DB", "beach", withComments, true, &index);
-  EXPECT_EQ(first.paths, (std::vector<std::string>{"\\DB\\Vol\\Photos\\beach.jpg", "\\DB\\Vol\\notes.txt"}));
+  EXPECT_EQ(first.paths,
+            (std::vector<std::string>{"\\DB\\Vol\\Photos\\beach.jpg", "\\DB\\Vol\\notes.txt"}));
   FileStamp stamp;
   ASSERT_TRUE(fileStamp(dir / "DB/Vol", stamp));
   const std::string indexFile = index.indexPath(stamp);
@@ -242,8 +323,8 @@ TEST_F(SearchIndexTest, StaleOrDamagedIndexesAreBuiltAgain) {
   otherVersion[8] = 9;
   std::string flipped = good;
   flipped[50] ^= 1;  // inside the header: its checksum no longer holds
-  for (const std::string& bad : {good.substr(0, good.size() / 2), good.substr(0, 20), std::string(), otherVersion,
-                                 flipped, good + "x"}) {
+  for (const std::string& bad : {good.substr(0, good.size() / 2), good.substr(0, 20), std::string(),
+                                 otherVersion, flipped, good + "x"}) {
     test::writeFile(index.indexPath(stamp), bad);
     EXPECT_FALSE(index.load(dir / "DB/Vol", loaded));
     EXPECT_EQ(search("\\DB", "beach", withComments, true, &index), changed);
@@ -273,7 +354,8 @@ TEST_F(SearchIndexTest, UnwritableCacheLeavesTheWalk) {
 // The index's own narrowing: a rare word leaves most blocks out, and nothing it must find.
 TEST_F(SearchIndexTest, TrigramsLeaveOutBlocksThatCannotHoldTheWord) {
   VolumeText v;
-  for (int i = 0; i < 2000; ++i) v.file("", i == 1500 ? "Rare_Word.txt" : "common" + std::to_string(i) + ".jpg");
+  for (int i = 0; i < 2000; ++i)
+    v.file("", i == 1500 ? "Rare_Word.txt" : "common" + std::to_string(i) + ".jpg");
   v.write(dir / "DB/Vol");
   SearchIndex index(folder);
   VolumeIndex volume;
@@ -299,7 +381,8 @@ TEST_F(SearchIndexTest, RareWordsInDeepFoldersAnswerAsTheWalk) {
       const std::string mid = (a == 4 && b == 5 ? "Quince box" : "Mid") + std::to_string(b);
       v.folder(top, mid);
       for (int c = 0; c < 200; ++c, ++n)
-        v.file(top + "\\" + mid, (n % 1601 == 7 || n == 1609 ? "quince_" : "plain_") + std::to_string(c), c);
+        v.file(top + "\\" + mid,
+               (n % 1601 == 7 || n == 1609 ? "quince_" : "plain_") + std::to_string(c), c);
     }
   }
   v.write(dir / "DB/Big");
@@ -319,7 +402,8 @@ TEST_F(SearchIndexTest, RareWordsInDeepFoldersAnswerAsTheWalk) {
 // does) when the first hit arrives.
 class ReplaceOnFirstHit : public Collect {
 public:
-  ReplaceOnFirstHit(std::string volume, std::string text) : volume_(std::move(volume)), text_(std::move(text)) {}
+  ReplaceOnFirstHit(std::string volume, std::string text)
+      : volume_(std::move(volume)), text_(std::move(text)) {}
   void addHit(std::string_view nodePath, const EntryRecord& entry, bool onDisk) override {
     if (answer.paths.empty()) {
       test::writeFile(volume_ + ".new", text_);
@@ -394,7 +478,8 @@ TEST_F(SearchIndexTest, KeeperRefreshesTheIndexAfterEdits) {
     FolderReader reader;
     EntryRecord entry;
     if (reader.open(index.folder()))
-      while (reader.next(entry)) n += entry.name.size() > 4 && entry.name.substr(entry.name.size() - 4) == ".idx";
+      while (reader.next(entry))
+        n += entry.name.size() > 4 && entry.name.substr(entry.name.size() - 4) == ".idx";
     return n;
   };
 

@@ -57,7 +57,9 @@ protected:
     vol1.label = "Summer";
     vol1.description = {"Trip to the sea", "second line"};
     vol1.storage = "Shelf 3";
-    vol1.file("", "a.txt", 1234, "hello world").folder("", "Photos").file("", "archive.zip", 99, {}, 1);
+    vol1.file("", "a.txt", 1234, "hello world")
+        .folder("", "Photos")
+        .file("", "archive.zip", 99, {}, 1);
     vol1.file("Photos", toStoredName("x:y.jpg")).file("Photos", "Beach.JPG");
     vol1.file("archive.zip", "member.txt");
     vol1.write(dir / "DB/CabA/Vol1");
@@ -130,18 +132,21 @@ TEST_F(SearchWalkTest, EmptyKeywordListsEveryEntryBelowTheStart) {
   EXPECT_EQ(fromParent.paths.size(), kEverything.size() + 1);
 
   // Only the entries directly below the start without subfolders.
-  EXPECT_EQ(search("\\DB", "", {}, false).sorted(), (std::vector<std::string>{"\\DB\\CabA", "\\DB\\Vol3"}));
+  EXPECT_EQ(search("\\DB", "", {}, false).sorted(),
+            (std::vector<std::string>{"\\DB\\CabA", "\\DB\\Vol3"}));
 }
 
 TEST_F(SearchWalkTest, WalkOrderInsideAVolumeIsDepthFirstInStoredOrder) {
   Hits hits = search("\\DB\\CabA\\Vol1", "");
-  EXPECT_EQ(hits.paths, (std::vector<std::string>{
-                            "\\DB\\CabA\\Vol1\\a.txt", "\\DB\\CabA\\Vol1\\Photos",
-                            "\\DB\\CabA\\Vol1\\Photos\\x|3ay.jpg", "\\DB\\CabA\\Vol1\\Photos\\Beach.JPG",
-                            "\\DB\\CabA\\Vol1\\archive.zip", "\\DB\\CabA\\Vol1\\archive.zip\\member.txt"}));
+  EXPECT_EQ(hits.paths,
+            (std::vector<std::string>{
+                "\\DB\\CabA\\Vol1\\a.txt", "\\DB\\CabA\\Vol1\\Photos",
+                "\\DB\\CabA\\Vol1\\Photos\\x|3ay.jpg", "\\DB\\CabA\\Vol1\\Photos\\Beach.JPG",
+                "\\DB\\CabA\\Vol1\\archive.zip", "\\DB\\CabA\\Vol1\\archive.zip\\member.txt"}));
   // Starting at a folder inside a volume walks from there.
   EXPECT_EQ(search("\\DB\\CabA\\Vol1\\Photos", "jpg").paths,
-            (std::vector<std::string>{"\\DB\\CabA\\Vol1\\Photos\\x|3ay.jpg", "\\DB\\CabA\\Vol1\\Photos\\Beach.JPG"}));
+            (std::vector<std::string>{"\\DB\\CabA\\Vol1\\Photos\\x|3ay.jpg",
+                                      "\\DB\\CabA\\Vol1\\Photos\\Beach.JPG"}));
   // A start that names nothing gives nothing.
   EXPECT_TRUE(search("\\DB\\Nowhere", "").paths.empty());
   EXPECT_TRUE(search("\\DB\\CabA\\Vol1\\Nowhere", "").paths.empty());
@@ -153,19 +158,24 @@ TEST_F(SearchWalkTest, NameFieldsDecideByKindAndVolumesCountAsFolders) {
   KeywordFields foldersOnly{false, true, false, false, false};
   EXPECT_EQ(search("\\DB", "PHOTOS").sorted(),
             (std::vector<std::string>{"\\DB\\CabA\\Vol1\\Photos", "\\DB\\Vol3\\photos.txt"}));
-  EXPECT_EQ(search("\\DB", "photos", filesOnly).paths, (std::vector<std::string>{"\\DB\\Vol3\\photos.txt"}));
-  EXPECT_EQ(search("\\DB", "photos", foldersOnly).paths, (std::vector<std::string>{"\\DB\\CabA\\Vol1\\Photos"}));
+  EXPECT_EQ(search("\\DB", "photos", filesOnly).paths,
+            (std::vector<std::string>{"\\DB\\Vol3\\photos.txt"}));
+  EXPECT_EQ(search("\\DB", "photos", foldersOnly).paths,
+            (std::vector<std::string>{"\\DB\\CabA\\Vol1\\Photos"}));
   // A volume file's own name is a folder name.
   EXPECT_TRUE(search("\\DB", "vol1", filesOnly).paths.empty());
-  EXPECT_EQ(search("\\DB", "vol1", foldersOnly).paths, (std::vector<std::string>{"\\DB\\CabA\\Vol1"}));
+  EXPECT_EQ(search("\\DB", "vol1", foldersOnly).paths,
+            (std::vector<std::string>{"\\DB\\CabA\\Vol1"}));
   // Real names are matched, stored paths reported.
-  EXPECT_EQ(search("\\DB", ":").paths, (std::vector<std::string>{"\\DB\\CabA\\Vol1\\Photos\\x|3ay.jpg"}));
+  EXPECT_EQ(search("\\DB", ":").paths,
+            (std::vector<std::string>{"\\DB\\CabA\\Vol1\\Photos\\x|3ay.jpg"}));
   EXPECT_TRUE(search("\\DB", "|3a").paths.empty());
 }
 
 TEST_F(SearchWalkTest, CommentLabelDescriptionAndStorage) {
   KeywordFields comment{false, false, true, false, false};
-  EXPECT_EQ(search("\\DB", "WORLD", comment).paths, (std::vector<std::string>{"\\DB\\CabA\\Vol1\\a.txt"}));
+  EXPECT_EQ(search("\\DB", "WORLD", comment).paths,
+            (std::vector<std::string>{"\\DB\\CabA\\Vol1\\a.txt"}));
   // Names are not tested with their switches off.
   EXPECT_TRUE(search("\\DB", "a.txt", comment).paths.empty());
 
@@ -176,8 +186,10 @@ TEST_F(SearchWalkTest, CommentLabelDescriptionAndStorage) {
   EXPECT_TRUE(search("\\DB", "sea", label).paths.empty());
 
   KeywordFields description{false, false, false, false, true};
-  EXPECT_EQ(search("\\DB", "the SEA", description).paths, (std::vector<std::string>{"\\DB\\CabA\\Vol1"}));
-  EXPECT_EQ(search("\\DB", "shelf", description).paths, (std::vector<std::string>{"\\DB\\CabA\\Vol1"}));
+  EXPECT_EQ(search("\\DB", "the SEA", description).paths,
+            (std::vector<std::string>{"\\DB\\CabA\\Vol1"}));
+  EXPECT_EQ(search("\\DB", "shelf", description).paths,
+            (std::vector<std::string>{"\\DB\\CabA\\Vol1"}));
   EXPECT_TRUE(search("\\DB", "summer", description).paths.empty());
 }
 
@@ -195,7 +207,8 @@ TEST_F(SearchWalkTest, ProgressEveryTwentyFirstEntry) {
   // Without subfolders every entry of the start folder is tested.
   Hits hits = search("\\DB\\Big", "nothing", {}, false);
   EXPECT_TRUE(hits.paths.empty());
-  EXPECT_EQ(hits.progress, (std::vector<std::string>{"\\DB\\Big\\n1", "\\DB\\Big\\n22", "\\DB\\Big\\n43"}));
+  EXPECT_EQ(hits.progress,
+            (std::vector<std::string>{"\\DB\\Big\\n1", "\\DB\\Big\\n22", "\\DB\\Big\\n43"}));
   // With them, a volume whose text never holds the keyword shows its own path while it is read,
   // and none of its entries is tested.
   hits = search("\\DB\\Big", "nothing");
@@ -215,7 +228,8 @@ TEST_F(SearchWalkTest, DamagedVolumesAreSearchedAsFarAsTheyRead) {
   EXPECT_EQ(all.paths.size(), kEverything.size() + 1 + 11 + 1);
   EXPECT_NE(std::find(all.paths.begin(), all.paths.end(), "\\DB\\Fifo"), all.paths.end());
   KeywordFields volumeTexts{false, false, false, true, true};
-  EXPECT_EQ(search("\\DB", "summer", volumeTexts).paths, (std::vector<std::string>{"\\DB\\CabA\\Vol1"}));
+  EXPECT_EQ(search("\\DB", "summer", volumeTexts).paths,
+            (std::vector<std::string>{"\\DB\\CabA\\Vol1"}));
   // Every volume file; the fifo is no volume, so it has no volume texts.
   EXPECT_EQ(search("\\DB", "", volumeTexts).paths.size(), 4u);
 }
@@ -223,7 +237,9 @@ TEST_F(SearchWalkTest, DamagedVolumesAreSearchedAsFarAsTheyRead) {
 // Entries are looked at in their raw text before they are parsed: the answers must be those of
 // the full test, whatever the raw text holds around the name.
 TEST_F(SearchWalkTest, RawTextPrefilterKeepsTheFullTestsAnswers) {
-  const std::string kelvinKey = "\xE2\x84\xAA" "ey.txt";  // KELVIN SIGN, which folds to "k"
+  const std::string kelvinKey =
+      "\xE2\x84\xAA"
+      "ey.txt";  // KELVIN SIGN, which folds to "k"
   VolumeText v;
   v.file("", "ReadMe.TXT", 0xbeef).folder("", "sub").file("", "pack.zip", 5, {}, 1);
   v.file("", "notes.txt", 7, "see Appendix").file("", "escaped.txt", 8, "\\41BC");
@@ -252,8 +268,8 @@ TEST_F(SearchWalkTest, RawTextPrefilterKeepsTheFullTestsAnswers) {
       {"XAY", {}, {"\\x|41y.dat"}},
   };
   // A hit is handed over whole, with its numbers.
-  const std::map<std::string, uint64_t> sizeOf = {{"\\ReadMe.TXT", 0xbeef}, {"\\notes.txt", 7},
-                                                  {"\\escaped.txt", 8}};
+  const std::map<std::string, uint64_t> sizeOf = {
+      {"\\ReadMe.TXT", 0xbeef}, {"\\notes.txt", 7}, {"\\escaped.txt", 8}};
   for (const Case& c : cases) {
     std::vector<std::string> expected;
     std::vector<uint64_t> sizes;
@@ -282,11 +298,34 @@ TEST_F(SearchWalkTest, NarrowedWalkFindsWhatTheWholeWalkFinds) {
   test::writeFile(dir / "DB/Long", text + " 99=" + std::string(120000, 'x') + "target\r\n");
 
   KeywordFields withComments{true, true, true, false, false};
-  const char* keywords[] = {"target", "TARGET", "2003", "[2003", "] trip", "case", "music", "many_target",
-                            "member", "orphan", "shadow", "after", "x", "xay", "key", "xyz_none",
-                            "\xE5\x86\x99\xE7\x9C\x9F", "\xE7\x9C\x9F", "\xC3\x89", "\xC3\xA9t\xC3\xA9", "\xE5\xB8\xB3"};
-  const char* starts[] = {"\\DB", "\\DB\\Odd", "\\DB\\Odd\\Photos", "\\DB\\Odd\\photos\\2003",
-                          "\\DB\\Odd\\Many", "\\DB\\Long\\Music", "\\DB\\Odd\\Orphan"};
+  const char* keywords[] = {"target",
+                            "TARGET",
+                            "2003",
+                            "[2003",
+                            "] trip",
+                            "case",
+                            "music",
+                            "many_target",
+                            "member",
+                            "orphan",
+                            "shadow",
+                            "after",
+                            "x",
+                            "xay",
+                            "key",
+                            "xyz_none",
+                            "\xE5\x86\x99\xE7\x9C\x9F",
+                            "\xE7\x9C\x9F",
+                            "\xC3\x89",
+                            "\xC3\xA9t\xC3\xA9",
+                            "\xE5\xB8\xB3"};
+  const char* starts[] = {"\\DB",
+                          "\\DB\\Odd",
+                          "\\DB\\Odd\\Photos",
+                          "\\DB\\Odd\\photos\\2003",
+                          "\\DB\\Odd\\Many",
+                          "\\DB\\Long\\Music",
+                          "\\DB\\Odd\\Orphan"};
   size_t hitsSeen = 0;
   for (const char* keyword : keywords)
     for (const char* start : starts)
@@ -299,14 +338,17 @@ TEST_F(SearchWalkTest, NarrowedWalkFindsWhatTheWholeWalkFinds) {
         hitsSeen += expected.paths.size();
       }
   // The table reaches the odd places: a run past 100, the shared section, the escapes.
-  EXPECT_EQ(search("\\DB\\Odd", "many_target").paths, (std::vector<std::string>{"\\DB\\Odd\\Many\\many_target_150"}));
+  EXPECT_EQ(search("\\DB\\Odd", "many_target").paths,
+            (std::vector<std::string>{"\\DB\\Odd\\Many\\many_target_150"}));
   EXPECT_EQ(search("\\DB\\Odd", "case_target").paths,
-            (std::vector<std::string>{"\\DB\\Odd\\Case\\case_target.txt", "\\DB\\Odd\\CASE\\case_target.txt"}));
+            (std::vector<std::string>{"\\DB\\Odd\\Case\\case_target.txt",
+                                      "\\DB\\Odd\\CASE\\case_target.txt"}));
   EXPECT_EQ(search("\\DB\\Odd\\Photos", "target", withComments).paths.size(), 3u);
   EXPECT_TRUE(search("\\DB", "shadow").paths.empty());
   EXPECT_EQ(search("\\DB\\Odd\\Escaped", "target", withComments).paths.size(), 1u);
   EXPECT_EQ(search("\\DB\\Odd", "xay").paths,
-            (std::vector<std::string>{"\\DB\\Odd\\Pipe\\x|41y.dat", "\\DB\\Odd\\Beyond\\x\xF4\x90\x81\xA1y.bin"}));
+            (std::vector<std::string>{"\\DB\\Odd\\Pipe\\x|41y.dat",
+                                      "\\DB\\Odd\\Beyond\\x\xF4\x90\x81\xA1y.bin"}));
   EXPECT_EQ(search("\\DB\\Odd\\Overlong", "key").paths.size(), 1u);
   EXPECT_EQ(search("\\DB\\Odd\\Script", "key").paths.size(), 1u);
   EXPECT_EQ(search("\\DB\\Odd\\Longway", "\xE5\x86\x99\xE7\x9C\x9F").paths.size(), 1u);
@@ -348,15 +390,28 @@ TEST_F(SearchWalkTest, NarrowedWalkFindsWhatTheWholeWalkFindsInDamagedTexts) {
       size_t i = random() % text.size(), j = random() % text.size();
       std::string& line = text[i];
       switch (random() % 7) {
-        case 0: text.erase(text.begin() + i); break;
-        case 1: text.insert(text.begin() + i, text[j]); break;
-        case 2: std::swap(text[i], text[j]); break;
-        case 3:
-          for (char& c : line) c = static_cast<char>(random() % 2 ? std::toupper(c) : std::tolower(c));
+        case 0:
+          text.erase(text.begin() + i);
           break;
-        case 4: line.insert(0, " \t"); break;
-        case 5: line.insert(random() % line.size(), "["); break;
-        case 6: line.insert(random() % line.size(), "\x1A"); break;
+        case 1:
+          text.insert(text.begin() + i, text[j]);
+          break;
+        case 2:
+          std::swap(text[i], text[j]);
+          break;
+        case 3:
+          for (char& c : line)
+            c = static_cast<char>(random() % 2 ? std::toupper(c) : std::tolower(c));
+          break;
+        case 4:
+          line.insert(0, " \t");
+          break;
+        case 5:
+          line.insert(random() % line.size(), "[");
+          break;
+        case 6:
+          line.insert(random() % line.size(), "\x1A");
+          break;
       }
     }
     std::string joined;

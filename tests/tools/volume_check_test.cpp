@@ -46,8 +46,8 @@ void writeVolume(const std::string& path, bool image) {
     ASSERT_TRUE(writer.writeEntry("Many", e, n));
   }
   ASSERT_TRUE(writer.close());
-  ASSERT_TRUE(writeTotals(path, writer.fileCount(), writer.folderCount(), writer.byteCount(), 1700000100,
-                          kStatusComplete));
+  ASSERT_TRUE(writeTotals(path, writer.fileCount(), writer.folderCount(), writer.byteCount(),
+                          1700000100, kStatusComplete));
   if (!image) return;
   std::string bytes(1024, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
@@ -86,30 +86,45 @@ TEST(VolumeCheck, FindsEachKindOfDamageAndNothingInASoundVolume) {
   const Case cases[] = {
       {"sound", false, [](std::string&) {}, {}},
       {"sound with image", true, [](std::string&) {}, {}},
-      {"killed after the entries", false,
+      {"killed after the entries",
+       false,
        [](std::string& t) {
          replaceOnce(t, " error_type=none\r\n", " error_type=?\r\n");
          t.resize(t.size() - 9);  // inside the last entry line
        },
        {"unfinished", "cut inside a line"}},
-      {"no totals", false, [](std::string& t) { replaceOnce(t, " numberOf_files=00000098\r\n", ""); },
+      {"no totals",
+       false,
+       [](std::string& t) { replaceOnce(t, " numberOf_files=00000098\r\n", ""); },
        {"unfinished"}},
-      {"a run out of its place", false, [](std::string& t) { replaceOnce(t, "[dir:\\Many:101]", "[dir:\\Many:201]"); },
+      {"a run out of its place",
+       false,
+       [](std::string& t) { replaceOnce(t, "[dir:\\Many:101]", "[dir:\\Many:201]"); },
        {"runs out of order"}},
-      {"an entry line lost", false, [](std::string& t) { replaceOnce(t, " 37=m37:25:", " x37=m37:25:"); },
+      {"an entry line lost",
+       false,
+       [](std::string& t) { replaceOnce(t, " 37=m37:25:", " x37=m37:25:"); },
        {"runs out of order", "totals disagree"}},
-      {"an empty entry", false,
+      {"an empty entry",
+       false,
        [](std::string& t) {
          size_t at = t.find(" 37=m37:");
          ASSERT_NE(at, std::string::npos);
          t.erase(at + 4, t.find("\r\n", at) - at - 4);
        },
        {"runs out of order", "totals disagree"}},
-      {"totals edited", false, [](std::string& t) { replaceOnce(t, "capacity_used_byte=2c49", "capacity_used_byte=2c4a"); },
+      {"totals edited",
+       false,
+       [](std::string& t) { replaceOnce(t, "capacity_used_byte=2c49", "capacity_used_byte=2c4a"); },
        {"totals disagree"}},
-      {"image byte changed", true, [](std::string& t) { t[t.size() - 100] ^= 1; }, {"damaged binary tail"}},
+      {"image byte changed",
+       true,
+       [](std::string& t) { t[t.size() - 100] ^= 1; },
+       {"damaged binary tail"}},
       {"image cut", true, [](std::string& t) { t.resize(t.size() - 10); }, {"damaged binary tail"}},
-      {"bytes after the text", false, [](std::string& t) { t += "\x1a\x1a\r\n[ARCHIVE_BINARY]\r\nxyz"; },
+      {"bytes after the text",
+       false,
+       [](std::string& t) { t += "\x1a\x1a\r\n[ARCHIVE_BINARY]\r\nxyz"; },
        {"damaged binary tail"}},
   };
   for (const Case& c : cases) {
@@ -133,7 +148,8 @@ TEST(VolumeCheck, NamesThePlaceOfARunOutOfOrderAndCountsThePlaces) {
   writeFile(path, text);
   const std::vector<std::string> findings = checkVolumeFile(path);
   ASSERT_EQ(findings.size(), 1u) << ::testing::PrintToString(findings);
-  EXPECT_EQ(findings[0], "runs out of order: folder \\Many: entry 13 where entry 12 was due (4 places)");
+  EXPECT_EQ(findings[0],
+            "runs out of order: folder \\Many: entry 13 where entry 12 was due (4 places)");
   EXPECT_EQ(kinds(checkVolumeFile(dir / "missing")), std::vector<std::string>{"unreadable"});
 }
 

@@ -18,8 +18,9 @@ using test::VolumeText;
 
 std::string describe(const EntryRecord& e) {
   char buf[128];
-  std::snprintf(buf, sizeof buf, "|%llx|%x|%x|%x|%x|%x|%x|", static_cast<unsigned long long>(e.size),
-                e.timeWrite, e.timeCreate, e.timeAccess, e.attributes, e.digest, e.flags);
+  std::snprintf(buf, sizeof buf, "|%llx|%x|%x|%x|%x|%x|%x|",
+                static_cast<unsigned long long>(e.size), e.timeWrite, e.timeCreate, e.timeAccess,
+                e.attributes, e.digest, e.flags);
   return e.name + buf + e.comment;
 }
 
@@ -66,7 +67,8 @@ std::string awkwardVolume() {
   text += " 6=after:6:0:0:0:20:0:0\r\n";
   text += "[DIR:\\odd:1]\r\n 1=shadowed:1:0:0:0:20:0:0\r\n";  // the first section of a name wins
   text += "[dir:\\Upper:1]\r\n 1=upper:1:0:0:0:20:0:0\r\n";
-  text += std::string("\x1a\x1a\r\n[ARCHIVE_BINARY]\r\n") + "[dir:\\Tail:1]\r\n 1=tail:1:0:0:0:20:0:0\r\n";
+  text += std::string("\x1a\x1a\r\n[ARCHIVE_BINARY]\r\n") +
+          "[dir:\\Tail:1]\r\n 1=tail:1:0:0:0:20:0:0\r\n";
   return text;
 }
 
@@ -77,8 +79,8 @@ TEST(VolumeReader, ListsEveryFolderAsTheVolumeListingDoes) {
 
   VolumeReader reader;
   ASSERT_TRUE(reader.open(path));
-  for (const char* folder : {"\\", "\\Sub", "\\Sub\\Deep", "\\Gap", "\\Odd", "\\ODD", "\\Upper", "\\upper",
-                             "\\Tail", "\\Missing"}) {
+  for (const char* folder : {"\\", "\\Sub", "\\Sub\\Deep", "\\Gap", "\\Odd", "\\ODD", "\\Upper",
+                             "\\upper", "\\Tail", "\\Missing"}) {
     std::vector<std::string> expected = storeListing(path, folder);
     EXPECT_EQ(readerListing(reader, folder), expected) << folder;
   }

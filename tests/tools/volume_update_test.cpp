@@ -72,14 +72,15 @@ protected:
     SilentProgressSink sink;
     int status = -1;
     std::string message;
-    name = registerIntoCabinet(doc, "\\DB\\Cab", request, sink, RegistrationSetup(), status, message);
+    name =
+        registerIntoCabinet(doc, "\\DB\\Cab", request, sink, RegistrationSetup(), status, message);
     ASSERT_EQ(status, 0) << message;
     node = "\\DB\\Cab\\" + name;
     file = temp / ("DB/Cab/" + name);
   }
 
-  int update(UpdateSummary& summary, std::string& message, bool rehash = false, ProgressSink* sink = nullptr,
-             const UpdateSetup& setup = UpdateSetup()) {
+  int update(UpdateSummary& summary, std::string& message, bool rehash = false,
+             ProgressSink* sink = nullptr, const UpdateSetup& setup = UpdateSetup()) {
     UpdateRequest request;
     request.volumeNodePath = node;
     request.rehash = rehash;
@@ -100,7 +101,8 @@ protected:
 
   std::vector<std::string> cabinetFiles() {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(temp / "DB/Cab")) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(temp / "DB/Cab"))
+      names.push_back(e.path().filename());
     return names;
   }
 
@@ -264,8 +266,10 @@ TEST_F(UpdateTest, WhateverStopsItLeavesTheOldVolumeAsItWas) {
     EXPECT_EQ(update(summary, message, false, &sink), c.status);
     EXPECT_EQ(message, c.message);
     EXPECT_GE(sink.polls, 3);
-    if (c.status == kUpdateVolumeChanged) EXPECT_NE(readFile(file).find("edited meanwhile"), std::string::npos);
-    else EXPECT_EQ(readFile(file), original);
+    if (c.status == kUpdateVolumeChanged)
+      EXPECT_NE(readFile(file).find("edited meanwhile"), std::string::npos);
+    else
+      EXPECT_EQ(readFile(file), original);
     EXPECT_EQ(cabinetFiles(), std::vector<std::string>{name});
     if (fs::exists(medium + ".away")) fs::rename(medium + ".away", medium);
   }
@@ -320,7 +324,8 @@ TEST_F(UpdateTest, TheOptionsComeFromTheOldVolume) {
   EXPECT_FALSE(report.byDigest);
   EXPECT_EQ(report.changed, 1u);
   EXPECT_EQ(report.added, 0u);
-  EXPECT_EQ(verifyVolume(doc, node, temp / "nothing", results, recorder, report), CompareOutcome::InvalidSide);
+  EXPECT_EQ(verifyVolume(doc, node, temp / "nothing", results, recorder, report),
+            CompareOutcome::InvalidSide);
 }
 
 }  // namespace

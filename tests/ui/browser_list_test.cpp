@@ -45,11 +45,17 @@ void buildDatabase(BrowserDatabase& db) {
   VolumeContents vol;
   vol.label = "LABEL1";
   vol.folders[""] = {
-      fileEntry("b1000.txt", 1000, kT2), fileEntry("a999.bin", 999, kT1), folderEntry("dir", kT2),
-      fileEntry("zero.dat", 0, kT1),     archiveEntry("pack.zip", 500),   fileEntry("readme", 3, kT1, kAttrHidden | kAttrReadOnly),
-      fileEntry("notime.txt", 7, kNoTime), folderEntry("three", kT1),
+      fileEntry("b1000.txt", 1000, kT2),
+      fileEntry("a999.bin", 999, kT1),
+      folderEntry("dir", kT2),
+      fileEntry("zero.dat", 0, kT1),
+      archiveEntry("pack.zip", 500),
+      fileEntry("readme", 3, kT1, kAttrHidden | kAttrReadOnly),
+      fileEntry("notime.txt", 7, kNoTime),
+      folderEntry("three", kT1),
   };
-  vol.folders["three"] = {fileEntry("t1.txt", 1000), fileEntry("t2.txt", 1000), fileEntry("t3.txt", 1000)};
+  vol.folders["three"] = {fileEntry("t1.txt", 1000), fileEntry("t2.txt", 1000),
+                          fileEntry("t3.txt", 1000)};
   vol.folders["pack.zip"] = {fileEntry("member.txt", 5)};
   vol.folders["dir"] = {fileEntry("inside.txt", 5)};
   QVERIFY(db.volume("C/Vol", vol));
@@ -113,7 +119,8 @@ struct Panes {
 // A double click as the window system delivers it (two presses that make a double click).
 void doubleClickRow(QWidget* window, FolderView& list, int row) {
   QRect rect = list.visualRect(list.model()->index(row, 0));
-  QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, list.viewport()->mapTo(window, rect.center()));
+  QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
+                     list.viewport()->mapTo(window, rect.center()));
 }
 
 void resetProfile() { std::remove(profilePath().c_str()); }
@@ -166,16 +173,17 @@ private slots:
     QVERIFY(p.tree->selectByNodePath("\\DB\\C\\Vol"));
     FolderView& list = *p.files;
     QCOMPARE(list.sortKey(), int(kCmdSortByName));
-    QCOMPARE(names(list),
-             QStringList({"dir", "three", "a999.bin", "b1000.txt", "notime.txt", "pack.zip", "readme", "zero.dat"}));
+    QCOMPARE(names(list), QStringList({"dir", "three", "a999.bin", "b1000.txt", "notime.txt",
+                                       "pack.zip", "readme", "zero.dat"}));
     // By size: 999 before 1,000, and among the 0-byte rows the folder first.
     QVERIFY(list.runCommand(kCmdSortBySize));
-    QCOMPARE(names(list),
-             QStringList({"dir", "three", "zero.dat", "readme", "notime.txt", "pack.zip", "a999.bin", "b1000.txt"}));
+    QCOMPARE(names(list), QStringList({"dir", "three", "zero.dat", "readme", "notime.txt",
+                                       "pack.zip", "a999.bin", "b1000.txt"}));
     // By date: an empty date first, then the folder first among the rows of one time.
     QVERIFY(list.runCommand(kCmdSortByDate));
     QStringList byDate = names(list);
-    QCOMPARE(byDate.mid(0, 2), QStringList({"three", "dir"}));  // folders first decides before the date
+    QCOMPARE(byDate.mid(0, 2),
+             QStringList({"three", "dir"}));  // folders first decides before the date
     QCOMPARE(byDate.indexOf("notime.txt"), 2);
     QCOMPARE(byDate.last(), QString("b1000.txt"));
     QVERIFY(byDate.indexOf("a999.bin") < byDate.indexOf("b1000.txt"));
@@ -189,16 +197,16 @@ private slots:
     list.setFoldersFirstAndHighlight(false, true);
     list.header()->sectionClicked(0);
     QCOMPARE(list.sortKey(), int(kCmdSortByName));
-    QCOMPARE(names(list),
-             QStringList({"a999.bin", "b1000.txt", "dir", "notime.txt", "pack.zip", "readme", "three", "zero.dat"}));
+    QCOMPARE(names(list), QStringList({"a999.bin", "b1000.txt", "dir", "notime.txt", "pack.zip",
+                                       "readme", "three", "zero.dat"}));
     list.header()->sectionClicked(5);  // Attribute: no sort key
     QCOMPARE(list.sortKey(), int(kCmdSortByName));
 
     // The sorted column's header again turns the order round, and the arrow with it.
     list.header()->sectionClicked(0);
     QCOMPARE(list.header()->sortIndicatorOrder(), Qt::DescendingOrder);
-    QCOMPARE(names(list),
-             QStringList({"zero.dat", "three", "readme", "pack.zip", "notime.txt", "dir", "b1000.txt", "a999.bin"}));
+    QCOMPARE(names(list), QStringList({"zero.dat", "three", "readme", "pack.zip", "notime.txt",
+                                       "dir", "b1000.txt", "a999.bin"}));
     list.header()->sectionClicked(0);
     QCOMPARE(list.header()->sortIndicatorOrder(), Qt::AscendingOrder);
     QCOMPARE(names(list).first(), QString("a999.bin"));
@@ -221,10 +229,12 @@ private slots:
     QHeaderView* header = list.header();
     header->resizeSection(0, 20);
     const int divider = header->sectionViewportPosition(0) + header->sectionSize(0) - 1;
-    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(divider, header->height() / 2));
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {},
+                       QPoint(divider, header->height() / 2));
     const int fitted = header->sectionSize(0);
     // The widest name and its picture fit.
-    QVERIFY2(fitted >= list.fontMetrics().horizontalAdvance("notime.txt") + 16, qPrintable(QString::number(fitted)));
+    QVERIFY2(fitted >= list.fontMetrics().horizontalAdvance("notime.txt") + 16,
+             qPrintable(QString::number(fitted)));
   }
 
   void selectionTotalsAndProperties() {
@@ -242,7 +252,8 @@ private slots:
     QCOMPARE(list.selectedRowCount(), 3);
     QCOMPARE(p.status, QString("3 files, 0 folders, 3,000 bytes"));
     QCOMPARE(p.properties, std::string());  // several rows: no single entry
-    list.selectionModel()->select(list.model()->index(1, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    list.selectionModel()->select(list.model()->index(1, 0),
+                                  QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     QCOMPARE(p.status, QString("2 files, 0 folders, 2,000 bytes"));
     list.clearSelection();
     QCOMPARE(list.selectedRowCount(), 0);
@@ -280,7 +291,8 @@ private slots:
     QCoreApplication::installTranslator(&shell);
     QCoreApplication::installTranslator(&marks);
     QVERIFY(p.tree->selectByNodePath("\\DB\\C"));
-    QCOMPARE(cell(list, rowOf(list, "pipe"), kColVolLabel), QString::fromUtf8("（ボリュームではありません）"));
+    QCOMPARE(cell(list, rowOf(list, "pipe"), kColVolLabel),
+             QString::fromUtf8("（ボリュームではありません）"));
     const QByteArray shots = qgetenv("VELMOR_SCREENSHOT_DIR");
     if (!shots.isEmpty()) {
       QDir().mkpath(QString::fromLocal8Bit(shots));
@@ -290,7 +302,8 @@ private slots:
     QCoreApplication::removeTranslator(&shell);
     p.tree->refill();
     QVERIFY(p.tree->selectByNodePath("\\DB\\C"));
-    if (!shots.isEmpty()) QVERIFY(p.window->grab().save(QString::fromLocal8Bit(shots) + "/not_a_volume_en.png"));
+    if (!shots.isEmpty())
+      QVERIFY(p.window->grab().save(QString::fromLocal8Bit(shots) + "/not_a_volume_en.png"));
   }
 
   // A registration killed midway (its "?" still there, or no totals at all) is marked in the tree
@@ -416,8 +429,8 @@ private slots:
     QVERIFY(p.tree->selectByNodePath("\\DB\\C\\Vol"));
     QCOMPARE(p.files->header()->sortIndicatorSection(), 1);
     QCOMPARE(p.files->header()->sortIndicatorOrder(), Qt::DescendingOrder);
-    QCOMPARE(names(*p.files),
-             QStringList({"b1000.txt", "a999.bin", "pack.zip", "notime.txt", "readme", "dir", "three", "zero.dat"}));
+    QCOMPARE(names(*p.files), QStringList({"b1000.txt", "a999.bin", "pack.zip", "notime.txt",
+                                           "readme", "dir", "three", "zero.dat"}));
     QCOMPARE(p.files->header()->sectionSize(6), 0);  // "Check sum" is created collapsed
     // Showing a hidden column again gives it its remembered width: the default 50, widened to its
     // header text.

@@ -37,8 +37,12 @@ void buildDatabase(BrowserDatabase& db) {
   db.cabinet("C/Sub");
   VolumeContents vol;
   vol.label = "LABEL1";
-  vol.folders[""] = {fileEntry("b1000.txt", 1000, 1'200'000'000), folderEntry("dir"), fileEntry("photo.jpg", 123456),
-                     fileEntry("notes.pdf", 99999), fileEntry("song.mp3", 4'000'000), fileEntry("readme", 12)};
+  vol.folders[""] = {fileEntry("b1000.txt", 1000, 1'200'000'000),
+                     folderEntry("dir"),
+                     fileEntry("photo.jpg", 123456),
+                     fileEntry("notes.pdf", 99999),
+                     fileEntry("song.mp3", 4'000'000),
+                     fileEntry("readme", 12)};
   vol.folders["dir"] = {fileEntry("inside.txt", 5)};
   QVERIFY(db.volume("C/Vol", vol));
   QVERIFY(writeDescription(db.diskPath("C/Vol"), "Shelf 3", "first line\r\n"));

@@ -172,8 +172,10 @@ private slots:
     struct Case {
       const char* button;
       int answer;
-    } cases[] = {{"overwrite_1", kDecisionOverwrite}, {"overwriteAll_1001", kDecisionOverwriteAll},
-                 {"skip_1002", kDecisionSkip},        {"skipAll_1003", kDecisionSkipAll},
+    } cases[] = {{"overwrite_1", kDecisionOverwrite},
+                 {"overwriteAll_1001", kDecisionOverwriteAll},
+                 {"skip_1002", kDecisionSkip},
+                 {"skipAll_1003", kDecisionSkipAll},
                  {"quit_2", kDecisionQuit}};
     for (const Case& c : cases) {
       NameClashDialog dialog("/db/A/Disk", kAttrArchive, "/db/B/Disk", kAttrArchive);
@@ -191,7 +193,8 @@ private slots:
     QCOMPARE(mixed.findChild<QLabel*>("source_1028")->text(), QString("/db/A/Disk"));
     QCOMPARE(mixed.findChild<QLabel*>("destination_1030")->text(), QString("/db/B/Disk"));
     QCOMPARE(mixed.findChild<QLabel*>("sourcePicture_1033")->property("cabinet").toBool(), false);
-    QCOMPARE(mixed.findChild<QLabel*>("destinationPicture_1034")->property("cabinet").toBool(), true);
+    QCOMPARE(mixed.findChild<QLabel*>("destinationPicture_1034")->property("cabinet").toBool(),
+             true);
     for (const char* name : {"overwrite_1", "overwriteAll_1001", "skip_1002", "skipAll_1003"})
       QVERIFY(!mixed.findChild<QPushButton*>(name)->isEnabled());
     QVERIFY(mixed.findChild<QPushButton*>("quit_2")->isEnabled());
@@ -229,7 +232,8 @@ private slots:
     p.run(*p.tree, kCmdPaste);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].title, QString("dubug"));
-    QVERIFY(boxes[0].text.startsWith("MoveFile err=2 (No such file or directory)\n " + QString::fromStdString(db.diskPath("A/Vol1"))));
+    QVERIFY(boxes[0].text.startsWith("MoveFile err=2 (No such file or directory)\n " +
+                                     QString::fromStdString(db.diskPath("A/Vol1"))));
     QVERIFY(velmor::pathExists(db.diskPath("B/Vol1")));
     QCOMPARE(p.children("\\DB\\B"), QStringList({"Vol1"}));
     QCOMPARE(p.rows(), QStringList({"Vol1"}));
@@ -285,7 +289,8 @@ private slots:
     db.cabinet("A");
     db.cabinet("B");
     db.cabinet("C");
-    for (const char* name : {"A/V1", "A/V2", "A/V3", "B/V1", "B/V3", "C/V1", "C/V2"}) QVERIFY(db.volume(name, volumeLabelled(name)));
+    for (const char* name : {"A/V1", "A/V2", "A/V3", "B/V1", "B/V3", "C/V1", "C/V2"})
+      QVERIFY(db.volume(name, volumeLabelled(name)));
     Panes p(db.home());
     QVERIFY(p.tree->selectByNodePath("\\DB\\A"));
     TransferPaths paths;
@@ -336,7 +341,9 @@ private slots:
     QVERIFY(p.tree->selectByNodePath("\\DB\\A"));
     QList<QPair<std::string, QString>> requests;
     QObject::connect(p.transfer.get(), &NodeTransfer::registrationRequested, p.transfer.get(),
-                     [&](const std::string& cabinet, const QString& path) { requests << qMakePair(cabinet, path); });
+                     [&](const std::string& cabinet, const QString& path) {
+                       requests << qMakePair(cabinet, path);
+                     });
     auto* data = new QMimeData;
     data->setUrls(urls);
     QGuiApplication::clipboard()->setMimeData(data);
@@ -367,7 +374,8 @@ private slots:
     auto dropWith = [&](const char* item) {
       QMimeData data;
       data.setData(kNodeFormat, buildNodeListBlock({"\\DB\\A\\Vol"}));
-      QDragEnterEvent enter(onB, Qt::CopyAction | Qt::MoveAction, &data, Qt::RightButton, Qt::NoModifier);
+      QDragEnterEvent enter(onB, Qt::CopyAction | Qt::MoveAction, &data, Qt::RightButton,
+                            Qt::NoModifier);
       QCoreApplication::sendEvent(viewport, &enter);
       QVERIFY(enter.isAccepted());
       QCOMPARE(enter.dropAction(), Qt::MoveAction);
@@ -399,7 +407,8 @@ private slots:
     data.setData(kNodeFormat, buildNodeListBlock({"\\DB\\A"}));
     p.tree->expand(p.transfer->findNode("\\DB\\B"));
     QPoint onVol = p.tree->visualRect(p.transfer->findNode("\\DB\\B\\Vol")).center();
-    QDragEnterEvent enter(onVol, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(onVol, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &enter);
     QVERIFY(!enter.isAccepted());
   }
@@ -421,7 +430,8 @@ private slots:
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].title, QString("dubug"));
     QCOMPARE(boxes[0].icon, QMessageBox::Critical);
-    QVERIFY(boxes[0].text.startsWith("CopyFile err=2 (No such file or directory)\n " + QString::fromStdString(db.diskPath("Src/Broken"))));
+    QVERIFY(boxes[0].text.startsWith("CopyFile err=2 (No such file or directory)\n " +
+                                     QString::fromStdString(db.diskPath("Src/Broken"))));
     QVERIFY(velmor::isFolder(db.diskPath("Dst/Src")));
     QCOMPARE(p.children("\\DB\\Dst"), QStringList({"Src"}));
   }
@@ -485,7 +495,8 @@ private slots:
     QVERIFY(QDir(home + "/Cabinet B/Sub").exists());
     QVERIFY(QDir(home + "/Cabinet A/Sub").exists());
 
-    for (int id : {kCmdPrint, kCmdPrintPreview, kCmdPrintLayout}) QVERIFY(frame.commandState(id).enabled);
+    for (int id : {kCmdPrint, kCmdPrintPreview, kCmdPrintLayout})
+      QVERIFY(frame.commandState(id).enabled);
     frame.runCommand(kCmdPrintPreview);
     QTRY_VERIFY(frame.findChild<PrintPreview*>() != nullptr);
     frame.findChild<PrintPreview*>()->close();

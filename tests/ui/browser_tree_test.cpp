@@ -35,7 +35,8 @@ void buildDatabase(BrowserDatabase& db) {
 
 QStringList childTexts(QAbstractItemModel* model, const QModelIndex& parent) {
   QStringList texts;
-  for (int i = 0; i < model->rowCount(parent); ++i) texts << model->index(i, 0, parent).data().toString();
+  for (int i = 0; i < model->rowCount(parent); ++i)
+    texts << model->index(i, 0, parent).data().toString();
   return texts;
 }
 
@@ -47,7 +48,8 @@ struct Selections {
 void record(MainView& view, Selections& s) {
   QObject::connect(&view, &MainView::nodeSelected, &view,
                    [&s](const std::string& path, bool) { s.paths.push_back(path); });
-  QObject::connect(&view, &MainView::rowRequested, &view, [&s](const std::string& name) { s.rows.push_back(name); });
+  QObject::connect(&view, &MainView::rowRequested, &view,
+                   [&s](const std::string& name) { s.rows.push_back(name); });
 }
 
 }  // namespace
@@ -99,7 +101,8 @@ private slots:
     QCOMPARE(view.kindOf(view.findChildNode("Broken", a)), NodeKind::Volume);
     QCOMPARE(view.kindOf(photos), NodeKind::Folder);
     QCOMPARE(view.kindOf(view.findChildNode("pack.zip", v1)), NodeKind::Archive);
-    QVERIFY(view.isVolume(view.findChildNode("V2", a)));  // a cancelled registration is still a volume
+    QVERIFY(
+        view.isVolume(view.findChildNode("V2", a)));  // a cancelled registration is still a volume
 
     // Node path, volume path and folder path.
     QModelIndex y2003 = view.findChildNode("2003", photos);
@@ -122,7 +125,8 @@ private slots:
     view.refill();
     QVERIFY(view.selectByNodePath("\\DB\\A\\V1\\Photos\\2003"));
     QCOMPARE(view.selectedNodePath(), std::string("\\DB\\A\\V1\\Photos\\2003"));
-    QVERIFY(view.isExpanded(view.findChildNode("Photos", view.findChildNode("V1", view.findChildNode("A", view.model()->index(0, 0))))));
+    QVERIFY(view.isExpanded(view.findChildNode(
+        "Photos", view.findChildNode("V1", view.findChildNode("A", view.model()->index(0, 0))))));
 
     s.rows.clear();
     QVERIFY(!view.selectByNodePath("\\DB\\a\\v1\\Photos\\img.jpg"));
@@ -181,7 +185,8 @@ private slots:
     MainView view(doc);
     view.refill();
     std::string reopened;
-    connect(&view, &MainView::databaseReopened, this, [&](const std::string& home) { reopened = home; });
+    connect(&view, &MainView::databaseReopened, this,
+            [&](const std::string& home) { reopened = home; });
     QVERIFY(view.model()->setData(view.model()->index(0, 0), "Renamed"));
     QTRY_VERIFY(!reopened.empty());
     QCOMPARE(QString::fromStdString(doc.databaseName()), QString("Renamed"));
@@ -263,7 +268,8 @@ private slots:
     view.refill();
     QCOMPARE(view.model()->rowCount(), 1);
     QModelIndex node = view.model()->index(0, 0);
-    QCOMPARE(node.data().toString(), QString("Cannot open the database. Probably a misspelt path."));
+    QCOMPARE(node.data().toString(),
+             QString("Cannot open the database. Probably a misspelt path."));
     QCOMPARE(view.kindOf(node), NodeKind::Error);
     QVERIFY(!(view.model()->flags(node) & Qt::ItemIsEditable));
     QCOMPARE(view.selectedNodePath(), std::string());

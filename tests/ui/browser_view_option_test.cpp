@@ -53,7 +53,8 @@ struct Panes {
 };
 
 // Runs the dialog, letting `act` set its controls before pressing the button `press`.
-int runDialog(ViewOptionDialog& dialog, int current, const char* press, std::function<void(QDialog&)> act) {
+int runDialog(ViewOptionDialog& dialog, int current, const char* press,
+              std::function<void(QDialog&)> act) {
   QTimer::singleShot(0, [&dialog, press, act] {
     act(dialog);
     QTest::mouseClick(dialog.findChild<QPushButton*>(press), Qt::LeftButton);
@@ -93,7 +94,8 @@ private slots:
       QVERIFY(d.findChild<QRadioButton*>("hiliteName_1271")->isChecked());
       QVERIFY(d.findChild<QRadioButton*>("foldersFirst_1275")->isChecked());
       QVERIFY(d.findChild<QCheckBox*>("columnSerial_1344")->isChecked());
-      QCOMPARE(d.findChild<QCheckBox*>("columnFileSystemType_1345")->text(), QString("File Stsyem Type"));
+      QCOMPARE(d.findChild<QCheckBox*>("columnFileSystemType_1345")->text(),
+               QString("File Stsyem Type"));
       QVERIFY(d.findChild<QPushButton*>("help_9"));
       d.findChild<QRadioButton*>("type3_1212")->setChecked(true);
       d.findChild<QCheckBox*>("columnSerial_1344")->setChecked(false);
@@ -140,7 +142,9 @@ private slots:
     {
       Panes p(db.home());
       ViewOptionDialog dialog(*p.tree, *p.files, *p.volumes);
-      runDialog(dialog, 1, "ok_1", [](QDialog& d) { d.findChild<QCheckBox*>("columnSerial_1344")->setChecked(false); });
+      runDialog(dialog, 1, "ok_1", [](QDialog& d) {
+        d.findChild<QCheckBox*>("columnSerial_1344")->setChecked(false);
+      });
     }
     Panes p(db.home());
     QVERIFY(!p.volumes->isColumnShown(kColVolSerial));
@@ -158,10 +162,13 @@ private slots:
     Panes p(db.home());
     ViewOptionDialog dialog(*p.tree, *p.files, *p.volumes);
     QCOMPARE(dialog.windowTitle(), QString::fromUtf8("表示オプション"));
-    QCOMPARE(dialog.findChild<QRadioButton*>("foldersFirst_1275")->text(), QString::fromUtf8("フォルダを先に、次にファイル"));
+    QCOMPARE(dialog.findChild<QRadioButton*>("foldersFirst_1275")->text(),
+             QString::fromUtf8("フォルダを先に、次にファイル"));
     QVERIFY(p.tree->selectByNodePath("\\DB\\C"));
-    QCOMPARE(p.volumes->statusText(p.volumes->listedTotals()), QString::fromUtf8("1 ボリューム, 1 フォルダ"));
-    QCOMPARE(p.volumes->model()->headerData(0, Qt::Horizontal).toString(), QString::fromUtf8("名前"));
+    QCOMPARE(p.volumes->statusText(p.volumes->listedTotals()),
+             QString::fromUtf8("1 ボリューム, 1 フォルダ"));
+    QCOMPARE(p.volumes->model()->headerData(0, Qt::Horizontal).toString(),
+             QString::fromUtf8("名前"));
     QCOMPARE(dialog.findChild<QPushButton*>("help_9")->text(), QString::fromUtf8("ﾍﾙﾌﾟ(&H)"));
     QCoreApplication::removeTranslator(&browser);
     QCoreApplication::removeTranslator(&shell);

@@ -30,9 +30,10 @@ namespace {
 struct ToolRecorder {
   std::vector<std::pair<int, std::string>> calls;
   void install(MainFrame& frame) {
-    for (int id : {kCmdImport, kCmdExport, kCmdPrint, kCmdPrintPreview, kCmdPrintLayout, kCmdFind, kCmdCompare,
-                   kCmdRestoreFd, kCmdArchiverDlls, kCmdNewOneRegister})
-      frame.setToolHandler(id, [this, id](const std::string& path) { calls.emplace_back(id, path); });
+    for (int id : {kCmdImport, kCmdExport, kCmdPrint, kCmdPrintPreview, kCmdPrintLayout, kCmdFind,
+                   kCmdCompare, kCmdRestoreFd, kCmdArchiverDlls, kCmdNewOneRegister})
+      frame.setToolHandler(id,
+                           [this, id](const std::string& path) { calls.emplace_back(id, path); });
   }
 };
 
@@ -67,7 +68,7 @@ private slots:
     auto app = sandbox.start({home});
     MainFrame& frame = *app->frame();
     MainView* tree = frame.treeView();
-    QVERIFY(enabled(frame, kCmdFind));  // the Find window comes with the start-up
+    QVERIFY(enabled(frame, kCmdFind));            // the Find window comes with the start-up
     QVERIFY(enabled(frame, kCmdNewOneRegister));  // the registration windows come with the start-up
     ToolRecorder tools;
     tools.install(frame);
@@ -122,7 +123,8 @@ private slots:
     selectRows(frame.volumeList(), {"Disk 01"});
     QVERIFY(enabled(frame, kCmdRestoreFd));
     frame.runCommand(kCmdRestoreFd);
-    QCOMPARE(tools.calls.back(), std::make_pair(int(kCmdRestoreFd), std::string("\\DATABASE\\Cabinet A\\Disk 01")));
+    QCOMPARE(tools.calls.back(),
+             std::make_pair(int(kCmdRestoreFd), std::string("\\DATABASE\\Cabinet A\\Disk 01")));
   }
 
   // The right button on a list opens menu 145; its commands go through the frame's routing.
@@ -142,7 +144,8 @@ private slots:
       shown = menu->objectName();
       QAction* open = nullptr;
       for (QAction* action : menu->actions()) {
-        if (!action->isSeparator() && !action->menu() && !action->isEnabled()) disabled << action->text();
+        if (!action->isSeparator() && !action->menu() && !action->isEnabled())
+          disabled << action->text();
         if (action->text() == "Open &original file") open = action;
       }
       menu->close();
@@ -220,7 +223,8 @@ private slots:
       cancel.texts.clear();
       frame.runCommand(kCmdOpenOriginal);
       QCOMPARE(retry.texts.size() + cancel.texts.size(), 3);
-      QCOMPARE(retry.texts.front(), QString("Cannot find the original file. Mount the file's original media."));
+      QCOMPARE(retry.texts.front(),
+               QString("Cannot find the original file. Mount the file's original media."));
     }
     QCOMPARE(urls.urls.size(), 2);
 
@@ -228,7 +232,9 @@ private slots:
     {
       MessageBoxAnswerer cancel(QMessageBox::Cancel);
       frame.runCommand(kCmdOpenOriginal);
-      QCOMPARE(cancel.texts, QStringList("Though more than one files selected, here only the first one will be opened."));
+      QCOMPARE(cancel.texts,
+               QStringList(
+                   "Though more than one files selected, here only the first one will be opened."));
       QCOMPARE(urls.urls.size(), 2);
     }
     MessageBoxAnswerer ok(QMessageBox::Ok);
@@ -284,8 +290,9 @@ private slots:
     QCOMPARE(shownPage(), help + "/support.html");
     QFile ini(sandbox.programFolder() + "/velmor.ini");
     QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[support]\nweb_en=\"https://example.org/velmor/\"\nweb_ja=https://example.org/ja/\n"
-              "mail=author@example.org\n");
+    ini.write(
+        "[support]\nweb_en=\"https://example.org/velmor/\"\nweb_ja=https://example.org/ja/\n"
+        "mail=author@example.org\n");
     ini.close();
     frame.runCommand(kCmdProductWeb);
     QCOMPARE(urls.urls.back(), QUrl("https://example.org/velmor/"));
@@ -332,7 +339,8 @@ private slots:
     const QString moved = sandbox.path() + "/Moved";
     QTRY_VERIFY(frame.windowTitle().endsWith(moved));
     frame.close();
-    QVERIFY(sandbox.readProfile().find("File1=\"" + moved.toStdString() + "\"") != std::string::npos);
+    QVERIFY(sandbox.readProfile().find("File1=\"" + moved.toStdString() + "\"") !=
+            std::string::npos);
   }
 
   // Select all selects every row of the current list and makes it the active view.

@@ -33,9 +33,10 @@ private slots:
   // the stored history.
   void historyKeepsTwentyMostRecentFirst() {
     UiSandbox sandbox;
-    sandbox.writeProfile("[searchDialog]\nkeyword_mru_1=\"x\"\nkeyword_mru_2=\"ABC\"\nkeyword_mru_3=\"y\"\n"
-                         "[volumeNewDialog]\ndevice_path_mru_1=\"a\"\ndevice_path_mru_2=\"b\"\n"
-                         "device_path_mru_3=\"\"\ndevice_path_mru_4=\"d\"\n");
+    sandbox.writeProfile(
+        "[searchDialog]\nkeyword_mru_1=\"x\"\nkeyword_mru_2=\"ABC\"\nkeyword_mru_3=\"y\"\n"
+        "[volumeNewDialog]\ndevice_path_mru_1=\"a\"\ndevice_path_mru_2=\"b\"\n"
+        "device_path_mru_3=\"\"\ndevice_path_mru_4=\"d\"\n");
     HistoryCombo box;
     box.loadHistory("searchDialog", "keyword_mru_");
     QCOMPARE(box.currentText(), QString("x"));
@@ -152,12 +153,15 @@ private slots:
     QCOMPARE(contents->item(1)->data(Qt::UserRole).toString(), help + "/main_window.html");
     QCOMPARE(contents->currentRow(), 0);
 
-    const auto page = [window] { return QFileInfo(window->currentPage().toLocalFile()).fileName(); };
+    const auto page = [window] {
+      return QFileInfo(window->currentPage().toLocalFile()).fileName();
+    };
     auto* back = window->findChild<QToolButton*>("helpBack");
     auto* forward = window->findChild<QToolButton*>("helpForward");
     QListWidgetItem* find = nullptr;
     for (int i = 0; i < contents->count(); ++i)
-      if (contents->item(i)->data(Qt::UserRole).toString().endsWith("/find.html")) find = contents->item(i);
+      if (contents->item(i)->data(Qt::UserRole).toString().endsWith("/find.html"))
+        find = contents->item(i);
     QVERIFY(find);
     emit contents->itemClicked(find);
     QCOMPARE(page(), QString("find.html"));
@@ -196,7 +200,11 @@ private slots:
     QTest::newRow("exe") << "setup.EXE" << QByteArray("MZ") << true;
     QTest::newRow("com") << "run.com" << QByteArray("") << true;
     QTest::newRow("desktop") << "app.desktop" << QByteArray("[Desktop Entry]") << true;
-    QTest::newRow("elf") << "tool" << QByteArray("\x7f" "ELF\x02\x01") << true;
+    QTest::newRow("elf") << "tool"
+                         << QByteArray(
+                                "\x7f"
+                                "ELF\x02\x01")
+                         << true;
     QTest::newRow("script") << "notes.txt" << QByteArray("#!/bin/sh\nrm -rf ~\n") << true;
     QTest::newRow("text") << "notes.txt" << QByteArray("hello") << false;
     QTest::newRow("photo") << "img.jpg" << QByteArray("\xff\xd8\xff") << false;

@@ -35,8 +35,8 @@ using velmor::test::UiSandbox;
 
 namespace {
 
-const char* kArrangementNames[] = {"viewArrangeType_1_", "viewArrangeType_1B_", "viewArrangeType_2_",
-                                   "viewArrangeType_3_"};
+const char* kArrangementNames[] = {"viewArrangeType_1_", "viewArrangeType_1B_",
+                                   "viewArrangeType_2_", "viewArrangeType_3_"};
 
 std::string arrangementProfile(int arrangement) {
   return std::string("[mainFrame]\nviewArrangeType=\"") + kArrangementNames[arrangement] + "\"\n";
@@ -89,7 +89,8 @@ private slots:
     QCOMPARE(frame->findChild<QLabel*>("statusPath")->text(), home);
     QCOMPARE(frame->treeView()->selectedNodePath(), std::string("\\DATABASE"));
     frame->close();
-    QVERIFY(sandbox.readProfile().find("File1=\"" + home.toStdString() + "\"") != std::string::npos);
+    QVERIFY(sandbox.readProfile().find("File1=\"" + home.toStdString() + "\"") !=
+            std::string::npos);
   }
 
   // The plain parameter wins over velmor.ini, velmor.ini over the recent list, the recent list over
@@ -130,8 +131,9 @@ private slots:
     const QString job = sandbox.path() + "/select.job";
     QFile file(job);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[step:1]\ncommand=db_node\nnode_path=\\DATABASE\\Cabinet B\n"
-               "[step:2]\ncommand=exit\n");
+    file.write(
+        "[step:1]\ncommand=db_node\nnode_path=\\DATABASE\\Cabinet B\n"
+        "[step:2]\ncommand=exit\n");
     file.close();
     auto app = sandbox.start({home, "-job:" + job});
     QCOMPARE(app->frame()->treeView()->selectedNodePath(), std::string("\\DATABASE\\Cabinet B"));
@@ -154,7 +156,8 @@ private slots:
   void damagedSettingsGiveDefaults() {
     UiSandbox sandbox;
     sandbox.writeProfile(
-        "[mainFrame]\nviewArrangeType=\"viewArrangeType_9_\"\nviewArrangeType_1B_mainView_width=-40\n"
+        "[mainFrame]\nviewArrangeType=\"viewArrangeType_9_\"\nviewArrangeType_1B_mainView_width=-"
+        "40\n"
         "viewArrangeType_1B_window_position_x_size=\"wide\"\n");
     auto app = sandbox.start({sandbox.path() + "/DB"});
     MainFrame* frame = app->frame();
@@ -255,18 +258,23 @@ private slots:
   void windowOffScreenComesBack() {
     UiSandbox sandbox;
     sandbox.writeProfile(
-        "[mainFrame]\nviewArrangeType_1B_window_position_x=9000\nviewArrangeType_1B_window_position_y=40\n"
-        "viewArrangeType_1B_window_position_x_size=500\nviewArrangeType_1B_window_position_y_size=300\n");
+        "[mainFrame]\nviewArrangeType_1B_window_position_x=9000\nviewArrangeType_1B_window_"
+        "position_y=40\n"
+        "viewArrangeType_1B_window_position_x_size=500\nviewArrangeType_1B_window_position_y_size="
+        "300\n");
     {
       auto app = sandbox.start({sandbox.path() + "/DB"});
       const QRect work = app->frame()->screen()->availableGeometry();
       const QRect placed = app->frame()->geometry();
-      QVERIFY2(work.intersects(placed), qPrintable(QString("placed at %1,%2").arg(placed.x()).arg(placed.y())));
+      QVERIFY2(work.intersects(placed),
+               qPrintable(QString("placed at %1,%2").arg(placed.x()).arg(placed.y())));
       QCOMPARE(placed.size(), QSize(500, 300));
     }
     sandbox.writeProfile(
-        "[mainFrame]\nviewArrangeType_1B_window_position_x=20\nviewArrangeType_1B_window_position_y=30\n"
-        "viewArrangeType_1B_window_position_x_size=5\nviewArrangeType_1B_window_position_y_size=300\n");
+        "[mainFrame]\nviewArrangeType_1B_window_position_x=20\nviewArrangeType_1B_window_position_"
+        "y=30\n"
+        "viewArrangeType_1B_window_position_x_size=5\nviewArrangeType_1B_window_position_y_size="
+        "300\n");
     auto app = sandbox.start({sandbox.path() + "/DB"});
     QVERIFY(app->frame()->width() >= 16);
     QCOMPARE(app->frame()->height(), 300);
@@ -318,7 +326,8 @@ private slots:
     QVERIFY(window && window->isVisible());
     QCOMPARE(window->findChild<QComboBox*>("leftPath_1158")->currentText(),
              QString("\\DATABASE\\Cabinet A\\Disk 01\\Photos"));
-    QCOMPARE(window->findChild<QComboBox*>("rightPath_1159")->currentText(), sandbox.path() + "/media/Photos");
+    QCOMPARE(window->findChild<QComboBox*>("rightPath_1159")->currentText(),
+             sandbox.path() + "/media/Photos");
     frame->runCommand(velmor::kCmdCompare);
     QCOMPARE(frame->findChildren<velmor::CompareWindow*>().size(), 1);
     emit window->nodeJumpRequested("\\DATABASE\\Cabinet B");
@@ -343,7 +352,8 @@ private slots:
     QVERIFY(frame->isVisible());
     frame->addBusy(-1);
     // A list filling and a tree walk raise the count through their own signals.
-    for (QObject* pane : {static_cast<QObject*>(frame->fileList()), static_cast<QObject*>(frame->treeView())}) {
+    for (QObject* pane :
+         {static_cast<QObject*>(frame->fileList()), static_cast<QObject*>(frame->treeView())}) {
       QVERIFY(QMetaObject::invokeMethod(pane, "busyChanged", Q_ARG(int, 1)));
       QVERIFY(!frame->close());
       QVERIFY(QMetaObject::invokeMethod(pane, "busyChanged", Q_ARG(int, -1)));
@@ -366,10 +376,12 @@ private slots:
       auto app = sandbox.start({home});
       QVERIFY(app->japanese());
       QCOMPARE(app->frame()->menuBar()->actions().at(0)->text(), QString("ﾃﾞｰﾀﾍﾞｰｽ(&F)"));
-      QCOMPARE(app->frame()->action(velmor::kCmdOpenDatabase)->text(), QString("開く(&O)...\tCtrl+O"));
+      QCOMPARE(app->frame()->action(velmor::kCmdOpenDatabase)->text(),
+               QString("開く(&O)...\tCtrl+O"));
       QCOMPARE(velmor::uiText("Cannot open the database. Probably a misspelt path."),
                QString("データベースを開けません。パスを間違えていませんか？"));
-      QCOMPARE(app->frame()->action(velmor::kCmdRestoreFd)->statusTip(), QString("バックアップからFDを復元"));
+      QCOMPARE(app->frame()->action(velmor::kCmdRestoreFd)->statusTip(),
+               QString("バックアップからFDを復元"));
       QCOMPARE(app->frame()->action(velmor::kCmdRestoreFd)->toolTip(), QString("FD復元"));
       auto* context = app->frame()->findChild<QMenu*>("contextMenu_145");
       QVERIFY(context);
@@ -394,8 +406,10 @@ private slots:
       const QList<QMenu*> menus = app->frame()->findChildren<QMenu*>();
       for (QMenu* menu : menus)
         for (QAction* action : menu->actions()) {
-          const bool recent = action->objectName().startsWith("command_576") && action->data().isValid();
-          if (!action->isSeparator() && !recent && !action->text().isEmpty() && action->text().toLatin1() == action->text().toUtf8())
+          const bool recent =
+              action->objectName().startsWith("command_576") && action->data().isValid();
+          if (!action->isSeparator() && !recent && !action->text().isEmpty() &&
+              action->text().toLatin1() == action->text().toUtf8())
             english << action->text();
         }
       QVERIFY2(english.isEmpty(), qPrintable(english.join(" | ")));

@@ -39,7 +39,8 @@ void buildDatabase(BrowserDatabase& db) {
   db.cabinet("C");
   VolumeContents vol;
   vol.label = "LISTING";
-  for (int i = 1; i <= kFiles; ++i) vol.folders[""].push_back(fileEntry(fileName(i).toStdString(), 1000u * i));
+  for (int i = 1; i <= kFiles; ++i)
+    vol.folders[""].push_back(fileEntry(fileName(i).toStdString(), 1000u * i));
   vol.folders[""].push_back(folderEntry("Sub"));
   vol.folders["Sub"] = {fileEntry("deep.txt", 5)};
   QVERIFY(db.volume("C/Vol", vol));
@@ -57,7 +58,9 @@ QString screenshotDir() {
   return dir;
 }
 
-QString run(const QString& command) { return QString::fromStdString(captureShell(command.toStdString())); }
+QString run(const QString& command) {
+  return QString::fromStdString(captureShell(command.toStdString()));
+}
 
 }  // namespace
 
@@ -93,7 +96,8 @@ private slots:
     QVERIFY(pages >= 2);
     const QString info = run("pdfinfo '" + pdf + "'");
     QVERIFY(info.contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(pages))));
-    QVERIFY2(info.contains(QRegularExpression("Title:\\s+\\\\DB\\\\C\\\\Vol\\n")), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression("Title:\\s+\\\\DB\\\\C\\\\Vol\\n")),
+             qPrintable(info));
 
     QStringList texts = run("pdftotext -layout '" + pdf + "' -").split('\f');
     QStringList names;
@@ -106,8 +110,10 @@ private slots:
       QCOMPARE(rows[1].trimmed(), QString(rows[1].trimmed().size(), '-'));
       for (int i = 2; i < rows.size(); ++i) {
         QString row = rows[i].trimmed();
-        if (page == 1 && i == 2) QCOMPARE(row, QString("\\DB\\C\\Vol :"));
-        else names << row.section(' ', 0, 0);
+        if (page == 1 && i == 2)
+          QCOMPARE(row, QString("\\DB\\C\\Vol :"));
+        else
+          names << row.section(' ', 0, 0);
       }
     }
     QStringList expected{"Sub"};
@@ -117,8 +123,10 @@ private slots:
 
     // The first page as a picture.
     QString shot = screenshotDir() + "/print_page";
-    QCOMPARE(run("pdftoppm -png -r 50 -f 1 -l 1 -singlefile '" + pdf + "' '" + shot + "' && echo ok").trimmed(),
-             QString("ok"));
+    QCOMPARE(
+        run("pdftoppm -png -r 50 -f 1 -l 1 -singlefile '" + pdf + "' '" + shot + "' && echo ok")
+            .trimmed(),
+        QString("ok"));
     QVERIFY(QFile::exists(shot + ".png"));
   }
 
@@ -126,7 +134,8 @@ private slots:
   // a page of few dots (as the preview draws) and in a PDF. Both pages are kept as pictures.
   void ruleStaysInsideThePage_data() {
     QTest::addColumn<int>("points");
-    for (int points : {4, 7, 9, 12, 20, 24, 48}) QTest::newRow(qPrintable(QString::number(points))) << points;
+    for (int points : {4, 7, 9, 12, 20, 24, 48})
+      QTest::newRow(qPrintable(QString::number(points))) << points;
   }
 
   void ruleStaysInsideThePage() {
@@ -159,9 +168,11 @@ private slots:
       for (int x = 0; x < page.width(); ++x)
         if (qGray(page.pixel(x, y)) < 250) rightmost = std::max(rightmost, x);
     const int edge = page.width() - g.left;
-    QVERIFY2(rightmost >= 0 && rightmost < edge, qPrintable(QString("rule ends at %1 of %2").arg(rightmost).arg(edge)));
+    QVERIFY2(rightmost >= 0 && rightmost < edge,
+             qPrintable(QString("rule ends at %1 of %2").arg(rightmost).arg(edge)));
     const int dash = QFontMetrics(layout.font(), &page).horizontalAdvance('-');
-    QVERIFY2(rightmost > edge - 2 * dash - 2, qPrintable(QString("rule ends at %1 of %2").arg(rightmost).arg(edge)));
+    QVERIFY2(rightmost > edge - 2 * dash - 2,
+             qPrintable(QString("rule ends at %1 of %2").arg(rightmost).arg(edge)));
     const QString shot = screenshotDir() + QString("/print_rule_%1pt").arg(points);
     QVERIFY(page.save(shot + ".png"));
 
@@ -172,16 +183,24 @@ private slots:
     QCOMPARE(view.printNode(printer, "\\DB\\C\\Vol", 1, 1), 1);
     const QString boxes = run("pdftotext -f 1 -l 1 -bbox '" + pdf + "' -");
     const QRegularExpressionMatch rule =
-        QRegularExpression("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>-{10,}</word>").match(boxes);
+        QRegularExpression(
+            "<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>-{10,}</word>")
+            .match(boxes);
     QVERIFY2(rule.hasMatch(), qPrintable(boxes.left(2000)));
     // The margins are taken inside the printer's own paint area.
     const QRectF paint = printer.pageLayout().paintRect(QPageLayout::Point);
     const double margin = layout.settings.spaceLeftRight * 72.0 / 25.4;
-    const double pdfEdge = paint.right() - margin, pdfDash = 0.6 * points, ruleEnd = rule.captured(2).toDouble();
-    const QString where = QString("PDF rule from %1 to %2 pt, edge %3 pt").arg(rule.captured(1)).arg(ruleEnd).arg(pdfEdge);
+    const double pdfEdge = paint.right() - margin, pdfDash = 0.6 * points,
+                 ruleEnd = rule.captured(2).toDouble();
+    const QString where = QString("PDF rule from %1 to %2 pt, edge %3 pt")
+                              .arg(rule.captured(1))
+                              .arg(ruleEnd)
+                              .arg(pdfEdge);
     QVERIFY2(qAbs(rule.captured(1).toDouble() - (paint.left() + margin)) < 1, qPrintable(where));
     QVERIFY2(ruleEnd <= pdfEdge + 0.5 && ruleEnd > pdfEdge - 2 * pdfDash - 1, qPrintable(where));
-    QCOMPARE(run("pdftoppm -png -r 60 -singlefile '" + pdf + "' '" + shot + "_pdf' && echo ok").trimmed(), QString("ok"));
+    QCOMPARE(run("pdftoppm -png -r 60 -singlefile '" + pdf + "' '" + shot + "_pdf' && echo ok")
+                 .trimmed(),
+             QString("ok"));
   }
 
   void previewSeeksTheLastPage() {

@@ -57,7 +57,8 @@ private slots:
     const int nodesBefore = tree->model()->rowCount(tree->selectedIndex());
 
     QDir().mkpath(sandbox.path() + "/medium/docs");
-    QCOMPARE(runCli({"--db", home, "register", "\\DATABASE\\Cabinet A", sandbox.path() + "/medium"}), 0);
+    QCOMPARE(
+        runCli({"--db", home, "register", "\\DATABASE\\Cabinet A", sandbox.path() + "/medium"}), 0);
     QTRY_COMPARE_WITH_TIMEOUT(list->rowCount(), rowsBefore + 1, 2000);
     QCOMPARE(tree->selectedNodePath(), std::string("\\DATABASE\\Cabinet A"));
     QCOMPARE(tree->model()->rowCount(tree->selectedIndex()), nodesBefore + 1);
@@ -67,9 +68,11 @@ private slots:
     // The new volume's name, as the tree lists it.
     std::string added;
     for (int row = 0; row < list->rowCount(); ++row)
-      if (list->rowName(row) != "Disk 01" && list->rowName(row) != "Sub") added = list->rowName(row);
+      if (list->rowName(row) != "Disk 01" && list->rowName(row) != "Sub")
+        added = list->rowName(row);
     QVERIFY(!added.empty());
-    QCOMPARE(runCli({"--db", home, "rm", QString::fromStdString("\\DATABASE\\Cabinet A\\" + added)}), 0);
+    QCOMPARE(
+        runCli({"--db", home, "rm", QString::fromStdString("\\DATABASE\\Cabinet A\\" + added)}), 0);
     QTRY_COMPARE_WITH_TIMEOUT(list->rowCount(), rowsBefore, 2000);
     QCOMPARE(tree->model()->rowCount(tree->selectedIndex()), nodesBefore);
     QCOMPARE(list->rowName(list->firstSelectedRow()), std::string("Disk 01"));

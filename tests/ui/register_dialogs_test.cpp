@@ -114,7 +114,8 @@ private:
     if (QWidget* focus = picker_->focusWidget()) focus->clearFocus();
     if (!picked(picker_->selectedFiles())) picker_->selectFile(file_);
     // Queued, so that this timer still runs while a message of accept() waits for an answer.
-    if (picked(picker_->selectedFiles())) QMetaObject::invokeMethod(picker_, "accept", Qt::QueuedConnection);
+    if (picked(picker_->selectedFiles()))
+      QMetaObject::invokeMethod(picker_, "accept", Qt::QueuedConnection);
   }
 
   void stop(const QString& why) {
@@ -148,7 +149,9 @@ void saveShot(QWidget& widget, const char* name) {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 }  // namespace
 
@@ -164,11 +167,13 @@ private slots:
     UiSandbox sandbox;
     sandbox.writeProfile(
         "[volumeNewDialog]\ndevice_path_mru_1=\"/media/old\"\ndevice_path_mru_2=\"/media/older\"\n"
-        "subfolder_yes=0\narchive_stepinto_yes=0\narchive_selfextracting_yes=1\ndigest_yes=1\narchive_yes=0\n");
+        "subfolder_yes=0\narchive_stepinto_yes=0\narchive_selfextracting_yes=1\ndigest_yes="
+        "1\narchive_yes=0\n");
     RegistrationRequest request;
     NewRegisterDialog dialog(request);
     QCOMPARE(dialog.windowTitle(), QString("Disk New One Register"));
-    for (const char* name : {"browse_1125", "ok_1", "cancel_2", "help_57670"}) QVERIFY2(dialog.findChild<QPushButton*>(name), name);
+    for (const char* name : {"browse_1125", "ok_1", "cancel_2", "help_57670"})
+      QVERIFY2(dialog.findChild<QPushButton*>(name), name);
     auto* path = dialog.findChild<HistoryCombo*>("devicePath_1167");
     QCOMPARE(path->currentText(), QString("/media/old"));
     QCOMPARE(path->count(), 2);
@@ -191,7 +196,8 @@ private slots:
     RegistrationRequest dropped;
     dropped.path = toStoredName("/tmp/a:b");
     NewRegisterDialog second(dropped);
-    QCOMPARE(second.findChild<HistoryCombo*>("devicePath_1167")->currentText(), QString("/tmp/a:b"));
+    QCOMPARE(second.findChild<HistoryCombo*>("devicePath_1167")->currentText(),
+             QString("/tmp/a:b"));
   }
 
   void refusalsKeepTheDialogOpenWithThePathSelected() {
@@ -204,8 +210,9 @@ private slots:
       QString message;
     };
     const QString missing = "The path does not exist.";
-    const QString notArchivable = "The path is not available to archiving.\n\nEnter a path for removable meda, local "
-                                  "device and root.\n\nOr off the archive checkbox.";
+    const QString notArchivable =
+        "The path is not available to archiving.\n\nEnter a path for removable meda, local "
+        "device and root.\n\nOr off the archive checkbox.";
     const Case cases[] = {{q(dir.path()) + "/nothing", false, missing},
                           {"\\DB\\Cabinet", false, missing},
                           {"", false, missing},
@@ -240,8 +247,9 @@ private slots:
       std::string path;
       int kind;
     };
-    const Case cases[] = {{"  " + q(dir.path()), dir.path(), kKindLocal},
-                          {q(dir.path()) + "/backup.zip", dir.path() + "/backup.zip", kKindLocalArchive}};
+    const Case cases[] = {
+        {"  " + q(dir.path()), dir.path(), kKindLocal},
+        {q(dir.path()) + "/backup.zip", dir.path() + "/backup.zip", kKindLocalArchive}};
     for (const Case& c : cases) {
       RegistrationRequest request;
       NewRegisterDialog dialog(request);
@@ -278,7 +286,8 @@ private slots:
       dialog.findChild<QPushButton*>("ok_1")->click();
       QCOMPARE(asked, 1);
       QVERIFY(dialog.isVisible() && dialog.result() != QDialog::Accepted);
-      QCOMPARE(dialog.findChild<HistoryCombo*>("devicePath_1167")->currentText(), QString("ftp:///"));
+      QCOMPARE(dialog.findChild<HistoryCombo*>("devicePath_1167")->currentText(),
+               QString("ftp:///"));
     }
     // OK hands both fields on; the next opening starts empty again and nothing is remembered.
     RegistrationRequest request;
@@ -318,7 +327,8 @@ private slots:
         int position;
         QString label;
       };
-      // The screen follows at a drain (at most every 30 ms), which a poll of the cancel request runs.
+      // The screen follows at a drain (at most every 30 ms), which a poll of the cancel request
+      // runs.
       auto percentShown = [&] {
         scan.cancelPoll();
         return percent->text();
@@ -368,7 +378,9 @@ private slots:
     QDir().mkpath(q(source.path() + "/docs"));
     velmor::test::writeFile(source.path() + "/docs/readme.txt", "hello");
     velmor::test::writeFile(source.path() + "/notes.txt", "x");
-    QCOMPARE(velmor::test::runShell("cd '" + source.path() + "/docs' && zip -q ../pack.zip readme.txt"), 0);
+    QCOMPARE(
+        velmor::test::runShell("cd '" + source.path() + "/docs' && zip -q ../pack.zip readme.txt"),
+        0);
     MainDoc doc;
     doc.open(db.home());
     QWidget frame;
@@ -388,7 +400,8 @@ private slots:
     QCOMPARE(editor->text(), q(name));
     QVERIFY(frame.isEnabled());
     std::string volume = velmor::test::readFile(db.diskPath("Cab/" + name));
-    for (const char* part : {"readme.txt:", "notes.txt:", "pack.zip:", "[dir:\\docs:1]", "error_type=none"})
+    for (const char* part :
+         {"readme.txt:", "notes.txt:", "pack.zip:", "[dir:\\docs:1]", "error_type=none"})
       QVERIFY2(contains(volume, part), part);
     QVERIFY(contains(volume, "device=" + source.path()));
     QTest::keyClick(editor, Qt::Key_Escape);
@@ -401,7 +414,8 @@ private slots:
     QVERIFY(contains(volume, "readme.txt:"));
     QVERIFY(contains(volume, "device_type=local_archive"));
     QVERIFY(contains(volume, "error_type=none"));
-    QVERIFY(tree->findChildNode(zipName, tree->findChildNode("Cab", tree->model()->index(0, 0))).isValid());
+    QVERIFY(tree->findChildNode(zipName, tree->findChildNode("Cab", tree->model()->index(0, 0)))
+                .isValid());
 
     // A floppy image file with its whole image archived (STEP 3).
     const std::string image = source.path() + "/floppy.img";
@@ -450,7 +464,8 @@ private slots:
     });
     const std::string name = runNewRegisterCommand(*tree, db.nodePath("\\Cab"));
     QVERIFY(!name.empty() && name.find("_error") == std::string::npos);
-    QVERIFY2(text.startsWith("Some paths could not be read and were skipped.\nPaths skipped: 2\n"), qPrintable(text));
+    QVERIFY2(text.startsWith("Some paths could not be read and were skipped.\nPaths skipped: 2\n"),
+             qPrintable(text));
     const QString reason = ": The archive cannot be opened; its contents are not registered.";
     QVERIFY2(text.contains(q(source.path()) + "/fake.zip" + reason), qPrintable(text));
     QVERIFY2(details.contains(q(source.path()) + "/other.zip" + reason), qPrintable(details));
@@ -487,12 +502,14 @@ private slots:
       });
       MessageBoxAnswerer answer(QMessageBox::Ok);
       const std::string name = runNewRegisterCommand(tree, db.nodePath("\\Cab"));
-      QVERIFY2(c.suffix[0] ? name.ends_with(c.suffix) : name.find('_') != std::string::npos, name.c_str());
+      QVERIFY2(c.suffix[0] ? name.ends_with(c.suffix) : name.find('_') != std::string::npos,
+               name.c_str());
       QCOMPARE(answer.texts.size(), c.messages);
       const std::string volume = velmor::test::readFile(db.diskPath("Cab/" + name));
       QVERIFY(contains(volume, "device_type=ftp"));
       QVERIFY(!contains(volume, "s3cret") && !contains(volume, "wrong"));
-      if (c.messages == 0) QVERIFY(contains(volume, "readme.txt:") && contains(volume, "error_type=none"));
+      if (c.messages == 0)
+        QVERIFY(contains(volume, "readme.txt:") && contains(volume, "error_type=none"));
       if (c.messages != 0) QVERIFY(!answer.texts[0].contains(password));
       tree.selectByNodePath(db.nodePath("\\Cab"));
     }
@@ -531,7 +548,8 @@ private slots:
     velmor::test::BrowserDatabase db;
     db.cabinet("Cab");
     velmor::test::TempDir source;
-    const QStringList paths = {q(source.path()), q(source.path()) + "/a:b.zip", q(source.path()) + "/c d"};
+    const QStringList paths = {q(source.path()), q(source.path()) + "/a:b.zip",
+                               q(source.path()) + "/c d"};
     MainDoc doc;
     doc.open(db.home());
     MainView tree(doc);
@@ -574,7 +592,8 @@ private slots:
     job.devicePath = source.path();
     QCOMPARE(registerJobDisk(tree, job, name), 0);
     QVERIFY(contains(velmor::test::readFile(db.diskPath("Cab/" + name)), "a.txt:"));
-    QVERIFY(tree.findChildNode(name).isValid());  // the cabinet stays selected, the volume is its child
+    QVERIFY(
+        tree.findChildNode(name).isValid());  // the cabinet stays selected, the volume is its child
     QCOMPARE(tree.selectedNodePath(), db.nodePath("\\Cab"));
   }
 
@@ -604,7 +623,8 @@ private slots:
     QCOMPARE(volumes.size(), 1);
     QCOMPARE(tree->selectedNodePath(), "\\DATABASE\\Cabinet B\\" + volumes[0].toStdString());
 
-    whenModal<ArchiverDllsDialog>([](ArchiverDllsDialog* dialog) { dialog->findChild<QPushButton*>("close_2")->click(); });
+    whenModal<ArchiverDllsDialog>(
+        [](ArchiverDllsDialog* dialog) { dialog->findChild<QPushButton*>("close_2")->click(); });
     frame.runCommand(kCmdArchiverDlls);
     QVERIFY(contains(sandbox.readProfile(), "[ArchiverDllDialog]"));
   }
@@ -654,15 +674,17 @@ private slots:
     velmor::test::BrowserDatabase db;
     db.cabinet("Cab");
     db.cabinet("Other");
-    const std::string script = std::string(VELMOR_SOURCE_DIR) + "/tests/fixtures/make_cp932_volume.py";
-    QCOMPARE(velmor::test::runShell("python3 '" + script + "' '" + db.diskPath("Other/win.vol") + "' '" +
-                                    db.diskPath("expected") + "'"),
+    const std::string script =
+        std::string(VELMOR_SOURCE_DIR) + "/tests/fixtures/make_cp932_volume.py";
+    QCOMPARE(velmor::test::runShell("python3 '" + script + "' '" + db.diskPath("Other/win.vol") +
+                                    "' '" + db.diskPath("expected") + "'"),
              0);
     // A volume file whose texts are Latin-1: neither UTF-8 nor CP932.
-    velmor::test::writeFile(db.diskPath("Other/latin.vol"),
-                            "#v1.1.0...........\r\n\r\n[VOLUME]\r\nlabel=caf\xe9 na\xefve \xe0 la\r\n"
-                            "[REGISTER]\r\ndevice=/x\r\n[dir:\\:1]\r\n 1=r\xe9sum\xe9.txt:1:0:0:0:20:0:0\r\n"
-                            " 2=d\xe9j\xe0 vu.txt:1:0:0:0:20:0:0\r\n");
+    velmor::test::writeFile(
+        db.diskPath("Other/latin.vol"),
+        "#v1.1.0...........\r\n\r\n[VOLUME]\r\nlabel=caf\xe9 na\xefve \xe0 la\r\n"
+        "[REGISTER]\r\ndevice=/x\r\n[dir:\\:1]\r\n 1=r\xe9sum\xe9.txt:1:0:0:0:20:0:0\r\n"
+        " 2=d\xe9j\xe0 vu.txt:1:0:0:0:20:0:0\r\n");
     MainDoc doc;
     doc.open(db.home());
     QWidget frame;
@@ -674,24 +696,30 @@ private slots:
     QCOMPARE(importFiles(*tree, db.nodePath("\\Cab"), {win, latin}), std::string("latin.vol"));
     QTRY_COMPARE(answer.texts.size(), 2);
     QCOMPARE(answer.icons[0], QMessageBox::Warning);
-    QCOMPARE(answer.texts[0], "This file is neither UTF-8 nor in the Japanese Windows code page (CP932). "
-                              "Imported as it is.\n\n" + latin);
+    QCOMPARE(answer.texts[0],
+             "This file is neither UTF-8 nor in the Japanese Windows code page (CP932). "
+             "Imported as it is.\n\n" +
+                 latin);
     QCOMPARE(answer.icons[1], QMessageBox::Information);
-    QCOMPARE(answer.texts[1], QString("1 volume files written on Windows were converted from the Japanese code page "
-                                      "(CP932) to UTF-8; 1 byte sequences that could not be converted are kept as "
-                                      "|xx escapes."));
-    QCOMPARE(velmor::test::readFile(db.diskPath("Cab/win.vol")), velmor::test::readFile(db.diskPath("expected")));
+    QCOMPARE(answer.texts[1],
+             QString("1 volume files written on Windows were converted from the Japanese code page "
+                     "(CP932) to UTF-8; 1 byte sequences that could not be converted are kept as "
+                     "|xx escapes."));
+    QCOMPARE(velmor::test::readFile(db.diskPath("Cab/win.vol")),
+             velmor::test::readFile(db.diskPath("expected")));
   }
 
   void archiverListShowsEveryRowOfTheTable() {
     UiSandbox sandbox;
     // A column hidden in the profile stays hidden and keeps its values.
-    sandbox.writeProfile("[ArchiverDllDialog]\ndll_list_column_module_time_show_yes=0\n"
-                         "dll_list_column_module_path_width=300\n");
+    sandbox.writeProfile(
+        "[ArchiverDllDialog]\ndll_list_column_module_time_show_yes=0\n"
+        "dll_list_column_module_path_width=300\n");
     {
       ArchiverDllsDialog dialog;
       QCOMPARE(dialog.windowTitle(), QString("Archiver DLLs"));
-      QVERIFY(dialog.findChild<QPushButton*>("close_2") && dialog.findChild<QPushButton*>("help_57670"));
+      QVERIFY(dialog.findChild<QPushButton*>("close_2") &&
+              dialog.findChild<QPushButton*>("help_57670"));
       QTableView* list = dialog.findChild<QTableView*>("archiverList_1030");
       auto* model = qobject_cast<ArchiverRowModel*>(list->model());
       QCOMPARE(model->rowCount(), int(archiverRows().size()));
@@ -738,7 +766,8 @@ private slots:
              QString("暗号化されたアーカイブのメンバー 3 個を名前だけ登録しました。"));
     QVERIFY(uiText(velmor::kTextUnknownEncoding).startsWith(QString("このファイルは UTF-8 でも")));
     QCoreApplication::removeTranslator(&formats);
-    QCOMPARE(list.findChild<QTableView*>()->model()->headerData(1, Qt::Horizontal).toString(), QString("DLL名"));
+    QCOMPARE(list.findChild<QTableView*>()->model()->headerData(1, Qt::Horizontal).toString(),
+             QString("DLL名"));
     QCOMPARE(uiText("The path does not exist."), QString("そのパスは存在しません。"));
     QCoreApplication::removeTranslator(&register_);
     QCoreApplication::removeTranslator(&shared);

@@ -10,7 +10,9 @@
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 // Runs the program with the arguments in `folder` (its current folder) and waits for it to end.
 int runVelmor(const QString& folder, const QStringList& arguments, const QString& configHome) {
@@ -48,18 +50,24 @@ private slots:
     // step:102 never does.
     velmor::test::writeFile(dir.path() + "/job.ini",
                             "[step:1]\ncommand=db_node\nnode_path=\" \\DB\\Cab \"\n"
-                            "[step:3]\ncommand=DISK_NEW\ndevice_path=  \"" + dir.path() + "/photos\"\n"
-                            "checksum_yes=true\nnode_name=Photos\n"
-                            "[step:4]\ncommand=disk-new\ndevice_path=" + dir.path() + "/other\n"
-                            "[step:101]\ncommand=exit\n"
-                            "[step:102]\ncommand=disk_new\ndevice_path=" + dir.path() + "/other\n");
+                            "[step:3]\ncommand=DISK_NEW\ndevice_path=  \"" +
+                                dir.path() +
+                                "/photos\"\n"
+                                "checksum_yes=true\nnode_name=Photos\n"
+                                "[step:4]\ncommand=disk-new\ndevice_path=" +
+                                dir.path() +
+                                "/other\n"
+                                "[step:101]\ncommand=exit\n"
+                                "[step:102]\ncommand=disk_new\ndevice_path=" +
+                                dir.path() + "/other\n");
 
     const QString folder = QString::fromStdString(dir.path());
     QCOMPARE(runVelmor(folder, {"DB", "-job:job.ini"}, folder + "/config"), 0);
     const QStringList volumes = QDir(folder + "/DB/Cab").entryList(QDir::Files);
     QCOMPARE(volumes, QStringList({"Photos"}));
     const std::string volume = velmor::test::readFile(home + "/Cab/Photos");
-    for (const char* part : {"list.txt:", "[dir:\\2003:1]", "img.jpg:", "error_type=none", "digest_type=00000001"})
+    for (const char* part :
+         {"list.txt:", "[dir:\\2003:1]", "img.jpg:", "error_type=none", "digest_type=00000001"})
       QVERIFY2(contains(volume, part), part);
   }
 
@@ -70,11 +78,12 @@ private slots:
     QDir().mkpath(QString::fromStdString(dir.path() + "/config"));
     QDir().mkpath(QString::fromStdString(dir.path() + "/photos"));
     velmor::test::writeFile(dir.path() + "/photos/list.txt", "a\n");
-    const std::string cli = velmor::test::shellQuote(VELMOR_CLI) + " --db " + velmor::test::shellQuote(dir.path() + "/DB");
+    const std::string cli = velmor::test::shellQuote(VELMOR_CLI) + " --db " +
+                            velmor::test::shellQuote(dir.path() + "/DB");
     QCOMPARE(velmor::test::runShell("set -e; n=$(" + cli + " register '\\DB\\Cab' " +
-                                    velmor::test::shellQuote(dir.path() + "/photos") + " --digest); " + cli +
-                                    " rename '\\DB\\Cab\\'\"$n\" Photos; " + cli +
-                                    " describe '\\DB\\Cab\\Photos' --storage 'shelf 9'"),
+                                    velmor::test::shellQuote(dir.path() + "/photos") +
+                                    " --digest); " + cli + " rename '\\DB\\Cab\\'\"$n\" Photos; " +
+                                    cli + " describe '\\DB\\Cab\\Photos' --storage 'shelf 9'"),
              0);
     velmor::test::writeFile(dir.path() + "/photos/new.jpg", "jpeg");
     velmor::test::writeFile(dir.path() + "/job.ini",
@@ -83,7 +92,8 @@ private slots:
     const QString folder = QString::fromStdString(dir.path());
     QCOMPARE(runVelmor(folder, {"DB", "-job:job.ini"}, folder + "/config"), 0);
     const std::string volume = velmor::test::readFile(dir.path() + "/DB/Cab/Photos");
-    for (const char* part : {"list.txt:", "new.jpg:", "digest_type=00000001", "shelf 9"}) QVERIFY2(contains(volume, part), part);
+    for (const char* part : {"list.txt:", "new.jpg:", "digest_type=00000001", "shelf 9"})
+      QVERIFY2(contains(volume, part), part);
   }
 };
 

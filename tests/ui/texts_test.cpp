@@ -19,9 +19,12 @@ QString unescapeLiteral(const QString& literal) {
     QChar c = literal[i];
     if (c == '\\' && i + 1 < literal.size()) {
       QChar n = literal[++i];
-      if (n == 'n') out += '\n';
-      else if (n == 't') out += '\t';
-      else out += n;
+      if (n == 'n')
+        out += '\n';
+      else if (n == 't')
+        out += '\t';
+      else
+        out += n;
     } else {
       out += c;
     }
@@ -69,11 +72,13 @@ private slots:
     QVERIFY(japanese.size() > 200);
 
     // A literal, possibly split over adjacent string pieces: uiText("a" "b").
-    const QRegularExpression call(QStringLiteral("(?:uiText|VELMOR_TEXT)\\(\\s*((?:\"(?:[^\"\\\\]|\\\\.)*\"\\s*)+)\\)"));
+    const QRegularExpression call(
+        QStringLiteral("(?:uiText|VELMOR_TEXT)\\(\\s*((?:\"(?:[^\"\\\\]|\\\\.)*\"\\s*)+)\\)"));
     const QRegularExpression piece(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
     QStringList missing;
     int found = 0;
-    QDirIterator files(root + "/src/ui", {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator files(root + "/src/ui", {"*.cpp", "*.h"}, QDir::Files,
+                       QDirIterator::Subdirectories);
     while (files.hasNext()) {
       const QString path = files.next();
       QFile file(path);
@@ -81,7 +86,8 @@ private slots:
       const QString code = QString::fromUtf8(file.readAll());
       for (auto m = call.globalMatch(code); m.hasNext();) {
         QString text;
-        for (auto p = piece.globalMatch(m.next().captured(1)); p.hasNext();) text += unescapeLiteral(p.next().captured(1));
+        for (auto p = piece.globalMatch(m.next().captured(1)); p.hasNext();)
+          text += unescapeLiteral(p.next().captured(1));
         if (text.isEmpty() || text == "english") continue;
         ++found;
         if (japanese.value(text).isEmpty()) missing << QFileInfo(path).fileName() + ": " + text;
@@ -97,17 +103,27 @@ private slots:
     QTest::addColumn<QString>("japanese");
     QTest::newRow("20045") << "Cannot open the database. Probably a misspelt path."
                            << "データベースを開けません。パスを間違えていませんか？";
-    QTest::newRow("20023") << "Failed to access the FTP server. Your path input invalid or the FTP server down."
-                           << "FTPサーバにアクセスできません。\n\nあなたが記入したパスが間違っているか、FTPサーバが停止しています。";
-    QTest::newRow("20007") << "right absen" << "右側なし";
+    QTest::newRow("20023")
+        << "Failed to access the FTP server. Your path input invalid or the FTP server down."
+        << "FTPサーバにアクセスできません。\n\nあなたが記入したパスが間違っているか、FTPサーバが停"
+           "止しています。";
+    QTest::newRow("20007") << "right absen"
+                           << "右側なし";
     // The caption keeps its closing bracket (the string table had lost it).
-    QTest::newRow("10018") << "Registration PC" << "コンピュータ（登録時コンピュータ）";
-    QTest::newRow("32795") << "Restore the back-uped FD\\Restore FD" << "バックアップからFDを復元\nFD復元";
-    QTest::newRow("menu") << "&Property bar" << "プロパティバー(P)";
-    QTest::newRow("accelerator") << "&Copy\tCtrl+C" << "ｺﾋﾟｰ(&C)\tCtrl+C";
-    QTest::newRow("context 145") << "&Folder new..." << "フォルダ新規(&F)";
-    QTest::newRow("drop 203") << "cancel" << "キャンセル";
-    QTest::newRow("184") << "Jump to left file position\t(double click)" << "左ファイルの場所にジャンプ\t(ダブルクリック)";
+    QTest::newRow("10018") << "Registration PC"
+                           << "コンピュータ（登録時コンピュータ）";
+    QTest::newRow("32795") << "Restore the back-uped FD\\Restore FD"
+                           << "バックアップからFDを復元\nFD復元";
+    QTest::newRow("menu") << "&Property bar"
+                          << "プロパティバー(P)";
+    QTest::newRow("accelerator") << "&Copy\tCtrl+C"
+                                 << "ｺﾋﾟｰ(&C)\tCtrl+C";
+    QTest::newRow("context 145") << "&Folder new..."
+                                 << "フォルダ新規(&F)";
+    QTest::newRow("drop 203") << "cancel"
+                              << "キャンセル";
+    QTest::newRow("184") << "Jump to left file position\t(double click)"
+                         << "左ファイルの場所にジャンプ\t(ダブルクリック)";
   }
   void embeddedTranslationReadsAsGiven() {
     QFETCH(QString, english);

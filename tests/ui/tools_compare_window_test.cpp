@@ -45,8 +45,10 @@ T* child(QWidget* window, const char* name) {
 }
 
 QTableView* visibleList(CompareWindow* window) {
-  QTableView* list = window->findChild<QTableView*>(QStringLiteral("resultList_%1").arg(1146 + window->visibleList()));
-  if (!list || !list->isVisibleTo(window)) qFatal("the visible list is not the one the filters give");
+  QTableView* list = window->findChild<QTableView*>(
+      QStringLiteral("resultList_%1").arg(1146 + window->visibleList()));
+  if (!list || !list->isVisibleTo(window))
+    qFatal("the visible list is not the one the filters give");
   return list;
 }
 
@@ -54,7 +56,8 @@ QTableView* visibleList(CompareWindow* window) {
 QStringList rowsOf(QTableView* view) {
   QStringList rows;
   for (int r = 0; r < view->model()->rowCount(); ++r)
-    rows << view->model()->index(r, 0).data().toString() + "|" + view->model()->index(r, 1).data().toString();
+    rows << view->model()->index(r, 0).data().toString() + "|" +
+                view->model()->index(r, 1).data().toString();
   return rows;
 }
 
@@ -76,12 +79,14 @@ private slots:
     // L and R: same.txt equal, size.txt of other sizes, left.txt only left, zzz.txt only right
     // (last among the files, so that its place does not depend on the order R lists in), Dir/in.txt
     // equal.
-    QCOMPARE(velmor::test::runShell("set -e; cd '" + tmp_->path() +
-                                    "'; mkdir -p L/Dir R/Dir DATABASE/Cab; printf s > L/same.txt; printf s > R/same.txt"
-                                    "; printf 1 > L/size.txt; printf 12 > R/size.txt; printf l > L/left.txt"
-                                    "; printf r > R/zzz.txt; printf i > L/Dir/in.txt; printf i > R/Dir/in.txt"
-                                    "; find L R -exec touch -m -d @1700000000 {} +"),
-             0);
+    QCOMPARE(
+        velmor::test::runShell(
+            "set -e; cd '" + tmp_->path() +
+            "'; mkdir -p L/Dir R/Dir DATABASE/Cab; printf s > L/same.txt; printf s > R/same.txt"
+            "; printf 1 > L/size.txt; printf 12 > R/size.txt; printf l > L/left.txt"
+            "; printf r > R/zzz.txt; printf i > L/Dir/in.txt; printf i > R/Dir/in.txt"
+            "; find L R -exec touch -m -d @1700000000 {} +"),
+        0);
     doc_.open(*tmp_ / "DATABASE");
   }
 
@@ -98,7 +103,8 @@ private slots:
         "path_2_mru_1=\"/old\"\npath_2_mru_2=\"\\DATABASE\\Cab\"\n");
     CompareWindow* window = make();
     window->open("\\DATABASE\\Cab\\Disk", "/media/disk");
-    QCOMPARE(child<QComboBox>(window, "leftPath_1158")->currentText(), QString("\\DATABASE\\Cab\\Disk"));
+    QCOMPARE(child<QComboBox>(window, "leftPath_1158")->currentText(),
+             QString("\\DATABASE\\Cab\\Disk"));
     QCOMPARE(child<QComboBox>(window, "rightPath_1159")->currentText(), QString("/media/disk"));
     QCOMPARE(child<QComboBox>(window, "rightPath_1159")->count(), 2);
     QVERIFY(child<QAbstractButton>(window, "leftDb_1161")->isChecked());
@@ -139,23 +145,29 @@ private slots:
   // Opened on a folder inside a volume, the right side is the volume's device joined with the
   // folder; opened on a cabinet, it is empty. An open window is reused.
   void opensFromTheFrameWithTheDevicePreset() {
-    velmor::test::writeFile(*tmp_ / "DATABASE/Cab/Disk",
-                            "#v1.1.0\r\n\r\n[VOLUME]\r\nlabel=D\r\n\r\n[REGISTER]\r\ndevice=/media/disk\r\n\r\n");
-    CompareWindow* window = CompareWindow::openFor(nullptr, doc_, nullptr, "\\DATABASE\\Cab\\Disk\\Photos");
+    velmor::test::writeFile(
+        *tmp_ / "DATABASE/Cab/Disk",
+        "#v1.1.0\r\n\r\n[VOLUME]\r\nlabel=D\r\n\r\n[REGISTER]\r\ndevice=/media/disk\r\n\r\n");
+    CompareWindow* window =
+        CompareWindow::openFor(nullptr, doc_, nullptr, "\\DATABASE\\Cab\\Disk\\Photos");
     window_ = window;
-    QCOMPARE(child<QComboBox>(window, "leftPath_1158")->currentText(), QString("\\DATABASE\\Cab\\Disk\\Photos"));
-    QCOMPARE(child<QComboBox>(window, "rightPath_1159")->currentText(), QString("/media/disk/Photos"));
+    QCOMPARE(child<QComboBox>(window, "leftPath_1158")->currentText(),
+             QString("\\DATABASE\\Cab\\Disk\\Photos"));
+    QCOMPARE(child<QComboBox>(window, "rightPath_1159")->currentText(),
+             QString("/media/disk/Photos"));
     QCOMPARE(CompareWindow::openFor(window, doc_, nullptr, "\\DATABASE\\Cab"), window);
     QCOMPARE(child<QComboBox>(window, "leftPath_1158")->currentText(), QString("\\DATABASE\\Cab"));
     QCOMPARE(child<QComboBox>(window, "rightPath_1159")->currentText(), QString());
     // Reopening stored the open window's values.
-    QVERIFY(sandbox_->readProfile().find("path_1_mru_1=\"\\DATABASE\\Cab\\Disk\\Photos\"") != std::string::npos);
+    QVERIFY(sandbox_->readProfile().find("path_1_mru_1=\"\\DATABASE\\Cab\\Disk\\Photos\"") !=
+            std::string::npos);
   }
 
   // "..." beside a database side picks a node from a tree of the catalogue; it is for database
   // sides only.
   void pickADatabaseSideFromTheTree() {
-    velmor::test::writeFile(*tmp_ / "DATABASE/Cab/Disk", "#v1.1.0\r\n\r\n[VOLUME]\r\nlabel=D\r\n\r\n");
+    velmor::test::writeFile(*tmp_ / "DATABASE/Cab/Disk",
+                            "#v1.1.0\r\n\r\n[VOLUME]\r\nlabel=D\r\n\r\n");
     QWidget owner;
     owner.show();
     CompareWindow* window = CompareWindow::openFor(nullptr, doc_, &owner, "\\DATABASE");
@@ -173,19 +185,21 @@ private slots:
     });
     click(window, "leftPick");
     QVERIFY(picked);
-    QCOMPARE(child<QComboBox>(window, "leftPath_1158")->currentText(), QString("\\DATABASE\\Cab\\Disk"));
+    QCOMPARE(child<QComboBox>(window, "leftPath_1158")->currentText(),
+             QString("\\DATABASE\\Cab\\Disk"));
   }
 
   // Compare, Find and Duplicates first open at a size that shows their lists, fitted to a screen
-  // smaller than that (the offscreen screen is 800 pixels wide) and centred on their owner, or moved in
-  // from the screen's edge; they are windows of their own (the desktop does not minimise the owner
-  // with them), and the placement the user gives them is the next opening's.
+  // smaller than that (the offscreen screen is 800 pixels wide) and centred on their owner, or
+  // moved in from the screen's edge; they are windows of their own (the desktop does not minimise
+  // the owner with them), and the placement the user gives them is the next opening's.
   void toolWindowsOpenFittedCentredAndRemembered_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QPoint>("ownerOffset");  // from the screen's centre
     for (const char* kind : {"compare", "find", "duplicates"}) {
       QTest::newRow(qPrintable(QString(kind) + " over a centred owner")) << kind << QPoint(0, 0);
-      QTest::newRow(qPrintable(QString(kind) + " over an owner near a corner")) << kind << QPoint(-250, 200);
+      QTest::newRow(qPrintable(QString(kind) + " over an owner near a corner"))
+          << kind << QPoint(-250, 200);
     }
   }
 
@@ -207,10 +221,15 @@ private slots:
     // The frame counts: it is what has to stay on the screen.
     const QRect first = window->frameGeometry();
     const QString where = QString("%1,%2 %3x%4 on %5x%6")
-                              .arg(first.x()).arg(first.y()).arg(first.width()).arg(first.height())
-                              .arg(screen.width()).arg(screen.height());
+                              .arg(first.x())
+                              .arg(first.y())
+                              .arg(first.width())
+                              .arg(first.height())
+                              .arg(screen.width())
+                              .arg(screen.height());
     QVERIFY2(screen.contains(first), qPrintable(where));
-    QVERIFY2(first.width() >= std::min(800, screen.width()) && first.height() >= std::min(500, screen.height()),
+    QVERIFY2(first.width() >= std::min(800, screen.width()) &&
+                 first.height() >= std::min(500, screen.height()),
              qPrintable(where));
     // Centred on the owner, unless that would cross the screen's edge.
     const QPoint centre = owner.frameGeometry().center();
@@ -248,8 +267,9 @@ private slots:
 
     // Filters only show another list.
     click(window, "showEqual_1130");
-    QCOMPARE(rowsOf(visibleList(window)),
-             QStringList({"left.txt|right absen", "size.txt|size different", "zzz.txt|left absent"}));
+    QCOMPARE(
+        rowsOf(visibleList(window)),
+        QStringList({"left.txt|right absen", "size.txt|size different", "zzz.txt|left absent"}));
     QCOMPARE(visibleList(window)->model()->index(2, 5).data().toString(), QString("3"));
     click(window, "showLeftOnly_1128");
     click(window, "showRightOnly_1129");
@@ -283,8 +303,9 @@ private slots:
   }
 
   void stopDuringAContentCheck() {
-    QCOMPARE(velmor::test::runShell("cd '" + tmp_->path() +
-                                    "' && head -c 20000000 /dev/zero > L/big.bin && cp L/big.bin R/big.bin"),
+    QCOMPARE(velmor::test::runShell(
+                 "cd '" + tmp_->path() +
+                 "' && head -c 20000000 /dev/zero > L/big.bin && cp L/big.bin R/big.bin"),
              0);
     CompareWindow* window = openDevices();
     child<QCheckBox>(window, "fileContents_1117")->setChecked(true);
@@ -310,17 +331,19 @@ private slots:
   }
 
   void closingDuringARunEndsItFirst() {
-    QCOMPARE(velmor::test::runShell("cd '" + tmp_->path() +
-                                    "' && head -c 20000000 /dev/zero > L/big.bin && cp L/big.bin R/big.bin"),
+    QCOMPARE(velmor::test::runShell(
+                 "cd '" + tmp_->path() +
+                 "' && head -c 20000000 /dev/zero > L/big.bin && cp L/big.bin R/big.bin"),
              0);
     QPointer<CompareWindow> window = openDevices();
     child<QCheckBox>(window, "fileContents_1117")->setChecked(true);
     bool stillOpen = false;
-    connect(child<QProgressBar>(window, "progress_1177"), &QProgressBar::valueChanged, window, [&](int value) {
-      if (value == 0 || stillOpen) return;
-      window->close();
-      stillOpen = window->isVisible();
-    });
+    connect(child<QProgressBar>(window, "progress_1177"), &QProgressBar::valueChanged, window,
+            [&](int value) {
+              if (value == 0 || stillOpen) return;
+              window->close();
+              stillOpen = window->isVisible();
+            });
     click(window, "start_1");
     QVERIFY(stillOpen);
     QTRY_VERIFY(window.isNull());
@@ -329,7 +352,8 @@ private slots:
 
   void anInvalidSideShowsTheMessageAndNoRows() {
     CompareWindow* window = openDevices();
-    child<QComboBox>(window, "rightPath_1159")->setEditText(QString::fromStdString(*tmp_ / "missing"));
+    child<QComboBox>(window, "rightPath_1159")
+        ->setEditText(QString::fromStdString(*tmp_ / "missing"));
     velmor::test::MessageBoxAnswerer answer(QMessageBox::Ok);
     click(window, "start_1");
     QCOMPARE(answer.texts, QStringList({"The left or right path yu specified is invalid."}));
@@ -344,7 +368,8 @@ private slots:
     QSignalSpy jumps(window, &CompareWindow::nodeJumpRequested);
     click(window, "start_1");
     QTableView* list = visibleList(window);
-    QAction* right = child<QMenu>(window, "compareMenu_184")->findChild<QAction*>("jumpRight_32801");
+    QAction* right =
+        child<QMenu>(window, "compareMenu_184")->findChild<QAction*>("jumpRight_32801");
     list->selectRow(5);  // Dir\in.txt: its folder opens
     right->trigger();
     list->selectRow(4);  // Dir: the folder itself
@@ -402,11 +427,15 @@ private slots:
       QString stored;
     };
     const Case cases[] = {
-        {"  Cab\\Disk\\ ", true, "\\Cab\\Disk"},  {"\\\\\\DATABASE", true, "\\DATABASE"},
-        {"", true, "\\"},                          {" /media/disk/ ", false, "/media/disk"},
-        {"/", false, "/"},                         {"/mnt//", false, "/mnt"},
+        {"  Cab\\Disk\\ ", true, "\\Cab\\Disk"},
+        {"\\\\\\DATABASE", true, "\\DATABASE"},
+        {"", true, "\\"},
+        {" /media/disk/ ", false, "/media/disk"},
+        {"/", false, "/"},
+        {"/mnt//", false, "/mnt"},
     };
-    for (const Case& c : cases) QCOMPARE(CompareWindow::normalisedPath(c.typed, c.database), c.stored);
+    for (const Case& c : cases)
+      QCOMPARE(CompareWindow::normalisedPath(c.typed, c.database), c.stored);
     QCOMPARE(CompareWindow::sidePath("\\DB\\a:b|3a", true), std::string("\\DB\\a|3ab|3a"));
     QCOMPARE(CompareWindow::sidePath("/x/a:b", false), std::string("/x/a|3ab"));
   }
@@ -422,7 +451,8 @@ private slots:
     QCOMPARE(window->windowTitle(), QString::fromUtf8("比較"));
     QCOMPARE(child<QAbstractButton>(window, "stop_1207")->text(), QString::fromUtf8("中止(&T)"));
     QCOMPARE(child<QLabel>(window, "status_1099")->text(), QString::fromUtf8("完了しました"));
-    QCOMPARE(visibleList(window)->model()->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8("総合判定"));
+    QCOMPARE(visibleList(window)->model()->headerData(1, Qt::Horizontal).toString(),
+             QString::fromUtf8("総合判定"));
     QCOMPARE(rowsOf(visibleList(window)).value(1), QString::fromUtf8("same.txt|同じ"));
     QCOMPARE(child<QMenu>(window, "compareMenu_184")->actions().value(1)->text(),
              QString::fromUtf8("右ファイルの場所にジャンプ"));

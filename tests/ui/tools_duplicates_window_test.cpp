@@ -49,7 +49,8 @@ public:
 };
 
 // Registers a real folder into a cabinet; returns the volume's node path.
-std::string registerFolder(MainDoc& doc, const std::string& cabinet, const std::string& path, bool digests) {
+std::string registerFolder(MainDoc& doc, const std::string& cabinet, const std::string& path,
+                           bool digests) {
   RegistrationRequest request;
   request.path = path;
   request.digestChecked = digests;
@@ -58,7 +59,8 @@ std::string registerFolder(MainDoc& doc, const std::string& cabinet, const std::
   SilentProgressSink sink;
   int status = -1;
   std::string message;
-  std::string name = registerIntoCabinet(doc, cabinet, request, sink, RegistrationSetup(), status, message);
+  std::string name =
+      registerIntoCabinet(doc, cabinet, request, sink, RegistrationSetup(), status, message);
   return status == 0 ? cabinet + "\\" + name : std::string();
 }
 
@@ -115,9 +117,11 @@ private slots:
     window_ = DuplicatesWindow::openFor(nullptr, doc_, nullptr, "\\DB");
     QVERIFY(!child<QAbstractButton>(window_, "exportCsv")->isEnabled());
     click(window_, "search");
-    const QString a = QString::fromStdString(a_), b = QString::fromStdString(b_), c = QString::fromStdString(c_);
-    QCOMPARE(groupLines(window_), (QStringList{"crc 5000: " + a + "\\movie.mkv " + b + "\\sub\\movie copy.mkv",
-                                               "probable 3: " + a + "\\photo.jpg " + c + "\\PHOTO.JPG"}));
+    const QString a = QString::fromStdString(a_), b = QString::fromStdString(b_),
+                  c = QString::fromStdString(c_);
+    QCOMPARE(groupLines(window_),
+             (QStringList{"crc 5000: " + a + "\\movie.mkv " + b + "\\sub\\movie copy.mkv",
+                          "probable 3: " + a + "\\photo.jpg " + c + "\\PHOTO.JPG"}));
     auto* tree = child<QTreeView>(window_, "groups");
     DuplicatesModel* model = window_->results();
     QCOMPARE(model->rowCount(), 2);
@@ -126,8 +130,10 @@ private slots:
     QCOMPARE(model->index(0, DuplicatesModel::kWasted).data().toString(), QString("5,000"));
     QCOMPARE(model->index(1, DuplicatesModel::kDigest).data().toString(), QString("probable"));
     QCOMPARE(model->index(1, 0, model->index(0, 0)).data().toString(), b + "\\sub\\movie copy.mkv");
-    QCOMPARE(child<QLineEdit>(window_, "progress")->text(), QString("2 groups, 5,003 bytes wasted, 4 files compared"));
-    QCOMPARE(child<QProgressBar>(window_, "progressBar")->value(), child<QProgressBar>(window_, "progressBar")->maximum());
+    QCOMPARE(child<QLineEdit>(window_, "progress")->text(),
+             QString("2 groups, 5,003 bytes wasted, 4 files compared"));
+    QCOMPARE(child<QProgressBar>(window_, "progressBar")->value(),
+             child<QProgressBar>(window_, "progressBar")->maximum());
 
     // Jump: a file row gives its node path, a group row its first file; a double click jumps too.
     QSignalSpy jumps(window_, &DuplicatesWindow::nodeJumpRequested);
@@ -155,7 +161,8 @@ private slots:
     click(window_, "exportCsv");
     const std::string written = readFile(csv.toStdString());
     std::string expected = duplicatesCsvHeading();
-    for (size_t g = 0; g < model->groups().size(); ++g) appendDuplicatesCsv(model->groups()[g], g + 1, expected);
+    for (size_t g = 0; g < model->groups().size(); ++g)
+      appendDuplicatesCsv(model->groups()[g], g + 1, expected);
     QCOMPARE(written, expected);
     QVERIFY(written.find("2,probable,3,,2,3," + c_ + "\\PHOTO.JPG,") != std::string::npos);
     // A file that cannot be written is said so.
@@ -227,7 +234,9 @@ private slots:
       // The same medium once more, without digests: each file has a probable twin.
       MainDoc doc;
       doc.open(home.toStdString());
-      QVERIFY(!registerFolder(doc, "\\DATABASE\\Cabinet B", (sandbox.path() + "/media").toStdString(), false).empty());
+      QVERIFY(!registerFolder(doc, "\\DATABASE\\Cabinet B",
+                              (sandbox.path() + "/media").toStdString(), false)
+                   .empty());
     }
     auto app = sandbox.start({home});
     MainFrame* frame = app->frame();
@@ -244,8 +253,9 @@ private slots:
     QVERIFY(window && window->isVisible());
     QCOMPARE(child<QComboBox>(window, "searchAt")->currentText(), QString("\\DATABASE"));
     int busyDuringRun = -1;
-    connect(child<QLineEdit>(window, "progress"), &QLineEdit::textChanged, window,
-            [&] { if (busyDuringRun < 0 && window->isRunning()) busyDuringRun = frame->busyCount(); });
+    connect(child<QLineEdit>(window, "progress"), &QLineEdit::textChanged, window, [&] {
+      if (busyDuringRun < 0 && window->isRunning()) busyDuringRun = frame->busyCount();
+    });
     click(window, "search");
     QCOMPARE(busyDuringRun, 1);
     QCOMPARE(frame->busyCount(), 0);
@@ -264,12 +274,14 @@ private slots:
     QVERIFY(img.isValid());
     child<QTreeView>(window, "groups")->setCurrentIndex(img);
     click(window, "jump");
-    QCOMPARE(frame->treeView()->selectedNodePath(), std::string("\\DATABASE\\Cabinet A\\Disk 01\\Photos"));
+    QCOMPARE(frame->treeView()->selectedNodePath(),
+             std::string("\\DATABASE\\Cabinet A\\Disk 01\\Photos"));
     QTRY_COMPARE(frame->fileList()->firstSelectedRow(), 0);
     QCOMPARE(frame->fileList()->rowName(0), std::string("img.jpg"));
     frame->runCommand(kCmdDuplicates);
     QCOMPARE(frame->findChildren<DuplicatesWindow*>().size(), 1);
-    QVERIFY(window->grab().save(screenshotFolder() + "/duplicates_window_" + QTest::currentDataTag() + ".png"));
+    QVERIFY(window->grab().save(screenshotFolder() + "/duplicates_window_" +
+                                QTest::currentDataTag() + ".png"));
     window->close();
     qunsetenv("LANG");
   }

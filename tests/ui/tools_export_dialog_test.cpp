@@ -74,8 +74,7 @@ private slots:
     VolumeContents vol;
     vol.label = "Photos";
     // A storage location with quotes, a description with a line break, a name with a comma.
-    vol.folders[""] = {fileEntry("b.txt", 1234),
-                       fileEntry("a,1.txt", 5), folderEntry("Dir")};
+    vol.folders[""] = {fileEntry("b.txt", 1234), fileEntry("a,1.txt", 5), folderEntry("Dir")};
     vol.folders["Dir"] = {fileEntry("in.txt", 7)};
     QVERIFY(db_->volume("C/Vol", vol));
     QVERIFY(writeDescription(db_->diskPath("C/Vol"), "Shelf \"3\"", "two\r\nlines\r\n"));
@@ -105,10 +104,14 @@ private slots:
     QTest::addColumn<int>("fileNameWidth");
     QTest::addColumn<bool>("quote");
     QTest::addColumn<int>("lines");
-    QTest::newRow("a volume, defaults") << "\\DB\\C\\Vol" << "," << 1 << true << 4;
-    QTest::newRow("a cabinet, volume headers") << "\\DB\\C" << "," << 1 << true << 2 + 4 + 400;
-    QTest::newRow("specific, padded, no quotes") << "\\DB\\C\\Vol" << ";" << 12 << false << 4;
-    QTest::newRow("one space") << "\\DB\\C\\Vol\\Dir" << " " << 1 << true << 1;
+    QTest::newRow("a volume, defaults") << "\\DB\\C\\Vol"
+                                        << "," << 1 << true << 4;
+    QTest::newRow("a cabinet, volume headers") << "\\DB\\C"
+                                               << "," << 1 << true << 2 + 4 + 400;
+    QTest::newRow("specific, padded, no quotes") << "\\DB\\C\\Vol"
+                                                 << ";" << 12 << false << 4;
+    QTest::newRow("one space") << "\\DB\\C\\Vol\\Dir"
+                               << " " << 1 << true << 1;
   }
 
   void fileExportWritesWhatTheCliWrites() {
@@ -129,7 +132,8 @@ private slots:
     child<QSpinBox>(dialog_, "file_name_width")->setValue(fileNameWidth);
     child<QCheckBox>(dialog_, "quote_1247")->setChecked(quote);
     std::string file = *out_ / "out.csv";
-    child<QComboBox>(dialog_, "filePath_1049")->setEditText("  " + QString::fromStdString(file) + " ");
+    child<QComboBox>(dialog_, "filePath_1049")
+        ->setEditText("  " + QString::fromStdString(file) + " ");
     MessageBoxAnswerer answer(QMessageBox::Ok);
     click(dialog_, "export_1");
     QCOMPARE(answer.texts, QStringList{"Successfully finished."});
@@ -138,14 +142,17 @@ private slots:
     std::string written = readFile(file);
 
     int status = -1;
-    std::string cli = captureShell("XDG_CONFIG_HOME=" + quoted(sandbox_->path().toStdString() + "/config") + " " +
-                                       quoted(VELMOR_CLI) + " --db " + quoted(db_->home()) + " export " +
-                                       quoted(node.toStdString()),
-                                   &status);
+    std::string cli =
+        captureShell("XDG_CONFIG_HOME=" + quoted(sandbox_->path().toStdString() + "/config") + " " +
+                         quoted(VELMOR_CLI) + " --db " + quoted(db_->home()) + " export " +
+                         quoted(node.toStdString()),
+                     &status);
     QCOMPARE(status, 0);
     QCOMPARE(written, cli);
     size_t breaks = 0;
-    for (size_t at = written.find("\r\n"); at != std::string::npos; at = written.find("\r\n", at + 2)) ++breaks;
+    for (size_t at = written.find("\r\n"); at != std::string::npos;
+         at = written.find("\r\n", at + 2))
+      ++breaks;
     QCOMPARE(breaks, static_cast<size_t>(lines));
     QCOMPARE(std::count(written.begin(), written.end(), '\n'), static_cast<long>(lines));
     if (node == "\\DB\\C") {
@@ -209,8 +216,9 @@ private slots:
     MessageBoxAnswerer answer(QMessageBox::Ok);
     click(dialog_, "export_1");
     QCOMPARE(answer.texts, QStringList{"Successfully finished."});
-    std::string cli = captureShell("XDG_CONFIG_HOME=" + quoted(sandbox_->path().toStdString() + "/config") + " " +
-                                   quoted(VELMOR_CLI) + " --db " + quoted(db_->home()) + " export '\\DB\\C' --format jsonl");
+    std::string cli = captureShell(
+        "XDG_CONFIG_HOME=" + quoted(sandbox_->path().toStdString() + "/config") + " " +
+        quoted(VELMOR_CLI) + " --db " + quoted(db_->home()) + " export '\\DB\\C' --format jsonl");
     QCOMPARE(QGuiApplication::clipboard()->text().toStdString(), cli);
     QVERIFY(cli.starts_with("{\"type\":\"volume\""));
   }
@@ -290,7 +298,8 @@ private slots:
       if (stopped) return;
       stopped = true;
       stopOffered = child<QWidget>(dialog_, "stop_1207")->isEnabled();
-      held = !child<QWidget>(dialog_, "export_1")->isEnabled() && !child<QWidget>(dialog_, "close_2")->isEnabled() &&
+      held = !child<QWidget>(dialog_, "export_1")->isEnabled() &&
+             !child<QWidget>(dialog_, "close_2")->isEnabled() &&
              !child<QWidget>(dialog_, "exportOptionPane_175")->isEnabled();
       click(dialog_, "stop_1207");
     });
@@ -348,10 +357,14 @@ private slots:
   void optionPaneModes_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("radio");
-    QTest::newRow("one space") << " " << "delimiterSpace_1244";
-    QTest::newRow("comma") << "," << "delimiterComma_1245";
-    QTest::newRow("other") << ";;" << "delimiterSpecific_1246";
-    QTest::newRow("empty") << "" << "delimiterSpecific_1246";
+    QTest::newRow("one space") << " "
+                               << "delimiterSpace_1244";
+    QTest::newRow("comma") << ","
+                           << "delimiterComma_1245";
+    QTest::newRow("other") << ";;"
+                           << "delimiterSpecific_1246";
+    QTest::newRow("empty") << ""
+                           << "delimiterSpecific_1246";
   }
 
   void optionPaneModes() {

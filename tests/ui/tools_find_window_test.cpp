@@ -1,6 +1,7 @@
 // The Find window driven through its objectNames: keyword runs with the pane's switches, the
-// remembered values, Stop during a run (with the controls held while it runs), Jump from the button,
-// a double click and the list's menu, a click into an empty area of the list, and reopening.
+// remembered values, Stop during a run (with the controls held while it runs), Jump from the
+// button, a double click and the list's menu, a click into an empty area of the list, and
+// reopening.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,9 +51,11 @@ QStringList hitsOf(FindWindow* window) {
   return rows;
 }
 
-// The five switches in pane order: File name, Folder name, File comment, Volume label, Disk comment.
+// The five switches in pane order: File name, Folder name, File comment, Volume label, Disk
+// comment.
 void setFields(FindWindow* window, const QString& on) {
-  const char* names[] = {"fileName_1067", "folderName_1068", "fileComment_1348", "volumeLabel_1187", "description_1069"};
+  const char* names[] = {"fileName_1067", "folderName_1068", "fileComment_1348", "volumeLabel_1187",
+                         "description_1069"};
   for (int i = 0; i < 5; ++i) child<QCheckBox>(window, names[i])->setChecked(on[i] == '1');
 }
 
@@ -73,8 +76,8 @@ private slots:
     db_->cabinet("Cabc");
     VolumeContents vol;
     vol.label = "LabelXYZ";
-    vol.folders[""] = {fileEntry("xABCy.txt", 10), fileEntry("abc", 1), fileEntry("ab", 2), fileEntry("a b.txt", 3),
-                       fileEntry("note.txt", 4), folderEntry("dir")};
+    vol.folders[""] = {fileEntry("xABCy.txt", 10), fileEntry("abc", 1),      fileEntry("ab", 2),
+                       fileEntry("a b.txt", 3),    fileEntry("note.txt", 4), folderEntry("dir")};
     vol.folders["dir"] = {fileEntry("deep_abc.txt", 5), folderEntry("abc folder")};
     vol.folders["dir\\abc folder"] = {};
     QVERIFY(db_->volume("C/Vol", vol));
@@ -101,18 +104,36 @@ private slots:
     QTest::addColumn<QStringList>("hits");
     const QString v = "\\DB\\C\\Vol";
     QTest::newRow("names, letter case ignored, folders too")
-        << "\\DB" << "abc" << "11000" << true
-        << QStringList{"\\DB\\Cabc", v + "\\xABCy.txt", v + "\\abc", v + "\\dir\\deep_abc.txt", v + "\\dir\\abc folder"};
-    QTest::newRow("file names only") << v << "abc" << "10000" << true
-                                     << QStringList{v + "\\xABCy.txt", v + "\\abc", v + "\\dir\\deep_abc.txt"};
-    QTest::newRow("a blank is an ordinary character") << v << "a b" << "11000" << true << QStringList{v + "\\a b.txt"};
-    QTest::newRow("no subfolders") << v << "abc" << "11000" << false << QStringList{v + "\\xABCy.txt", v + "\\abc"};
-    QTest::newRow("comments") << v << "ABC" << "00100" << true << QStringList{v + "\\note.txt"};
+        << "\\DB"
+        << "abc"
+        << "11000" << true
+        << QStringList{"\\DB\\Cabc", v + "\\xABCy.txt", v + "\\abc", v + "\\dir\\deep_abc.txt",
+                       v + "\\dir\\abc folder"};
+    QTest::newRow("file names only")
+        << v << "abc"
+        << "10000" << true
+        << QStringList{v + "\\xABCy.txt", v + "\\abc", v + "\\dir\\deep_abc.txt"};
+    QTest::newRow("a blank is an ordinary character")
+        << v << "a b"
+        << "11000" << true << QStringList{v + "\\a b.txt"};
+    QTest::newRow("no subfolders")
+        << v << "abc"
+        << "11000" << false << QStringList{v + "\\xABCy.txt", v + "\\abc"};
+    QTest::newRow("comments") << v << "ABC"
+                              << "00100" << true << QStringList{v + "\\note.txt"};
     QTest::newRow("volume label: volumes only, never inside them")
-        << "\\DB" << "labelxyz" << "00010" << true << QStringList{v};
-    QTest::newRow("storage location") << "\\DB\\C" << "shelf" << "00001" << true << QStringList{v};
-    QTest::newRow("a volume's own name is a folder name") << "\\DB\\C" << "Vol" << "10000" << true << QStringList{};
-    QTest::newRow("missing start: empty list") << "\\DB\\Nothing" << "" << "11000" << true << QStringList{};
+        << "\\DB"
+        << "labelxyz"
+        << "00010" << true << QStringList{v};
+    QTest::newRow("storage location") << "\\DB\\C"
+                                      << "shelf"
+                                      << "00001" << true << QStringList{v};
+    QTest::newRow("a volume's own name is a folder name") << "\\DB\\C"
+                                                          << "Vol"
+                                                          << "10000" << true << QStringList{};
+    QTest::newRow("missing start: empty list") << "\\DB\\Nothing"
+                                               << ""
+                                               << "11000" << true << QStringList{};
   }
 
   void keywordRunsFollowTheSwitches() {
@@ -152,9 +173,10 @@ private slots:
     child<QCheckBox>(window_, "subfolders_1186")->setChecked(false);
     click(window_, "search_1");
     std::string profile = sandbox_->readProfile();
-    for (const char* line : {"keyword_mru_1=\"abc\"", "keyword_mru_2=\"first\"", "folder_mru_1=\"\\DB\\C\"",
-                             "field_file_name_yes=0", "field_file_description_yes=1", "field_description_yes=1",
-                             "subfolder_yes=0"})
+    for (const char* line :
+         {"keyword_mru_1=\"abc\"", "keyword_mru_2=\"first\"", "folder_mru_1=\"\\DB\\C\"",
+          "field_file_name_yes=0", "field_file_description_yes=1", "field_description_yes=1",
+          "subfolder_yes=0"})
       QVERIFY2(profile.find(line) != std::string::npos, line);
     delete window_;
     QVERIFY(sandbox_->readProfile().find("column_name_width") != std::string::npos);
@@ -168,8 +190,8 @@ private slots:
     QCOMPARE(child<QComboBox>(window_, "searchAt_1170")->currentText(), QString("\\DB"));
   }
 
-  // Stop pressed at the first repaint of a run: the run ends at the next entry, the hits so far stay,
-  // and every control comes back.
+  // Stop pressed at the first repaint of a run: the run ends at the next entry, the hits so far
+  // stay, and every control comes back.
   void stopEndsTheRunAtTheNextEntry() {
     window_ = FindWindow::openFor(nullptr, doc_, nullptr, "\\DB");
     QSignalSpy busy(window_, &FindWindow::busyChanged);
@@ -180,7 +202,8 @@ private slots:
       if (stopped || progress->text().isEmpty()) return;
       stopped = true;
       running = window_->isRunning();
-      searchHeld = !child<QWidget>(window_, "search_1")->isEnabled() && !child<QWidget>(window_, "close_2")->isEnabled();
+      searchHeld = !child<QWidget>(window_, "search_1")->isEnabled() &&
+                   !child<QWidget>(window_, "close_2")->isEnabled();
       paneHeld = !child<QWidget>(window_, "keyword_1166")->isEnabled() &&
                  !child<QWidget>(window_, "description_1069")->isEnabled();
       atHeld = !child<QWidget>(window_, "searchAt_1170")->isEnabled() &&
@@ -202,7 +225,8 @@ private slots:
     QCOMPARE(busy[0][0].toInt(), 1);
     QCOMPARE(busy[1][0].toInt(), -1);
 
-    // Without Stop the same run lists everything: the database folder's cabinets, volumes and entries.
+    // Without Stop the same run lists everything: the database folder's cabinets, volumes and
+    // entries.
     stopped = true;
     click(window_, "search_1");
     QCOMPARE(window_->results()->rowCount(), 2 + 2 + 6 + 2 + 300);
@@ -258,7 +282,8 @@ private slots:
     auto* menu = child<QMenu>(window_, "resultMenu_185");
     QCOMPARE(menu->actions().size(), 1);
     QCOMPARE(menu->actions().front()->objectName(), QString("jump_32802"));
-    QCOMPARE(menu->actions().front()->text(), QString("Jump to this file on the DB\t(double click)"));
+    QCOMPARE(menu->actions().front()->text(),
+             QString("Jump to this file on the DB\t(double click)"));
     menu->actions().front()->trigger();
     QCOMPARE(jumps.size(), 1);
     QCOMPARE(jumps.takeFirst()[0].toString(), QString("\\DB\\C\\Vol\\dir\\deep_abc.txt"));
@@ -297,7 +322,8 @@ private slots:
     emit header->sectionClicked(1);
     QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
     QCOMPARE(column(1).first(), QString("10"));
-    QCOMPARE(window_->results()->nodePath(list->selectionModel()->selectedRows().front().row()), selected);
+    QCOMPARE(window_->results()->nodePath(list->selectionModel()->selectedRows().front().row()),
+             selected);
     // Every hit has the same update time (column 2): they stand in name order.
     emit header->sectionClicked(2);
     QStringList names = column(0);
@@ -351,7 +377,8 @@ private slots:
     frame->runCommand(kCmdFind);
     auto* find = frame->findChild<FindWindow*>("findWindow_216");
     QVERIFY(find && find->isVisible());
-    QCOMPARE(child<QComboBox>(find, "searchAt_1170")->currentText(), QString("\\DATABASE\\Cabinet A"));
+    QCOMPARE(child<QComboBox>(find, "searchAt_1170")->currentText(),
+             QString("\\DATABASE\\Cabinet A"));
     child<QComboBox>(find, "keyword_1166")->setEditText("IMG");
     int busyDuringRun = -1;
     connect(child<QLineEdit>(find, "progress_1076"), &QLineEdit::textChanged, find,
@@ -366,14 +393,17 @@ private slots:
     SearchIndex index(SearchIndex::folderFor(frame->document().homePath()));
     VolumeIndex loaded;
     QVERIFY(index.load(volume, loaded));
-    QCOMPARE(frame->document().setComment("\\DATABASE\\Cabinet A\\Disk 01\\Photos\\img.jpg", "edited"), 0);
+    QCOMPARE(
+        frame->document().setComment("\\DATABASE\\Cabinet A\\Disk 01\\Photos\\img.jpg", "edited"),
+        0);
     QVERIFY(!index.load(volume, loaded));
     QTRY_VERIFY(index.load(volume, loaded));
     loaded.close();
     auto* list = child<QTableView>(find, "resultList_1179");
     list->selectRow(0);
     click(find, "jump_1296");
-    QCOMPARE(frame->treeView()->selectedNodePath(), std::string("\\DATABASE\\Cabinet A\\Disk 01\\Photos"));
+    QCOMPARE(frame->treeView()->selectedNodePath(),
+             std::string("\\DATABASE\\Cabinet A\\Disk 01\\Photos"));
     QTRY_COMPARE(frame->fileList()->firstSelectedRow(), 0);
     QCOMPARE(frame->fileList()->rowName(0), std::string("img.jpg"));
     frame->runCommand(kCmdFind);

@@ -1,7 +1,7 @@
-// The Compare window's "..." node picker driven with the mouse on the offscreen platform: a cabinet,
-// a volume and a folder (one with a Japanese name) chosen from the tree land in their side's field
-// and compare; Cancel keeps the field; the picker opens at the field's node; a double click chooses
-// only a node without children.
+// The Compare window's "..." node picker driven with the mouse on the offscreen platform: a
+// cabinet, a volume and a folder (one with a Japanese name) chosen from the tree land in their
+// side's field and compare; Cancel keeps the field; the picker opens at the field's node; a double
+// click chooses only a node without children.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -100,7 +100,8 @@ private slots:
     QTest::newRow("cabinet, left") << 0 << QStringList{"A"} << "\\DB\\A";
     QTest::newRow("empty cabinet, right") << 1 << QStringList{"B"} << "\\DB\\B";
     QTest::newRow("volume, left") << 0 << QStringList{"A", "V1"} << "\\DB\\A\\V1";
-    QTest::newRow("folder, right") << 1 << QStringList{"A", "V1", "Photos"} << "\\DB\\A\\V1\\Photos";
+    QTest::newRow("folder, right")
+        << 1 << QStringList{"A", "V1", "Photos"} << "\\DB\\A\\V1\\Photos";
     QTest::newRow("folder with a Japanese name, left")
         << 0 << QStringList{"A", "V1", "Photos", QString::fromUtf8(kJapanese)}
         << QString::fromUtf8("\\DB\\A\\V1\\Photos\\") + QString::fromUtf8(kJapanese);
@@ -126,7 +127,8 @@ private slots:
     QVERIFY(pick(1, Walk{{"A", "V1", "Photos"}}));
     MessageBoxAnswerer noBox(QMessageBox::Ok);
     click("start_1");
-    QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(window_, "status_1099")->text(), QString("Completed"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(window_, "status_1099")->text(), QString("Completed"),
+                              30000);
     QCOMPARE(noBox.texts, QStringList());
   }
 

@@ -33,7 +33,8 @@ T* child(QWidget* window, const char* name) {
 
 QStringList hitsOf(FindWindow* window) {
   QStringList rows;
-  for (int r = 0; r < window->results()->rowCount(); ++r) rows << QString::fromUtf8(window->results()->nodePath(r));
+  for (int r = 0; r < window->results()->rowCount(); ++r)
+    rows << QString::fromUtf8(window->results()->nodePath(r));
   return rows;
 }
 
@@ -58,8 +59,12 @@ private slots:
     db_->cabinet("C");
     VolumeContents vol;
     vol.label = "LabelXYZ";
-    vol.folders[""] = {fileEntry("xABCy.txt", 10), fileEntry("abc", 1), fileEntry("a b.txt", 3),
-                       fileEntry("note.txt", 4), fileEntry("big.mkv", uint64_t{3} << 30), folderEntry("dir")};
+    vol.folders[""] = {fileEntry("xABCy.txt", 10),
+                       fileEntry("abc", 1),
+                       fileEntry("a b.txt", 3),
+                       fileEntry("note.txt", 4),
+                       fileEntry("big.mkv", uint64_t{3} << 30),
+                       folderEntry("dir")};
     vol.folders["dir"] = {fileEntry("deep_abc.txt", 5)};
     QVERIFY(db_->volume("C/Vol", vol));
     doc_.open(db_->home());
@@ -78,7 +83,8 @@ private slots:
     child<QComboBox>(window_, "query")->setEditText("*.txt !a* | size:>1G");
     child<QPushButton>(window_, "search_1")->click();
     const QString v = "\\DB\\C\\Vol";
-    QCOMPARE(hitsOf(window_), (QStringList{v + "\\xABCy.txt", v + "\\note.txt", v + "\\big.mkv", v + "\\dir\\deep_abc.txt"}));
+    QCOMPARE(hitsOf(window_), (QStringList{v + "\\xABCy.txt", v + "\\note.txt", v + "\\big.mkv",
+                                           v + "\\dir\\deep_abc.txt"}));
 
     // The words look where the switches say; the keyword tab's switches come along.
     child<QTabWidget>(window_, "criteriaTabs")->setCurrentIndex(0);
@@ -105,7 +111,8 @@ private slots:
       MessageBoxAnswerer answer(QMessageBox::Ok);
       child<QPushButton>(window_, "search_1")->click();
       QTRY_COMPARE(answer.texts.size(), 1);
-      QVERIFY2(answer.texts[0].startsWith("The query cannot be read at character "), qPrintable(answer.texts[0]));
+      QVERIFY2(answer.texts[0].startsWith("The query cannot be read at character "),
+               qPrintable(answer.texts[0]));
       QCOMPARE(finished.size(), 0);
       QCOMPARE(window_->results()->rowCount(), 3);
     }

@@ -58,10 +58,12 @@ void answerUpdateDialog(QString* path, bool rehash, bool ok = true) {
 
 // "path|judgement" of the rows of the compare window's visible list.
 QStringList rowsOf(CompareWindow* window) {
-  auto* view = window->findChild<QTableView*>(QStringLiteral("resultList_%1").arg(1146 + window->visibleList()));
+  auto* view = window->findChild<QTableView*>(
+      QStringLiteral("resultList_%1").arg(1146 + window->visibleList()));
   QStringList rows;
   for (int r = 0; r < view->model()->rowCount(); ++r)
-    rows << view->model()->index(r, 0).data().toString() + "|" + view->model()->index(r, 1).data().toString();
+    rows << view->model()->index(r, 0).data().toString() + "|" +
+                view->model()->index(r, 1).data().toString();
   return rows;
 }
 
@@ -128,9 +130,11 @@ private slots:
     QVERIFY(compare);
     QVERIFY(compare->isVisible());
     saveShot(compare, "update_volume_changes");
-    QVERIFY2(rowsOf(compare).contains("gone.txt|right absen"), qPrintable(rowsOf(compare).join('\n')));
+    QVERIFY2(rowsOf(compare).contains("gone.txt|right absen"),
+             qPrintable(rowsOf(compare).join('\n')));
     QVERIFY(frame.statusBar()->currentMessage().startsWith("0 added, 1 removed, "));
-    QCOMPARE(compare->findChild<QLabel*>("status_1099")->text(), frame.statusBar()->currentMessage());
+    QCOMPARE(compare->findChild<QLabel*>("status_1099")->text(),
+             frame.statusBar()->currentMessage());
     QCOMPARE(compare->findChild<QComboBox*>("leftPath_1158")->currentText(), QString(kVolume));
 
     std::unique_ptr<VolumeDoc> after = loadVolume(file);
@@ -143,7 +147,8 @@ private slots:
     });
     QCOMPARE(comment, std::string("keep me"));
     QVERIFY(QFileInfo(QString::fromStdString(file)).exists());
-    QCOMPARE(QDir(sandbox.path() + "/DATABASE/Cabinet A").entryList(QDir::Files), QStringList({"Disk 01"}));
+    QCOMPARE(QDir(sandbox.path() + "/DATABASE/Cabinet A").entryList(QDir::Files),
+             QStringList({"Disk 01"}));
     // The tree shows the volume's folder from the new file.
     QVERIFY(frame.treeView()->selectByNodePath(std::string(kVolume) + "\\Photos"));
 
@@ -152,15 +157,17 @@ private slots:
     MessageBoxAnswerer identical(QMessageBox::Ok);
     compare->findChild<QAbstractButton*>("verify")->click();
     QTRY_COMPARE(identical.texts.size(), 1);
-    QCOMPARE(identical.texts[0], QString("This volume has no digests: verified by size and update time.\n"
-                                         "7 identical, 0 changed, 0 missing, 0 new"));
+    QCOMPARE(identical.texts[0],
+             QString("This volume has no digests: verified by size and update time.\n"
+                     "7 identical, 0 changed, 0 missing, 0 new"));
     test::writeFile((sandbox.path() + "/media/notes.txt").toStdString(), "notes, longer now");
     MessageBoxAnswerer differs(QMessageBox::Ok);
     compare->findChild<QAbstractButton*>("verify")->click();
     QTRY_COMPARE(differs.texts.size(), 1);
     QVERIFY(differs.texts[0].endsWith("6 identical, 1 changed, 0 missing, 0 new"));
     QCOMPARE(differs.icons[0], QMessageBox::Warning);
-    QCOMPARE(compare->findChild<QComboBox*>("rightPath_1159")->currentText(), sandbox.path() + "/media");
+    QCOMPARE(compare->findChild<QComboBox*>("rightPath_1159")->currentText(),
+             sandbox.path() + "/media");
     QVERIFY(rowsOf(compare).join(' ').contains("notes.txt|size different"));
   }
 
@@ -208,7 +215,8 @@ private slots:
     summary.byDigest = true;
     summary.digestsRead = 17;
     summary.digestsReused = 1000;
-    QCOMPARE(updateSummaryLine(summary), QString("追加 12、削除 3、変更 0、変更なし 0、ダイジェスト: 読込 17、再利用 1,000"));
+    QCOMPARE(updateSummaryLine(summary),
+             QString("追加 12、削除 3、変更 0、変更なし 0、ダイジェスト: 読込 17、再利用 1,000"));
     MainDoc doc;
     CompareWindow window(doc);
     QCOMPARE(window.findChild<QAbstractButton*>("verify")->text(), QString("検証(&V)"));

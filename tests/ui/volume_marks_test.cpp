@@ -40,7 +40,8 @@ public:
       : thread_([this, limit] {
           std::unique_lock<std::mutex> lock(mutex_);
           if (!ended_.wait_for(lock, limit, [this] { return finished_; })) {
-            std::fprintf(stderr, "FAIL: opening a marked node blocked for %lld s\n", static_cast<long long>(limit.count()));
+            std::fprintf(stderr, "FAIL: opening a marked node blocked for %lld s\n",
+                         static_cast<long long>(limit.count()));
             std::_Exit(3);
           }
         }) {}
@@ -76,7 +77,8 @@ int rowOf(FolderView* list, const QString& name) {
 }
 
 // The tree's child of `parent` showing `name`; marked files are no nodes a path leads to.
-QModelIndex childShowing(const QAbstractItemModel* model, const QModelIndex& parent, const QString& name) {
+QModelIndex childShowing(const QAbstractItemModel* model, const QModelIndex& parent,
+                         const QString& name) {
   for (int row = 0; row < model->rowCount(parent); ++row)
     if (model->index(row, 0, parent).data().toString() == name) return model->index(row, 0, parent);
   return QModelIndex();
@@ -137,7 +139,8 @@ private slots:
       QCOMPARE(node.data(Qt::DecorationRole).value<QIcon>().cacheKey(), pictureKey(mark.picture));
       const int row = rowOf(list, name);
       QVERIFY2(row >= 0, mark.name);
-      QCOMPARE(list->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey(), pictureKey(mark.picture));
+      QCOMPARE(list->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey(),
+               pictureKey(mark.picture));
       QCOMPARE(list->model()->index(row, columnOf(kColVolLabel)).data().toString(), mark.label);
       QCOMPARE(list->isVolumeRow(row), mark.kind != NodeKind::Error);
     }

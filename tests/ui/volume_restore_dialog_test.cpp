@@ -23,7 +23,8 @@ namespace {
 
 std::string makeImage(const QString& folder, const char* name, int kilobytes) {
   const std::string path = (folder + "/" + name).toStdString();
-  velmor::test::runShell("mkfs.vfat -C -n FLOPPY '" + path + "' " + std::to_string(kilobytes) + " >/dev/null");
+  velmor::test::runShell("mkfs.vfat -C -n FLOPPY '" + path + "' " + std::to_string(kilobytes) +
+                         " >/dev/null");
   return path;
 }
 
@@ -71,7 +72,8 @@ private slots:
 
     dialog.show();
     const QString shots = qEnvironmentVariable("VELMOR_SCREENSHOT_DIR");
-    if (!shots.isEmpty() && QDir().mkpath(shots)) dialog.grab().save(shots + "/volume_restore_dialog.png");
+    if (!shots.isEmpty() && QDir().mkpath(shots))
+      dialog.grab().save(shots + "/volume_restore_dialog.png");
     path->setEditText("  " + sandbox.path());
     MessageBoxAnswerer answer(QMessageBox::Ok);
     dialog.findChild<QPushButton*>("ok_1")->click();
@@ -92,7 +94,8 @@ private slots:
     UiSandbox sandbox;
     const std::string source = makeImage(sandbox.path(), "source.img", 1440);
     velmor::test::writeFile((sandbox.path() + "/note.txt").toStdString(), "on the floppy\n");
-    velmor::test::runShell("mcopy -i '" + source + "' '" + (sandbox.path() + "/note.txt").toStdString() + "' ::/");
+    velmor::test::runShell("mcopy -i '" + source + "' '" +
+                           (sandbox.path() + "/note.txt").toStdString() + "' ::/");
     const std::string volume = archivedVolume(sandbox.path(), source);
     const std::string target = makeImage(sandbox.path(), "target.img", 1440);
 
@@ -111,8 +114,8 @@ private slots:
     MessageBoxAnswerer refused(QMessageBox::Ok);
     QCOMPARE(velmor::runRestoreCommand(nullptr, volume), 3);
     QTRY_COMPARE(refused.texts.size(), 1);
-    QCOMPARE(refused.texts[0],
-             QString("Media type disagree to original one. Mount a media equally formatted to original one."));
+    QCOMPARE(refused.texts[0], QString("Media type disagree to original one. Mount a media equally "
+                                       "formatted to original one."));
     QCOMPARE(refused.icons[0], QMessageBox::Critical);
     QCOMPARE(velmor::test::readFile(small), before);
   }
@@ -128,7 +131,8 @@ private slots:
     QCOMPARE(dialog.windowTitle(), QString("ボリューム復元"));
     QCOMPARE(dialog.findChild<QPushButton*>("browse_1125")->text(), QString("参照(&B)..."));
     QCOMPARE(dialog.findChild<QLabel*>("mediaType_1168")->text(), QString("720KB 512 3.5\" FD"));
-    QCOMPARE(velmor::uiText("Verifing restored image on the medium."), QString("ディスクイメージとメディアを照合しています。"));
+    QCOMPARE(velmor::uiText("Verifing restored image on the medium."),
+             QString("ディスクイメージとメディアを照合しています。"));
     QCoreApplication::removeTranslator(&sources);
     QCoreApplication::removeTranslator(&shared);
   }

@@ -104,21 +104,28 @@ Opened frameTool(Walk& w, int command, const char* objectName) {
 
 const QList<QPair<const char*, Opener>>& windowCases() {
   static const QList<QPair<const char*, Opener>> cases = {
-      {"main_volume", [](Walk& w) { return mainWindow(w, "\\DATABASE\\Cabinet A\\Big Disk", nullptr); }},
-      {"main_file", [](Walk& w) { return mainWindow(w, "\\DATABASE\\Cabinet A\\Big Disk", "disk image.iso"); }},
+      {"main_volume",
+       [](Walk& w) { return mainWindow(w, "\\DATABASE\\Cabinet A\\Big Disk", nullptr); }},
+      {"main_file",
+       [](Walk& w) { return mainWindow(w, "\\DATABASE\\Cabinet A\\Big Disk", "disk image.iso"); }},
       {"main_cabinet", [](Walk& w) { return mainWindow(w, "\\DATABASE\\Cabinet A", "Big Disk"); }},
       {"find", [](Walk& w) { return frameTool(w, kCmdFind, "findWindow_216"); }},
       {"compare", [](Walk& w) { return frameTool(w, kCmdCompare, "compareWindow_150"); }},
       {"compare_options", [](Walk&) { return Opened{new CompareOptionsDialog}; }},
-      {"export", [](Walk& w) { return Opened{new ExportDialog(w.app->document(), "\\DATABASE\\Cabinet A\\Big Disk")}; }},
+      {"export",
+       [](Walk& w) {
+         return Opened{new ExportDialog(w.app->document(), "\\DATABASE\\Cabinet A\\Big Disk")};
+       }},
       {"print_layout", [](Walk&) { return Opened{new PrintLayoutDialog(PrintLayout::load())}; }},
       {"view_option",
        [](Walk& w) {
-         return Opened{new ViewOptionDialog(*w.frame->treeView(), *w.frame->fileList(), *w.frame->volumeList())};
+         return Opened{new ViewOptionDialog(*w.frame->treeView(), *w.frame->fileList(),
+                                            *w.frame->volumeList())};
        }},
       {"name_clash",
        [](Walk&) {
-         return Opened{new NameClashDialog("\\DATABASE\\Cabinet A\\Big Disk", 0, "\\DATABASE\\Cabinet B\\Big Disk", 0)};
+         return Opened{new NameClashDialog("\\DATABASE\\Cabinet A\\Big Disk", 0,
+                                           "\\DATABASE\\Cabinet B\\Big Disk", 0)};
        }},
       {"new_register",
        [](Walk&) {
@@ -193,7 +200,8 @@ private slots:
     QVERIFY2(!dialog || ((flags & Qt::CustomizeWindowHint) &&
                          !(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))),
              qPrintable(window + " has the buttons of a main window"));
-    test::saveScreenshot(opened.window, QString("window_%1_%2").arg(window, japanese ? "ja" : "en"));
+    test::saveScreenshot(opened.window,
+                         QString("window_%1_%2").arg(window, japanese ? "ja" : "en"));
     QPointer<QWidget> shown = opened.window;
     shown->close();
     if (!opened.programOwns) delete shown.data();

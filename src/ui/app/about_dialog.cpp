@@ -18,13 +18,14 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   auto* picture = new QLabel(this);
   picture->setPixmap(QIcon(":/icons/velmor.xpm").pixmap(32, 32));
   picture->setAlignment(Qt::AlignTop);
-  auto* name = new QLabel(QStringLiteral("<b>%1</b> %2").arg(uiText("Velmor"),
-                                                             uiText("Version %1").arg(VELMOR_VERSION)),
+  auto* name = new QLabel(QStringLiteral("<b>%1</b> %2")
+                              .arg(uiText("Velmor"), uiText("Version %1").arg(VELMOR_VERSION)),
                           this);
   name->setObjectName("version");
-  auto* purpose = new QLabel(uiText("A catalogue of storage media: register a disk once, find its files "
-                                    "again with the disk in the drawer."),
-                             this);
+  auto* purpose =
+      new QLabel(uiText("A catalogue of storage media: register a disk once, find its files "
+                        "again with the disk in the drawer."),
+                 this);
   purpose->setWordWrap(true);
   auto* text = new QVBoxLayout;
   text->addWidget(name);

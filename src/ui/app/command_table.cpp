@@ -103,9 +103,26 @@ const MenuRow kContextMenuRows[] = {
 };
 
 const int kToolBarCommands[] = {
-    kCmdNewOneRegister, kCmdFolderNew, 0, kCmdFind, kCmdCompare, 0, kCmdCut, kCmdCopy, kCmdPaste,
-    kCmdClipPathName, 0, kCmdMoveUp, kCmdExpandAll, kCmdFoldAll, 0, kCmdPrint, kCmdPrintPreview, 0,
-    kCmdAbout, kCmdContextHelp,
+    kCmdNewOneRegister,
+    kCmdFolderNew,
+    0,
+    kCmdFind,
+    kCmdCompare,
+    0,
+    kCmdCut,
+    kCmdCopy,
+    kCmdPaste,
+    kCmdClipPathName,
+    0,
+    kCmdMoveUp,
+    kCmdExpandAll,
+    kCmdFoldAll,
+    0,
+    kCmdPrint,
+    kCmdPrintPreview,
+    0,
+    kCmdAbout,
+    kCmdContextHelp,
 };
 const int kToolBarCommandCount = sizeof(kToolBarCommands) / sizeof(kToolBarCommands[0]);
 
@@ -149,7 +166,8 @@ const CommandPrompt kPrompts[] = {
     {kCmdPrint, VELMOR_TEXT("Print the listing of the selected node\nPrint")},
     {kCmdPrintPreview, VELMOR_TEXT("Show the printed pages on the screen\nPrint Preview")},
     {kCmdPrintSetup, VELMOR_TEXT("Choose the printer and its options\nPrint Setup")},
-    {kCmdPrintLayout, VELMOR_TEXT("Set the margins, the font and the columns of printing\nPrint Layout")},
+    {kCmdPrintLayout,
+     VELMOR_TEXT("Set the margins, the font and the columns of printing\nPrint Layout")},
     {kCmdExit, VELMOR_TEXT("Quit Velmor\nExit")},
     {kCmdCut, VELMOR_TEXT("Cut the selected cabinets or volumes\nCut")},
     {kCmdCopy, VELMOR_TEXT("Copy the selected cabinets or volumes\nCopy")},
@@ -191,13 +209,20 @@ struct CommandIcon {
 };
 
 const CommandIcon kIcons[] = {
-    {kCmdNewOneRegister, ":/icons/new_register.xpm"}, {kCmdFolderNew, ":/icons/folder_new.xpm"},
-    {kCmdFind, ":/icons/find.xpm"},                   {kCmdCompare, ":/icons/compare.xpm"},
-    {kCmdCut, ":/icons/cut.xpm"},                     {kCmdCopy, ":/icons/copy.xpm"},
-    {kCmdPaste, ":/icons/paste.xpm"},                 {kCmdClipPathName, ":/icons/clip_path.xpm"},
-    {kCmdMoveUp, ":/icons/up.xpm"},                   {kCmdExpandAll, ":/icons/expand_all.xpm"},
-    {kCmdFoldAll, ":/icons/fold_all.xpm"},            {kCmdPrint, ":/icons/print.xpm"},
-    {kCmdPrintPreview, ":/icons/print_preview.xpm"},  {kCmdAbout, ":/icons/about.xpm"},
+    {kCmdNewOneRegister, ":/icons/new_register.xpm"},
+    {kCmdFolderNew, ":/icons/folder_new.xpm"},
+    {kCmdFind, ":/icons/find.xpm"},
+    {kCmdCompare, ":/icons/compare.xpm"},
+    {kCmdCut, ":/icons/cut.xpm"},
+    {kCmdCopy, ":/icons/copy.xpm"},
+    {kCmdPaste, ":/icons/paste.xpm"},
+    {kCmdClipPathName, ":/icons/clip_path.xpm"},
+    {kCmdMoveUp, ":/icons/up.xpm"},
+    {kCmdExpandAll, ":/icons/expand_all.xpm"},
+    {kCmdFoldAll, ":/icons/fold_all.xpm"},
+    {kCmdPrint, ":/icons/print.xpm"},
+    {kCmdPrintPreview, ":/icons/print_preview.xpm"},
+    {kCmdAbout, ":/icons/about.xpm"},
     {kCmdContextHelp, ":/icons/context_help.xpm"},
 };
 
@@ -238,8 +263,9 @@ QString commandIconPath(int id) {
 }
 
 bool commandCheckable(int id) {
-  return id == kCmdToolBar || id == kCmdStatusBar || id == kCmdPropertyBar || id == kCmdSortByName ||
-         id == kCmdSortBySize || id == kCmdSortByDate || id == kCmdSortByRegistered;
+  return id == kCmdToolBar || id == kCmdStatusBar || id == kCmdPropertyBar ||
+         id == kCmdSortByName || id == kCmdSortBySize || id == kCmdSortByDate ||
+         id == kCmdSortByRegistered;
 }
 
 }  // namespace velmor

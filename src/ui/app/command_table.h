@@ -1,5 +1,5 @@
-// The commands of the main window as data: the menus (main menu and the context menu of the tree and
-// the lists), the status-bar prompts with their tool tips, the accelerators and the tool bar.
+// The commands of the main window as data: the menus (main menu and the context menu of the tree
+// and the lists), the status-bar prompts with their tool tips, the accelerators and the tool bar.
 // Texts are English; they are shown through uiText(), which gives the Japanese ones.
 #pragma once
 

@@ -29,7 +29,8 @@ QString pickFolder(QWidget* parent, const QString& start) {
 }
 }  // namespace
 
-OpenDatabaseDialog::OpenDatabaseDialog(const QStringList& recent, QWidget* parent) : QDialog(parent) {
+OpenDatabaseDialog::OpenDatabaseDialog(const QStringList& recent, QWidget* parent)
+    : QDialog(parent) {
   setObjectName("OpenDatabaseDialog_156");
   setWindowTitle(uiText("Database Open"));
   auto* label = new QLabel(uiText("Database path name:"), this);

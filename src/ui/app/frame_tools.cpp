@@ -23,10 +23,11 @@ void installFrameTools(MainFrame& frame) {
   auto compareWindow = [&frame, compare]() -> CompareWindow* {
     if (compare->isNull()) {
       *compare = new CompareWindow(frame.document(), &frame);
-      QObject::connect(*compare, &CompareWindow::nodeJumpRequested, &frame, [&frame](const QString& nodePath) {
-        frame.treeView()->selectByNodePath(nodePath.toStdString());
-        frame.activateWindow();
-      });
+      QObject::connect(*compare, &CompareWindow::nodeJumpRequested, &frame,
+                       [&frame](const QString& nodePath) {
+                         frame.treeView()->selectByNodePath(nodePath.toStdString());
+                         frame.activateWindow();
+                       });
     }
     return *compare;
   };
@@ -43,10 +44,13 @@ void installFrameTools(MainFrame& frame) {
   frame.setToolHandler(kCmdUpdateVolume, [&frame, compareWindow](const std::string& path) {
     UpdateSummary summary;
     QPointer<CompareWindow> shown;
-    const int status = runUpdateVolumeCommand(*frame.treeView(), path, [&](const std::string& from, const std::string& to) {
-      shown = compareWindow();
-      shown->compareUpdate(from, to);
-    }, summary);
+    const int status = runUpdateVolumeCommand(
+        *frame.treeView(), path,
+        [&](const std::string& from, const std::string& to) {
+          shown = compareWindow();
+          shown->compareUpdate(from, to);
+        },
+        summary);
     if (status != kUpdateDone) {
       if (shown) shown->showUpdateOutcome(path, QString());
       return;

@@ -1,5 +1,6 @@
-// The pictures and translations embedded in velmor_gui. A static library's resources are only linked
-// when something names them, so the program and the widget tests call this once before any window.
+// The pictures and translations embedded in velmor_gui. A static library's resources are only
+// linked when something names them, so the program and the widget tests call this once before any
+// window.
 #pragma once
 
 namespace velmor {

@@ -43,7 +43,8 @@ QRect qrectOf(const WindowRect& r) { return QRect(r.x, r.y, r.width, r.height); 
 
 std::vector<WindowRect> workAreas() {
   std::vector<WindowRect> areas;
-  for (QScreen* screen : QGuiApplication::screens()) areas.push_back(rectOf(screen->availableGeometry()));
+  for (QScreen* screen : QGuiApplication::screens())
+    areas.push_back(rectOf(screen->availableGeometry()));
   return areas;
 }
 
@@ -74,7 +75,8 @@ MainFrame::MainFrame(MainDoc& doc, QWidget* parent) : QMainWindow(parent), doc_(
   buildPanes();
   connectTree();
   setUpWatcher();
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
+  connect(qApp, &QApplication::focusChanged, this,
+          [this](QWidget*, QWidget* now) { focusChanged(now); });
   // The tree is the active view until another pane takes the focus.
   activeView_ = tree_;
   tree_->setFocus(Qt::OtherFocusReason);
@@ -157,8 +159,9 @@ void MainFrame::buildPanes() {
   if (arrangement_ != kArrange2) {
     propertyView_ = new PropertyView(doc_, splitter_);
     propertyView_->setObjectName("propertyView");
-    propertyView_->createPanes(arrangement_ == kArrange1 ? VolumePaneLayout::Tall : VolumePaneLayout::Compact,
-                               arrangement_ != kArrange3);
+    propertyView_->createPanes(
+        arrangement_ == kArrange1 ? VolumePaneLayout::Tall : VolumePaneLayout::Compact,
+        arrangement_ != kArrange3);
     propertyView_->resize(kPropertyInitialWidth, 100);
     splitter_->addWidget(propertyView_);
   }
@@ -182,7 +185,8 @@ void MainFrame::buildPanes() {
                         static_cast<QWidget*>(volumeList_)})
     view->installEventFilter(this);
   for (FolderView* list : {fileList_, volumeList_}) {
-    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainFrame::scheduleUpdate);
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MainFrame::scheduleUpdate);
     connect(list, &FolderView::busyChanged, this, &MainFrame::addBusy);
     connect(list, &FolderView::contextMenuRequested, this, &MainFrame::showContextMenu);
     connect(list, &FolderView::registerRequested, this, [this](const std::string& cabinetPath) {
@@ -218,7 +222,8 @@ void MainFrame::connectTree() {
   connect(tree_, &MainView::registerRequested, this, [this](const std::string& cabinetPath) {
     if (ToolHandler tool = tools_.value(kCmdNewOneRegister)) tool(cabinetPath);
   });
-  connect(tree_, &MainView::databaseReopened, this, [this](const std::string&) { databaseOpened(); });
+  connect(tree_, &MainView::databaseReopened, this,
+          [this](const std::string&) { databaseOpened(); });
 }
 
 void MainFrame::databaseOpened() {
@@ -257,27 +262,29 @@ void MainFrame::restoreLayout() {
   // three panes need.
   const int width = std::max(work.width() * 2 / 3, std::min(work.width() - 100, 900));
   const int height = std::max(work.height() * 2 / 3, std::min(work.height() - 100, 600));
-  WindowPlacement placement = loadWindowPlacement(session, MainFrameSettings::kSection,
-                                                  settings.arrangementName(), present,
-                                                  work.x() + (work.width() - width) / 2,
-                                                  work.y() + (work.height() - height) / 2, width, height);
+  WindowPlacement placement =
+      loadWindowPlacement(session, MainFrameSettings::kSection, settings.arrangementName(), present,
+                          work.x() + (work.width() - width) / 2,
+                          work.y() + (work.height() - height) / 2, width, height);
   const std::vector<WindowRect> areas = workAreas();
   const int caption = style()->pixelMetric(QStyle::PM_TitleBarHeight);
   setGeometry(qrectOf(placeOnScreens(placement.rect, present, areas, caption)));
   if (placement.maximized) setWindowState(windowState() | Qt::WindowMaximized);
 
-  PaneSize tree = loadPane(session, MainFrameSettings::kSection, settings.panePrefix(MainFrameSettings::kMainView),
+  PaneSize tree = loadPane(session, MainFrameSettings::kSection,
+                           settings.panePrefix(MainFrameSettings::kMainView),
                            MainFrameSettings::kMainView.height, MainFrameSettings::kMainView.width);
-  PaneSize middle = loadPane(session, MainFrameSettings::kSection,
-                             settings.panePrefix(MainFrameSettings::kFolderView),
-                             MainFrameSettings::kFolderView.height, MainFrameSettings::kFolderView.width);
+  PaneSize middle = loadPane(
+      session, MainFrameSettings::kSection, settings.panePrefix(MainFrameSettings::kFolderView),
+      MainFrameSettings::kFolderView.height, MainFrameSettings::kFolderView.width);
   QList<int> sizes{tree.width, middle.width};
   if (propertyView_) {
     // Without a remembered width the column is at least as wide as its fields need, so that the
     // right-aligned numbers are not hidden behind a scroll bar.
     const int fields = std::max(propertyView_->volumePane()->minimumSizeHint().width(),
                                 propertyView_->filePane()->minimumSizeHint().width());
-    const int needed = fields + 2 * propertyView_->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int needed =
+        fields + 2 * propertyView_->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     PaneSize property = loadPane(session, MainFrameSettings::kSection,
                                  settings.panePrefix(MainFrameSettings::kPropertyView),
                                  MainFrameSettings::kPropertyView.height,
@@ -307,14 +314,16 @@ void MainFrame::saveLayout() {
     WindowPlacement placement;
     placement.maximized = isMaximized();
     placement.rect = rectOf(isMaximized() || isFullScreen() ? normalGeometry() : geometry());
-    saveWindowPlacement(session, MainFrameSettings::kSection, settings.arrangementName(), placement);
+    saveWindowPlacement(session, MainFrameSettings::kSection, settings.arrangementName(),
+                        placement);
   }
   const QList<int> sizes = splitter_->sizes();
   const int height = splitter_->height();
   const PaneDefault* panes[] = {&MainFrameSettings::kMainView, &MainFrameSettings::kFolderView,
                                 &MainFrameSettings::kPropertyView};
   for (int i = 0; i < sizes.size() && i < 3; ++i)
-    savePane(session, MainFrameSettings::kSection, settings.panePrefix(*panes[i]), {sizes[i], height});
+    savePane(session, MainFrameSettings::kSection, settings.panePrefix(*panes[i]),
+             {sizes[i], height});
   session.commit();
 }
 

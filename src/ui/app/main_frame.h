@@ -49,7 +49,7 @@ public:
   FolderView* fileList() const { return fileList_; }
   FolderView* volumeList() const { return volumeList_; }
   PropertyView* propertyView() const { return propertyView_; }  // null in Type 2
-  QDockWidget* propertyBar() const { return propertyBar_; }      // null in Types 1 and 1B
+  QDockWidget* propertyBar() const { return propertyBar_; }     // null in Types 1 and 1B
   PropertyBar* propertyBarPanes() const { return propertyBarPanes_; }
   QSplitter* splitter() const { return splitter_; }
   // The volume list while the tree's selected node is a cabinet, else the file list.
@@ -75,8 +75,9 @@ public:
   void addCloseGuard(std::function<bool()> refuses) { closeGuards_.push_back(std::move(refuses)); }
 
   // The windows of other subsystems open through these: Find, Compare, Export, Import, Restore FD,
-  // Print, Print Preview, Print Layout, Archiver DLLs, New One Register. The handler gets the current
-  // path (or, for New One Register, the cabinet's node path). A command without one stays disabled.
+  // Print, Print Preview, Print Layout, Archiver DLLs, New One Register. The handler gets the
+  // current path (or, for New One Register, the cabinet's node path). A command without one stays
+  // disabled.
   using ToolHandler = std::function<void(const std::string& path)>;
   void setToolHandler(int id, ToolHandler handler);
 
@@ -140,7 +141,6 @@ private:
   void openSupportAddress(bool mail);
   void setUpWatcher();
   void updateWatches();
-
 
   MainDoc& doc_;
   int arrangement_ = 1;

@@ -23,7 +23,6 @@
 
 namespace velmor {
 
-
 void MainFrame::buildActions() {
   QList<int> ids;
   int depth = 0;
@@ -37,7 +36,8 @@ void MainFrame::buildActions() {
       ids << row->id;
     }
   }
-  for (int id : {kCmdContextHelp, kCmdPaneNext, kCmdPanePrevious, kCmdNextPane, kCmdPreviousPane, kCmdUndo})
+  for (int id :
+       {kCmdContextHelp, kCmdPaneNext, kCmdPanePrevious, kCmdNextPane, kCmdPreviousPane, kCmdUndo})
     ids << id;
   for (int id : ids) {
     if (actions_.contains(id)) continue;
@@ -89,7 +89,8 @@ void MainFrame::buildMenu(const MenuRow*& row, QMenu* into) {
           action->setObjectName(QStringLiteral("command_%1").arg(kCmdRecentFirst + slot));
           action->setStatusTip(commandStatusTip(kCmdRecentFirst));
           action->setVisible(false);
-          connect(action, &QAction::triggered, this, [this, action] { emit databaseRequested(action->data().toString()); });
+          connect(action, &QAction::triggered, this,
+                  [this, action] { emit databaseRequested(action->data().toString()); });
           into->addAction(action);
           recentActions_ << action;
         }
@@ -163,10 +164,12 @@ CommandTarget* MainFrame::targetOf(QWidget* view) const {
 CommandState MainFrame::commandState(int id) {
   CommandState state;
   if (id == kCmdNewOneRegister && !tools_.contains(kCmdNewOneRegister)) return state;
-  if (CommandTarget* target = targetOf(activeView_); target && target->updateCommand(id, state)) return state;
+  if (CommandTarget* target = targetOf(activeView_); target && target->updateCommand(id, state))
+    return state;
   if (frameCommandState(id, state)) return state;
   // The sort commands belong to the current list even while the tree is active.
-  if (CommandTarget* list = targetOf(currentList()); list && list->updateCommand(id, state)) return state;
+  if (CommandTarget* list = targetOf(currentList()); list && list->updateCommand(id, state))
+    return state;
   return CommandState{};
 }
 
@@ -195,16 +198,34 @@ bool MainFrame::frameCommandState(int id, CommandState& state) {
   const bool treeActive = activeView_ == tree_;
   const std::vector<int> rows = list->selectedRows();
   switch (id) {
-    case kCmdNewDatabase: case kCmdOpenDatabase: case kCmdPrintSetup: case kCmdExit: case kCmdSelectAll:
-    case kCmdClipPathName: case kCmdMoveUp: case kCmdExpandAll: case kCmdFoldAll: case kCmdHelp:
-    case kCmdContextHelp: case kCmdProductWeb: case kCmdMailAuthor: case kCmdAbout: case kCmdPaneNext:
-    case kCmdPanePrevious: case kCmdNextPane: case kCmdPreviousPane: case kCmdRefresh:
+    case kCmdNewDatabase:
+    case kCmdOpenDatabase:
+    case kCmdPrintSetup:
+    case kCmdExit:
+    case kCmdSelectAll:
+    case kCmdClipPathName:
+    case kCmdMoveUp:
+    case kCmdExpandAll:
+    case kCmdFoldAll:
+    case kCmdHelp:
+    case kCmdContextHelp:
+    case kCmdProductWeb:
+    case kCmdMailAuthor:
+    case kCmdAbout:
+    case kCmdPaneNext:
+    case kCmdPanePrevious:
+    case kCmdNextPane:
+    case kCmdPreviousPane:
+    case kCmdRefresh:
       state.enabled = true;
       return true;
     case kCmdViewOption:
       state.enabled = true;
       return true;
-    case kCmdPrint: case kCmdPrintPreview: case kCmdPrintLayout: case kCmdArchiverDlls:
+    case kCmdPrint:
+    case kCmdPrintPreview:
+    case kCmdPrintLayout:
+    case kCmdArchiverDlls:
       state.enabled = tools_.contains(id);
       return true;
     case kCmdToolBar:
@@ -225,14 +246,17 @@ bool MainFrame::frameCommandState(int id, CommandState& state) {
     case kCmdExport:
       state.enabled = tools_.contains(id) && doc_.isUsable();
       return true;
-    case kCmdRestoreFd: case kCmdUpdateVolume:
+    case kCmdRestoreFd:
+    case kCmdUpdateVolume:
       if (!treeActive && !rows.empty())
         state.enabled = rows.size() == 1 && list->isVolumeRow(rows[0]);
       else
         state.enabled = tree_->isVolume();
       state.enabled = state.enabled && tools_.contains(id);
       return true;
-    case kCmdFind: case kCmdCompare: case kCmdDuplicates:
+    case kCmdFind:
+    case kCmdCompare:
+    case kCmdDuplicates:
       state.enabled = tools_.contains(id) && doc_.isUsable() && rows.size() <= 1 &&
                       (treeActive || rows.size() != 1 || list->isContainerRow(rows[0]));
       return true;
@@ -246,40 +270,93 @@ bool MainFrame::frameCommandState(int id, CommandState& state) {
 
 void MainFrame::runFrameCommand(int id) {
   switch (id) {
-    case kCmdNewDatabase: newDatabaseCommand(); break;
-    case kCmdOpenDatabase: openDatabaseCommand(); break;
-    case kCmdPrintSetup: printSetupCommand(); break;
-    case kCmdExit: close(); break;
-    case kCmdSelectAll: selectAllCommand(); break;
-    case kCmdClipPathName: clipPathName(); break;
-    case kCmdMoveUp: tree_->moveUp(); break;
-    case kCmdExpandAll: tree_->expandAllBelow(); break;
-    case kCmdFoldAll: tree_->foldAllBelow(); break;
-    case kCmdRefresh: refreshFromDisk(); break;
-    case kCmdOpenOriginal: openOriginalFile(); break;
-    case kCmdHelp: openHelpPage(help_page::kIndex); break;
+    case kCmdNewDatabase:
+      newDatabaseCommand();
+      break;
+    case kCmdOpenDatabase:
+      openDatabaseCommand();
+      break;
+    case kCmdPrintSetup:
+      printSetupCommand();
+      break;
+    case kCmdExit:
+      close();
+      break;
+    case kCmdSelectAll:
+      selectAllCommand();
+      break;
+    case kCmdClipPathName:
+      clipPathName();
+      break;
+    case kCmdMoveUp:
+      tree_->moveUp();
+      break;
+    case kCmdExpandAll:
+      tree_->expandAllBelow();
+      break;
+    case kCmdFoldAll:
+      tree_->foldAllBelow();
+      break;
+    case kCmdRefresh:
+      refreshFromDisk();
+      break;
+    case kCmdOpenOriginal:
+      openOriginalFile();
+      break;
+    case kCmdHelp:
+      openHelpPage(help_page::kIndex);
+      break;
     case kCmdContextHelp: {
       // The page of the window in use: a dialog's own, else the main window's.
       openHelpPage(help_page::kMainWindow);
       break;
     }
-    case kCmdProductWeb: openSupportAddress(false); break;
-    case kCmdMailAuthor: openSupportAddress(true); break;
-    case kCmdAbout: aboutCommand(); break;
-    case kCmdToolBar: toolBar_->setVisible(!toolBar_->isVisibleTo(this)); break;
-    case kCmdStatusBar: statusBar()->setVisible(!statusBar()->isVisibleTo(this)); break;
+    case kCmdProductWeb:
+      openSupportAddress(false);
+      break;
+    case kCmdMailAuthor:
+      openSupportAddress(true);
+      break;
+    case kCmdAbout:
+      aboutCommand();
+      break;
+    case kCmdToolBar:
+      toolBar_->setVisible(!toolBar_->isVisibleTo(this));
+      break;
+    case kCmdStatusBar:
+      statusBar()->setVisible(!statusBar()->isVisibleTo(this));
+      break;
     case kCmdPropertyBar:
       if (propertyBar_) propertyBar_->setVisible(!propertyBar_->isVisibleTo(this));
       break;
-    case kCmdPaneNext: switchPane(true); break;
-    case kCmdPanePrevious: switchPane(false); break;
-    case kCmdNextPane: cyclePane(true); break;
-    case kCmdPreviousPane: cyclePane(false); break;
-    case kCmdViewOption: viewOptionCommand(); break;
-    case kCmdRestoreFd: case kCmdUpdateVolume: case kCmdFind: case kCmdCompare: case kCmdDuplicates: case kCmdExport:
+    case kCmdPaneNext:
+      switchPane(true);
+      break;
+    case kCmdPanePrevious:
+      switchPane(false);
+      break;
+    case kCmdNextPane:
+      cyclePane(true);
+      break;
+    case kCmdPreviousPane:
+      cyclePane(false);
+      break;
+    case kCmdViewOption:
+      viewOptionCommand();
+      break;
+    case kCmdRestoreFd:
+    case kCmdUpdateVolume:
+    case kCmdFind:
+    case kCmdCompare:
+    case kCmdDuplicates:
+    case kCmdExport:
     case kCmdImport:
-    case kCmdPrint: case kCmdPrintPreview: case kCmdPrintLayout: case kCmdArchiverDlls:
-      if (ToolHandler tool = tools_.value(id)) tool(id == kCmdImport ? importName() : currentPath());
+    case kCmdPrint:
+    case kCmdPrintPreview:
+    case kCmdPrintLayout:
+    case kCmdArchiverDlls:
+      if (ToolHandler tool = tools_.value(id))
+        tool(id == kCmdImport ? importName() : currentPath());
       break;
     default:
       break;
@@ -326,9 +403,11 @@ void MainFrame::cyclePane(bool forward) {
 }
 
 bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && (watched == tree_ || watched == fileList_ || watched == volumeList_)) {
+  if (event->type() == QEvent::KeyPress &&
+      (watched == tree_ || watched == fileList_ || watched == volumeList_)) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    if (key->key() == Qt::Key_Tab &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
       runCommand(kCmdPaneNext);
       return true;
     }

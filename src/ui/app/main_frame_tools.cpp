@@ -83,7 +83,8 @@ void MainFrame::clipPathName() {
   const std::string volume = tree_->volumePath();
   QStringList text;
   for (std::string& line : lines) {
-    if (!volume.empty() && line.size() > volume.size() && line.compare(0, volume.size(), volume) == 0)
+    if (!volume.empty() && line.size() > volume.size() &&
+        line.compare(0, volume.size(), volume) == 0)
       line.erase(0, volume.size());
     text << realNameText(line);
   }
@@ -94,7 +95,8 @@ void MainFrame::clipPathName() {
 static QString originalPathOf(const VolumeDoc& volume, const std::string& insidePath) {
   QString path = realNameText(volume.device);
   QString inside;
-  for (const QString& part : QString::fromStdString(insidePath).split(QLatin1Char('\\'), Qt::SkipEmptyParts))
+  for (const QString& part :
+       QString::fromStdString(insidePath).split(QLatin1Char('\\'), Qt::SkipEmptyParts))
     inside += QLatin1Char('/') + realNameText(part.toStdString());
   if (!inside.isEmpty()) {
     while (path.endsWith(QLatin1Char('/'))) path.chop(1);
@@ -113,19 +115,22 @@ void MainFrame::openOriginalFile() {
   const QString path = originalPathOf(volume, inside);
 
   while (!QFileInfo::exists(path)) {
-    const auto answer = QMessageBox::critical(this, uiText("Velmor"),
-                                              uiText("Cannot find the original file. Mount the file's original media."),
-                                              QMessageBox::Ok | QMessageBox::Cancel);
+    const auto answer = QMessageBox::critical(
+        this, uiText("Velmor"),
+        uiText("Cannot find the original file. Mount the file's original media."),
+        QMessageBox::Ok | QMessageBox::Cancel);
     if (answer != QMessageBox::Ok) return;
   }
   const bool folder = QFileInfo(path).isDir();
   if (!folder && isProgramFile(path)) {
-    QMessageBox::critical(this, uiText("Velmor"), uiText("This is a program file, should not run by this way."));
+    QMessageBox::critical(this, uiText("Velmor"),
+                          uiText("This is a program file, should not run by this way."));
     return;
   }
   if (activeView_ == currentList() && currentList()->selectedRowCount() > 1) {
     const auto answer = QMessageBox::warning(
-        this, uiText("Velmor"), uiText("Though more than one files selected, here only the first one will be opened."),
+        this, uiText("Velmor"),
+        uiText("Though more than one files selected, here only the first one will be opened."),
         QMessageBox::Ok | QMessageBox::Cancel);
     if (answer != QMessageBox::Ok) return;
   }
@@ -139,18 +144,21 @@ void MainFrame::openOriginalFile() {
 void MainFrame::openSupportAddress(bool mail) {
   const std::string ini = storedNameOf(uiProgramFolder() + QStringLiteral("/velmor.ini"));
   const char* key = mail ? "mail" : (uiJapanese() ? "web_ja" : "web_en");
-  const QString address = QString::fromStdString(getProfileText(SettingsSource::file(ini), "support", key)).trimmed();
+  const QString address =
+      QString::fromStdString(getProfileText(SettingsSource::file(ini), "support", key)).trimmed();
   QUrl url;
   if (mail) {
     static const QRegularExpression plainAddress(QStringLiteral("^[^\\s@/?:]+@[^\\s@/?:]+$"));
     if (plainAddress.match(address).hasMatch()) {
       url = QUrl(QStringLiteral("mailto:") + address);
       url.setQuery(QStringLiteral("subject=") +
-                   QString::fromUtf8(QUrl::toPercentEncoding(QStringLiteral("Velmor %1").arg(VELMOR_VERSION))));
+                   QString::fromUtf8(
+                       QUrl::toPercentEncoding(QStringLiteral("Velmor %1").arg(VELMOR_VERSION))));
     }
   } else {
     url = QUrl(address, QUrl::StrictMode);
-    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) url = QUrl();
+    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+      url = QUrl();
   }
   if (url.isValid() && !url.isEmpty())
     QDesktopServices::openUrl(url);

@@ -20,7 +20,8 @@ void MainFrame::setUpWatcher() {
   refreshTimer_->setSingleShot(true);
   refreshTimer_->setInterval(kQuietMs);
   connect(refreshTimer_, &QTimer::timeout, this, &MainFrame::refreshFromDisk);
-  connect(watcher_, &QFileSystemWatcher::directoryChanged, refreshTimer_, qOverload<>(&QTimer::start));
+  connect(watcher_, &QFileSystemWatcher::directoryChanged, refreshTimer_,
+          qOverload<>(&QTimer::start));
   connect(watcher_, &QFileSystemWatcher::fileChanged, refreshTimer_, qOverload<>(&QTimer::start));
   // What is watched follows what the tree shows, once an Expand all or a burst of clicks is over.
   auto* watchTimer = new QTimer(this);

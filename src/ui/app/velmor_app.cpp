@@ -37,7 +37,9 @@ VelmorApp::JobRegistration& registration() {
 class WindowJobHost : public JobHost {
 public:
   explicit WindowJobHost(MainFrame& frame) : frame_(frame) {}
-  void selectNode(const std::string& nodePath) override { frame_.treeView()->selectByNodePath(nodePath); }
+  void selectNode(const std::string& nodePath) override {
+    frame_.treeView()->selectByNodePath(nodePath);
+  }
   int registerDisk(const JobDiskRequest& request) override {
     if (!registration().registerDisk) return kJobRequestRefused;
     return registration().registerDisk(request, frame_);
@@ -83,11 +85,12 @@ VelmorApp::~VelmorApp() {
 
 bool VelmorApp::japanese() const { return uiLanguage() == UiLanguage::Japanese; }
 
-// The program's Japanese texts (one file per subsystem, all embedded) and Qt's own (standard buttons, file
-// dialogs).
+// The program's Japanese texts (one file per subsystem, all embedded) and Qt's own (standard
+// buttons, file dialogs).
 void VelmorApp::installTranslations() {
   QStringList files;
-  for (const QString& name : QDir(QStringLiteral(":/i18n")).entryList({QStringLiteral("velmor_ja*.qm")}, QDir::Files))
+  for (const QString& name :
+       QDir(QStringLiteral(":/i18n")).entryList({QStringLiteral("velmor_ja*.qm")}, QDir::Files))
     files << QStringLiteral(":/i18n/") + name;
   files << QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ja.qm");
   for (const QString& file : files) {
@@ -103,8 +106,9 @@ void VelmorApp::installTranslations() {
 
 bool VelmorApp::start(const QStringList& arguments, const QString& programFolderOverride) {
   initTextLocale();
-  const std::string folder = programFolderOverride.isEmpty() ? programFolder()
-                                                             : toStoredName(programFolderOverride.toStdString());
+  const std::string folder = programFolderOverride.isEmpty()
+                                 ? programFolder()
+                                 : toStoredName(programFolderOverride.toStdString());
   setUiProgramFolder(realNameText(folder));
   setHelpFolder(QString());
 
@@ -112,8 +116,9 @@ bool VelmorApp::start(const QStringList& arguments, const QString& programFolder
   const CommandLine commandLine = parseCommandLine(toStdArguments(arguments));
   const UiLanguage language = chooseLanguage(commandLine.english);
   setUiLanguage(language);
-  QLocale::setDefault(language == UiLanguage::Japanese ? QLocale(QLocale::Japanese, QLocale::Japan)
-                                                       : QLocale(QLocale::English, QLocale::UnitedStates));
+  QLocale::setDefault(language == UiLanguage::Japanese
+                          ? QLocale(QLocale::Japanese, QLocale::Japan)
+                          : QLocale(QLocale::English, QLocale::UnitedStates));
   if (language == UiLanguage::Japanese) installTranslations();
 
   std::vector<std::string> recent;

@@ -44,7 +44,8 @@ public:
   struct JobRegistration {
     std::function<int(const JobDiskRequest& request, MainFrame& frame)> registerDisk;
     std::function<void(const std::string& name, MainFrame& frame)> renameNewVolume;
-    std::function<int(const std::string& volume, const std::string& device, bool rehash, MainFrame& frame)>
+    std::function<int(const std::string& volume, const std::string& device, bool rehash,
+                      MainFrame& frame)>
         updateDisk;
   };
   static void setJobRegistration(JobRegistration registration);

@@ -16,17 +16,18 @@ void connectBrowserPanes(const BrowserPanes& panes) {
                    [panes](const std::string& path, bool isVolume, bool isCabinet) {
                      if (panes.showProperties) panes.showProperties(path, isVolume, isCabinet);
                    });
-  QObject::connect(tree, &MainView::nodeSelected, tree, [panes](const std::string& path, bool isCabinet) {
-    if (path.empty()) {
-      panes.fileList->clearRows();
-      panes.volumeList->clearRows();
-      if (panes.setStatusText) panes.setStatusText(QString());
-      return;
-    }
-    FolderView* list = isCabinet ? panes.volumeList : panes.fileList;
-    if (panes.showList) panes.showList(list);
-    list->fill(path, isCabinet);
-  });
+  QObject::connect(tree, &MainView::nodeSelected, tree,
+                   [panes](const std::string& path, bool isCabinet) {
+                     if (path.empty()) {
+                       panes.fileList->clearRows();
+                       panes.volumeList->clearRows();
+                       if (panes.setStatusText) panes.setStatusText(QString());
+                       return;
+                     }
+                     FolderView* list = isCabinet ? panes.volumeList : panes.fileList;
+                     if (panes.showList) panes.showList(list);
+                     list->fill(path, isCabinet);
+                   });
   QObject::connect(tree, &MainView::rowRequested, tree,
                    [panes](const std::string& name) { currentList(panes)->selectRowByName(name); });
   for (FolderView* list : {panes.fileList, panes.volumeList}) {

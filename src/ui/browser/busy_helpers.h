@@ -17,8 +17,9 @@ public:
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// Drains the event queue at the points where a drain is due, but only when 30 ms or more have passed
-// since the last one, so that a long walk is not slowed by it while the window still repaints.
+// Drains the event queue at the points where a drain is due, but only when 30 ms or more have
+// passed since the last one, so that a long walk is not slowed by it while the window still
+// repaints.
 class DrainClock {
 public:
   DrainClock() { timer_.start(); }

@@ -1,5 +1,6 @@
-// The columns of the two lists: subitem number (the column's place), settings key stem, header text,
-// default width and alignment. The file list has subitems 0 to 7, the volume list 0 and 10 to 23.
+// The columns of the two lists: subitem number (the column's place), settings key stem, header
+// text, default width and alignment. The file list has subitems 0 to 7, the volume list 0 and 10
+// to 23.
 #pragma once
 
 #include <span>
@@ -17,10 +18,26 @@ struct ListColumn {
 };
 
 enum ListSubitem {
-  kColName = 0, kColSize = 1, kColUpdate = 2, kColCreated = 3, kColAccess = 4, kColAttribute = 5,
-  kColDigest = 6, kColComment = 7, kColVolLabel = 10, kColVolRegistered = 11, kColVolComputer = 12,
-  kColVolDevice = 13, kColVolDescription = 15, kColVolStorage = 16, kColVolUsed = 17, kColVolTotal = 18,
-  kColVolFiles = 19, kColVolFolders = 20, kColVolSerial = 21, kColVolFileSystemType = 22,
+  kColName = 0,
+  kColSize = 1,
+  kColUpdate = 2,
+  kColCreated = 3,
+  kColAccess = 4,
+  kColAttribute = 5,
+  kColDigest = 6,
+  kColComment = 7,
+  kColVolLabel = 10,
+  kColVolRegistered = 11,
+  kColVolComputer = 12,
+  kColVolDevice = 13,
+  kColVolDescription = 15,
+  kColVolStorage = 16,
+  kColVolUsed = 17,
+  kColVolTotal = 18,
+  kColVolFiles = 19,
+  kColVolFolders = 20,
+  kColVolSerial = 21,
+  kColVolFileSystemType = 22,
   kColVolFileSystemFlag = 23
 };
 

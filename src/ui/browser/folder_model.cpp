@@ -15,7 +15,9 @@
 namespace velmor {
 namespace {
 
-QString qs(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString qs(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 }  // namespace
 
@@ -58,18 +60,24 @@ QVariant FolderListModel::data(const QModelIndex& index, int role) const {
   const Row& row = rowAt(index.row());
   const ListColumn& column = columns_[index.column()];
   if (role == Qt::TextAlignmentRole)
-    return QVariant::fromValue(Qt::Alignment((column.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+    return QVariant::fromValue(
+        Qt::Alignment((column.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
   if (role == Qt::DecorationRole) {
     if (column.subitem != kColName) return QVariant();
     // A file row of a cabinet is a file that is no volume.
     if (cabinetRows_ && row.kind == RowKind::File) return pictureIcon(Picture::Error);
     switch (row.kind) {
-      case RowKind::Folder: return pictureIcon(Picture::Folder);
-      case RowKind::Archive: return pictureIcon(Picture::Archive);
+      case RowKind::Folder:
+        return pictureIcon(Picture::Folder);
+      case RowKind::Archive:
+        return pictureIcon(Picture::Archive);
       case RowKind::Volume:
-        return pictureIcon(row.volume && row.volume->unfinished ? Picture::UnfinishedVolume : Picture::Volume);
-      case RowKind::Cabinet: return pictureIcon(Picture::Cabinet);
-      case RowKind::File: return icons_.fileIcon(realName(row));
+        return pictureIcon(row.volume && row.volume->unfinished ? Picture::UnfinishedVolume
+                                                                : Picture::Volume);
+      case RowKind::Cabinet:
+        return pictureIcon(Picture::Cabinet);
+      case RowKind::File:
+        return icons_.fileIcon(realName(row));
     }
     return QVariant();
   }
@@ -79,39 +87,63 @@ QVariant FolderListModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::EditRole) return QVariant();
   const VolumeHeaderTexts* v = row.volume.get();
   switch (column.subitem) {
-    case kColSize: return cabinetRows_ ? QString() : qs(formatThousands(row.size));
-    case kColUpdate: return cabinetRows_ ? QString() : qs(formatEntryTime(row.timeWrite));
-    case kColCreated: return cabinetRows_ ? QString() : qs(formatEntryTime(row.timeCreate));
-    case kColAccess: return cabinetRows_ ? QString() : qs(formatEntryTime(row.timeAccess));
-    case kColAttribute: return cabinetRows_ ? QString() : qs(formatAttributes(row.attributes));
-    case kColDigest: return QString();  // the check sum column stays empty
-    case kColComment: return qs(row.comment);
-    default: break;
+    case kColSize:
+      return cabinetRows_ ? QString() : qs(formatThousands(row.size));
+    case kColUpdate:
+      return cabinetRows_ ? QString() : qs(formatEntryTime(row.timeWrite));
+    case kColCreated:
+      return cabinetRows_ ? QString() : qs(formatEntryTime(row.timeCreate));
+    case kColAccess:
+      return cabinetRows_ ? QString() : qs(formatEntryTime(row.timeAccess));
+    case kColAttribute:
+      return cabinetRows_ ? QString() : qs(formatAttributes(row.attributes));
+    case kColDigest:
+      return QString();  // the check sum column stays empty
+    case kColComment:
+      return qs(row.comment);
+    default:
+      break;
   }
   if (v == nullptr) return QString();
   switch (column.subitem) {
-    case kColVolLabel: return row.kind == RowKind::File ? uiText("(not a volume)") : qs(v->label);
-    case kColVolRegistered: return qs(v->registered);
-    case kColVolComputer: return qs(v->computer);
-    case kColVolDevice: return qs(v->device);
-    case kColVolDescription: return qs(v->description);
-    case kColVolStorage: return qs(v->storage);
-    case kColVolUsed: return qs(v->used);
-    case kColVolTotal: return qs(v->total);
-    case kColVolFiles: return qs(v->files);
-    case kColVolFolders: return qs(v->folders);
-    case kColVolSerial: return qs(v->serial);
-    case kColVolFileSystemType: return qs(v->fileSystemType);
-    case kColVolFileSystemFlag: return qs(v->fileSystemFlags);
-    default: return QString();
+    case kColVolLabel:
+      return row.kind == RowKind::File ? uiText("(not a volume)") : qs(v->label);
+    case kColVolRegistered:
+      return qs(v->registered);
+    case kColVolComputer:
+      return qs(v->computer);
+    case kColVolDevice:
+      return qs(v->device);
+    case kColVolDescription:
+      return qs(v->description);
+    case kColVolStorage:
+      return qs(v->storage);
+    case kColVolUsed:
+      return qs(v->used);
+    case kColVolTotal:
+      return qs(v->total);
+    case kColVolFiles:
+      return qs(v->files);
+    case kColVolFolders:
+      return qs(v->folders);
+    case kColVolSerial:
+      return qs(v->serial);
+    case kColVolFileSystemType:
+      return qs(v->fileSystemType);
+    case kColVolFileSystemFlag:
+      return qs(v->fileSystemFlags);
+    default:
+      return QString();
   }
 }
 
 QVariant FolderListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns_.size())) return QVariant();
+  if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns_.size()))
+    return QVariant();
   if (role == Qt::DisplayRole) return uiText(columns_[section].title);
   if (role == Qt::TextAlignmentRole)
-    return QVariant::fromValue(Qt::Alignment((columns_[section].alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+    return QVariant::fromValue(Qt::Alignment(
+        (columns_[section].alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
   return QVariant();
 }
 
@@ -133,11 +165,20 @@ void FolderListModel::sort(int column, Qt::SortOrder order) {
   if (column < 0 || column >= static_cast<int>(columns_.size())) return;
   const bool down = order == Qt::DescendingOrder;
   switch (columns_[column].subitem) {
-    case kColName: sortRows(kSortByName, foldersFirst_, down); break;
-    case kColSize: sortRows(kSortBySize, foldersFirst_, down); break;
-    case kColUpdate: sortRows(kSortByTime, foldersFirst_, down); break;
-    case kColVolRegistered: sortRows(kSortByRegisterTime, foldersFirst_, down); break;
-    default: break;
+    case kColName:
+      sortRows(kSortByName, foldersFirst_, down);
+      break;
+    case kColSize:
+      sortRows(kSortBySize, foldersFirst_, down);
+      break;
+    case kColUpdate:
+      sortRows(kSortByTime, foldersFirst_, down);
+      break;
+    case kColVolRegistered:
+      sortRows(kSortByRegisterTime, foldersFirst_, down);
+      break;
+    default:
+      break;
   }
 }
 
@@ -204,7 +245,8 @@ void FolderListModel::publish() {
 
 void FolderListModel::sortRows(int key, bool foldersFirst, bool descending) {
   // A key that this list has no column for sorts by name.
-  if (cabinetRows_ ? (key == kSortBySize || key == kSortByTime) : key == kSortByRegisterTime) key = kSortByName;
+  if (cabinetRows_ ? (key == kSortBySize || key == kSortByTime) : key == kSortByRegisterTime)
+    key = kSortByName;
   sortKey_ = key;
   foldersFirst_ = foldersFirst;
   descending_ = descending;
@@ -254,7 +296,8 @@ void FolderListModel::sortRows(int key, bool foldersFirst, bool descending) {
         break;
       case kSortByRegisterTime: {
         static const std::string none;
-        c = compareNoCase(a.volume ? a.volume->registered : none, b.volume ? b.volume->registered : none);
+        c = compareNoCase(a.volume ? a.volume->registered : none,
+                          b.volume ? b.volume->registered : none);
         break;
       }
       default:

@@ -33,7 +33,8 @@ public:
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
@@ -81,8 +82,8 @@ private:
 
   std::span<const ListColumn> columns_;
   bool cabinetRows_ = false;
-  std::vector<Row> rows_;         // listing order
-  std::vector<uint32_t> order_;   // shown row -> rows_ index; only published rows
+  std::vector<Row> rows_;        // listing order
+  std::vector<uint32_t> order_;  // shown row -> rows_ index; only published rows
   Totals listed_;
   int sortKey_ = 0;
   bool foldersFirst_ = true;

@@ -82,16 +82,26 @@ FolderView::FolderView(MainDoc& doc, MainView& tree, Mode mode, QWidget* parent)
   connect(header(), &QHeaderView::sectionClicked, this, [this](int section) {
     int key = 0;
     switch (model_->columns_[section].subitem) {
-      case kColName: key = kSortByName; break;
-      case kColSize: key = kSortBySize; break;
-      case kColUpdate: key = kSortByTime; break;
-      case kColVolRegistered: key = kSortByRegisterTime; break;
-      default: return;
+      case kColName:
+        key = kSortByName;
+        break;
+      case kColSize:
+        key = kSortBySize;
+        break;
+      case kColUpdate:
+        key = kSortByTime;
+        break;
+      case kColVolRegistered:
+        key = kSortByRegisterTime;
+        break;
+      default:
+        return;
     }
     // The sorted column's header clicked again turns the order round.
     sortBy(key, key == sortKey() && !sortDescending());
   });
-  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &FolderView::onSelectionChanged);
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &FolderView::onSelectionChanged);
   connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
     if (index.isValid()) openRow(index.row(), false);
   });
@@ -107,20 +117,27 @@ void FolderView::loadSettings() {
   sortKeyFiles_ = settings.sortTypeForFolder;
   sortKeyCabinet_ = settings.sortTypeForCabinet;
   descendingFiles_ = session.getNumber(FolderViewSettings::kSection, kDescendingForFolder, 0) != 0;
-  descendingCabinet_ = session.getNumber(FolderViewSettings::kSection, kDescendingForCabinet, 0) != 0;
+  descendingCabinet_ =
+      session.getNumber(FolderViewSettings::kSection, kDescendingForCabinet, 0) != 0;
   foldersFirst_ = settings.sortSeparateDirFile;
   wholeRow_ = settings.hiliteRow;
   delegate_->wholeRow = wholeRow_;
   model_->foldersFirst_ = foldersFirst_;
   columns_.clear();
   for (const ListColumn& column : model_->columns_) {
-    ColumnState state = loadColumn(session, FolderViewSettings::kSection, ColumnDef{column.key, column.defaultWidth});
+    ColumnState state = loadColumn(session, FolderViewSettings::kSection,
+                                   ColumnDef{column.key, column.defaultWidth});
     // A default width shows the header text whole, in the language in use; the size and the update
     // time, which nearly every row has, show their values whole too.
     if (state.width == column.defaultWidth && state.width > 0) {
-      state.width = std::max(state.width, headerFitWidth(header(), static_cast<int>(columns_.size())));
-      const char* longest = column.subitem == kColSize ? "888,888,888,888" : column.subitem == kColUpdate ? "8888-88-88 88:88:88" : nullptr;
-      if (longest) state.width = std::max(state.width, fontMetrics().horizontalAdvance(QLatin1String(longest)) + 16);
+      state.width =
+          std::max(state.width, headerFitWidth(header(), static_cast<int>(columns_.size())));
+      const char* longest = column.subitem == kColSize     ? "888,888,888,888"
+                            : column.subitem == kColUpdate ? "8888-88-88 88:88:88"
+                                                           : nullptr;
+      if (longest)
+        state.width =
+            std::max(state.width, fontMetrics().horizontalAdvance(QLatin1String(longest)) + 16);
     }
     columns_.push_back({state.shown, state.width});
   }
@@ -139,12 +156,21 @@ void FolderView::applyColumns() {
 void FolderView::showSortIndicator() {
   int keyColumn = -1;
   switch (sortKey()) {
-    case kSortBySize: keyColumn = model_->columnOfSubitem(kColSize); break;
-    case kSortByTime: keyColumn = model_->columnOfSubitem(kColUpdate); break;
-    case kSortByRegisterTime: keyColumn = model_->columnOfSubitem(kColVolRegistered); break;
-    default: keyColumn = model_->columnOfSubitem(kColName); break;
+    case kSortBySize:
+      keyColumn = model_->columnOfSubitem(kColSize);
+      break;
+    case kSortByTime:
+      keyColumn = model_->columnOfSubitem(kColUpdate);
+      break;
+    case kSortByRegisterTime:
+      keyColumn = model_->columnOfSubitem(kColVolRegistered);
+      break;
+    default:
+      keyColumn = model_->columnOfSubitem(kColName);
+      break;
   }
-  header()->setSortIndicator(keyColumn < 0 ? 0 : keyColumn, sortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+  header()->setSortIndicator(keyColumn < 0 ? 0 : keyColumn,
+                             sortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void FolderView::saveColumns() {
@@ -153,7 +179,8 @@ void FolderView::saveColumns() {
       columns_[i].width = header()->sectionSize(static_cast<int>(i));
   bool changed = columns_.size() != savedColumns_.size();
   for (size_t i = 0; !changed && i < columns_.size(); ++i)
-    changed = columns_[i].shown != savedColumns_[i].shown || columns_[i].width != savedColumns_[i].width;
+    changed =
+        columns_[i].shown != savedColumns_[i].shown || columns_[i].width != savedColumns_[i].width;
   if (!changed) return;  // the profile already holds these values
   SettingsSession session(SettingsSource::profile());
   for (size_t i = 0; i < columns_.size(); ++i)
@@ -177,9 +204,11 @@ void FolderView::saveSettings() {
   settings.save();
   SettingsSession session(SettingsSource::profile());
   if (mode_ == Mode::Cabinet)
-    session.writeNumber(FolderViewSettings::kSection, kDescendingForCabinet, descendingCabinet_ ? 1 : 0);
+    session.writeNumber(FolderViewSettings::kSection, kDescendingForCabinet,
+                        descendingCabinet_ ? 1 : 0);
   else
-    session.writeNumber(FolderViewSettings::kSection, kDescendingForFolder, descendingFiles_ ? 1 : 0);
+    session.writeNumber(FolderViewSettings::kSection, kDescendingForFolder,
+                        descendingFiles_ ? 1 : 0);
   session.commit();
 }
 
@@ -240,8 +269,9 @@ void FolderView::fill(const std::string& nodePath, bool cabinetMode) {
   selectedCount_ = 0;
   filledPath_ = nodePath;
   saveColumns();
-  setEditTriggers(cabinetMode ? (QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed)
-                              : QAbstractItemView::NoEditTriggers);
+  setEditTriggers(cabinetMode
+                      ? (QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed)
+                      : QAbstractItemView::NoEditTriggers);
   applyColumns();
   if (nodePath.empty()) return;
 
@@ -293,7 +323,8 @@ void FolderView::refill() {
     if (std::find(selected.begin(), selected.end(), name) != selected.end())
       keep.select(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
   }
-  if (currentRow >= 0) selectionModel()->setCurrentIndex(model_->index(currentRow, 0), QItemSelectionModel::NoUpdate);
+  if (currentRow >= 0)
+    selectionModel()->setCurrentIndex(model_->index(currentRow, 0), QItemSelectionModel::NoUpdate);
   selectionModel()->select(keep, QItemSelectionModel::ClearAndSelect);
   verticalScrollBar()->setValue(scrolled);
 }
@@ -304,7 +335,8 @@ FolderView::Totals FolderView::listedTotals() const {
 
 QString FolderView::statusText(const Totals& totals) const {
   if (cabinetMode())
-    return fillIn(uiText("%s volumes, %s folders"), {thousands(totals.files), thousands(totals.folders)});
+    return fillIn(uiText("%s volumes, %s folders"),
+                  {thousands(totals.files), thousands(totals.folders)});
   return fillIn(uiText("%s files, %s folders, %s bytes"),
                 {thousands(totals.files), thousands(totals.folders), thousands(totals.bytes)});
 }
@@ -321,15 +353,18 @@ std::string FolderView::rowName(int row) const {
 }
 
 bool FolderView::isContainerRow(int row) const {
-  return row >= 0 && row < model_->rowCount() && FolderListModel::isContainer(model_->rowAt(row).kind);
+  return row >= 0 && row < model_->rowCount() &&
+         FolderListModel::isContainer(model_->rowAt(row).kind);
 }
 
 bool FolderView::isCabinetRow(int row) const {
-  return row >= 0 && row < model_->rowCount() && model_->rowAt(row).kind == FolderListModel::RowKind::Cabinet;
+  return row >= 0 && row < model_->rowCount() &&
+         model_->rowAt(row).kind == FolderListModel::RowKind::Cabinet;
 }
 
 bool FolderView::isVolumeRow(int row) const {
-  return row >= 0 && row < model_->rowCount() && model_->rowAt(row).kind == FolderListModel::RowKind::Volume;
+  return row >= 0 && row < model_->rowCount() &&
+         model_->rowAt(row).kind == FolderListModel::RowKind::Volume;
 }
 
 std::string FolderView::rowPath(int row) const {
@@ -348,7 +383,8 @@ bool FolderView::selectRowByName(const std::string& name) {
     if (equalsNoCase(model_->rowAt(row).name, name)) found = row;
   if (found < 0) return false;
   QModelIndex index = model_->index(found, 0);
-  selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  selectionModel()->setCurrentIndex(
+      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   scrollTo(index);
   return true;
 }
@@ -374,7 +410,8 @@ bool FolderView::targetIsCabinet() const {
   return selectedCount_ == 0 && cabinetMode();
 }
 
-void FolderView::onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+void FolderView::onSelectionChanged(const QItemSelection& selected,
+                                    const QItemSelection& deselected) {
   auto apply = [this](const QItemSelection& ranges, int sign) {
     for (const QItemSelectionRange& range : ranges) {
       if (range.left() != 0) continue;  // one range per row block covers every column
@@ -393,7 +430,8 @@ void FolderView::onSelectionChanged(const QItemSelection& selected, const QItemS
   apply(deselected, -1);
   apply(selected, 1);
   if (selectedCount_ < 0) recountSelection();
-  if (selectedCount_ == 1 && !selected.isEmpty()) recountSelection();  // a lone row starts the totals anew
+  if (selectedCount_ == 1 && !selected.isEmpty())
+    recountSelection();  // a lone row starts the totals anew
   announceSelection();
 }
 
@@ -437,7 +475,8 @@ bool FolderView::renameRow(int row, const std::string& newName) {
   if (newName == oldName) return true;
   if (!tree_.renameChild(oldName, newName)) return false;
   model_->renameRow(row, newName);
-  if (sortKey() == kSortByName) QTimer::singleShot(0, this, [this] { sortBy(kSortByName, sortDescending()); });
+  if (sortKey() == kSortByName)
+    QTimer::singleShot(0, this, [this] { sortBy(kSortByName, sortDescending()); });
   return true;
 }
 
@@ -516,7 +555,8 @@ bool FolderView::runCommand(int id) {
       if (updateCommand(id, state) && state.enabled) sortBy(id);
       return true;
     case kCmdNewOneRegister:
-      if (updateCommand(id, state) && state.enabled) emit registerRequested(tree_.nodePath(targetCabinetNode()));
+      if (updateCommand(id, state) && state.enabled)
+        emit registerRequested(tree_.nodePath(targetCabinetNode()));
       return true;
     case kCmdFolderNew:
       if (updateCommand(id, state) && state.enabled) tree_.newCabinet(targetCabinetNode());
@@ -539,7 +579,8 @@ bool FolderView::runCommand(int id) {
 }
 
 void FolderView::keyPressEvent(QKeyEvent* event) {
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      state() != EditingState) {
     int row = firstSelectedRow();
     if (row >= 0) openRow(row, true);
     event->accept();

@@ -1,7 +1,8 @@
 // FolderView: the list in the middle pane. The file list (file mode) shows the folders and files of
-// a folder inside a volume; the volume list (cabinet mode) the sub-cabinets and volumes of a cabinet
-// with their header columns. The list sorts, keeps totals for the status bar, navigates into
-// containers through the tree, and remembers its columns and sort keys in section "folderView".
+// a folder inside a volume; the volume list (cabinet mode) the sub-cabinets and volumes of a
+// cabinet with their header columns. The list sorts, keeps totals for the status bar, navigates
+// into containers through the tree, and remembers its columns and sort keys in section
+// "folderView".
 #pragma once
 
 #include <QTreeView>
@@ -28,15 +29,16 @@ public:
     uint64_t folders = 0, files = 0, bytes = 0;
   };
 
-  // doc and tree must outlive the list. Reads the "folderView" settings; the destructor writes them.
+  // doc and tree must outlive the list. Reads the "folderView" settings; the destructor writes
+  // them.
   FolderView(MainDoc& doc, MainView& tree, Mode mode, QWidget* parent = nullptr);
   ~FolderView() override;
 
   Mode mode() const { return mode_; }
 
-  // Refills the list for a tree node: every child becomes a row by the rules of cabinet mode or file
-  // mode, then the rows are sorted. Drains the event queue while it fills (busyChanged brackets it);
-  // a newer fill started meanwhile ends this one. An empty path empties the list.
+  // Refills the list for a tree node: every child becomes a row by the rules of cabinet mode or
+  // file mode, then the rows are sorted. Drains the event queue while it fills (busyChanged
+  // brackets it); a newer fill started meanwhile ends this one. An empty path empties the list.
   void fill(const std::string& nodePath, bool cabinetMode);
   void clearRows();
   // Fills the list again for the node it shows, keeping the selected rows, the current row and the
@@ -60,7 +62,7 @@ public:
   void saveColumns();
 
   int rowCount() const;
-  QString rowText(int row) const;  // the name as shown
+  QString rowText(int row) const;      // the name as shown
   std::string rowName(int row) const;  // stored form
   void selectAllRows();
   // Selects the row whose name is `name` (stored form; exact, else ignoring case) and shows it.
@@ -71,8 +73,8 @@ public:
   bool isContainerRow(int row) const;
   bool isCabinetRow(int row) const;
   bool isVolumeRow(int row) const;
-  // True when the tree has the focus and the list is in cabinet mode, or exactly one row is selected
-  // and it is a cabinet row, or no row is selected and the list is in cabinet mode.
+  // True when the tree has the focus and the list is in cabinet mode, or exactly one row is
+  // selected and it is a cabinet row, or no row is selected and the list is in cabinet mode.
   bool targetIsCabinet() const;
 
   Totals listedTotals() const;
@@ -139,7 +141,8 @@ private:
     int width = 0;
   };
   std::vector<ColumnMemory> columns_;  // per model column
-  std::vector<ColumnMemory> savedColumns_;  // what the settings hold, to skip writing when unchanged
+  std::vector<ColumnMemory>
+      savedColumns_;  // what the settings hold, to skip writing when unchanged
   Totals selected_;
   int selectedCount_ = 0;
   CommandTarget* transfer_ = nullptr;

@@ -13,10 +13,11 @@ IconCache::IconCache() {
   // folders; the theme installed there still has the MIME pictures. A desktop's own theme is left
   // alone.
   static const bool themeReady = [] {
-    if (!QIcon::themeName().isEmpty() && QIcon::themeName() != QLatin1String("hicolor")) return true;
+    if (!QIcon::themeName().isEmpty() && QIcon::themeName() != QLatin1String("hicolor"))
+      return true;
     QStringList paths = QIcon::themeSearchPaths();
-    for (const QString& dir :
-         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, "icons", QStandardPaths::LocateDirectory))
+    for (const QString& dir : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                                        "icons", QStandardPaths::LocateDirectory))
       if (!paths.contains(dir)) paths << dir;
     QIcon::setThemeSearchPaths(paths);
     for (const QString& dir : paths) {
@@ -33,7 +34,8 @@ IconCache::IconCache() {
 QString IconCache::extensionKey(std::string_view realName) {
   size_t dot = realName.rfind('.');
   if (dot == std::string_view::npos || dot + 1 >= realName.size()) return QString();
-  return QString::fromUtf8(realName.data() + dot, static_cast<qsizetype>(realName.size() - dot)).toUpper();
+  return QString::fromUtf8(realName.data() + dot, static_cast<qsizetype>(realName.size() - dot))
+      .toUpper();
 }
 
 QIcon IconCache::fileIcon(std::string_view realName) {
@@ -42,7 +44,8 @@ QIcon IconCache::fileIcon(std::string_view realName) {
   auto found = byExtension_.constFind(key);
   if (found != byExtension_.constEnd()) return found.value();
   QIcon icon;
-  QMimeType type = mime_.mimeTypeForFile(QStringLiteral("x") + key.toLower(), QMimeDatabase::MatchExtension);
+  QMimeType type =
+      mime_.mimeTypeForFile(QStringLiteral("x") + key.toLower(), QMimeDatabase::MatchExtension);
   if (type.isValid() && !type.isDefault()) {
     icon = QIcon::fromTheme(type.iconName());
     if (icon.isNull()) icon = QIcon::fromTheme(type.genericIconName());

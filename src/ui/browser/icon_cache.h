@@ -1,6 +1,6 @@
-// The pictures of file rows: the desktop's MIME icon of each extension, looked up once per extension
-// and list. A name without extension, or an extension the desktop has no icon for, gets the file
-// picture.
+// The pictures of file rows: the desktop's MIME icon of each extension, looked up once per
+// extension and list. A name without extension, or an extension the desktop has no icon for, gets
+// the file picture.
 #pragma once
 
 #include <QHash>

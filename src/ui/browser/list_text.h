@@ -21,7 +21,8 @@ bool hasRegistrationHeader(const std::string& volumePath);
 struct VolumeHeaderTexts {
   std::string label, registered, computer, device, description, storage;
   std::string used, total, files, folders, serial, fileSystemType, fileSystemFlags;
-  bool unfinished = false;  // cancelled, failed or never ended: the row shows the unfinished picture
+  bool unfinished =
+      false;  // cancelled, failed or never ended: the row shows the unfinished picture
 };
 // Reads the header of a volume file into out; a damaged or foreign file leaves out as it was and
 // gives false.

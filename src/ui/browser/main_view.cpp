@@ -25,7 +25,9 @@
 namespace velmor {
 namespace {
 
-bool isVolumeKind(NodeKind kind) { return kind == NodeKind::Volume || kind == NodeKind::UnfinishedVolume; }
+bool isVolumeKind(NodeKind kind) {
+  return kind == NodeKind::Volume || kind == NodeKind::UnfinishedVolume;
+}
 
 // What a refresh compares to see that a volume file changed.
 uint64_t stampOf(const EntryRecord& e) { return (uint64_t{e.timeWrite} << 32) ^ e.size; }
@@ -35,7 +37,9 @@ uint64_t stampOf(const EntryRecord& e) { return (uint64_t{e.timeWrite} << 32) ^ 
 MainView::MainView(MainDoc& doc, QWidget* parent) : QTreeView(parent), doc_(doc) {
   setObjectName("mainView");
   model_ = new DatabaseTreeModel(this);
-  model_->renameHook_ = [this](Node* node, const std::string& name) { return renameNode(node, name); };
+  model_->renameHook_ = [this](Node* node, const std::string& name) {
+    return renameNode(node, name);
+  };
   setModel(model_);
   header()->hide();
   setRootIsDecorated(true);
@@ -63,7 +67,8 @@ MainView::Node* MainView::nodeOf(const QModelIndex& index) const {
 QModelIndex MainView::selectedIndex() const { return currentIndex(); }
 
 std::string MainView::pathOf(const Node* node) const {
-  if (node == nullptr || node == &model_->root_ || node->kind == NodeKind::Error) return std::string();
+  if (node == nullptr || node == &model_->root_ || node->kind == NodeKind::Error)
+    return std::string();
   std::vector<const Node*> chain;
   for (const Node* n = node; n != nullptr && n != &model_->root_; n = n->parent) chain.push_back(n);
   std::string path;
@@ -82,7 +87,9 @@ const MainView::Node* MainView::volumeNodeOf(const Node* node) const {
 
 std::string MainView::nodePath(const QModelIndex& index) const { return pathOf(nodeOf(index)); }
 
-std::string MainView::volumePath(const QModelIndex& index) const { return pathOf(volumeNodeOf(nodeOf(index))); }
+std::string MainView::volumePath(const QModelIndex& index) const {
+  return pathOf(volumeNodeOf(nodeOf(index)));
+}
 
 std::string MainView::folderPath(const QModelIndex& index) const {
   const Node* node = nodeOf(index);
@@ -141,7 +148,8 @@ bool MainView::selectChild(const std::string& name) {
 void MainView::selectNode(Node* node) {
   // Selecting opens the parents; opening loads the next level.
   std::vector<Node*> ancestors;
-  for (Node* n = node->parent; n != nullptr && n != &model_->root_; n = n->parent) ancestors.push_back(n);
+  for (Node* n = node->parent; n != nullptr && n != &model_->root_; n = n->parent)
+    ancestors.push_back(n);
   for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) expand(model_->indexOf(*it));
   QModelIndex index = model_->indexOf(node);
   selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
@@ -175,7 +183,8 @@ bool MainView::selectByNodePath(const std::string& path) {
 
 void MainView::moveUp() {
   Node* node = nodeOf(QModelIndex());
-  if (node != nullptr && node->parent != nullptr && node->parent != &model_->root_) selectNode(node->parent);
+  if (node != nullptr && node->parent != nullptr && node->parent != &model_->root_)
+    selectNode(node->parent);
 }
 
 void MainView::refill() {
@@ -189,9 +198,10 @@ void MainView::refill() {
     insertEntries(&model_->root_, {home});
   }
   if (model_->root_.children.empty()) {
-    model_->appendChildren(&model_->root_,
-                           {{uiText("Cannot open the database. Probably a misspelt path.").toStdString(),
-                             NodeKind::Error}});
+    model_->appendChildren(
+        &model_->root_,
+        {{uiText("Cannot open the database. Probably a misspelt path.").toStdString(),
+          NodeKind::Error}});
   }
   QModelIndex first = model_->index(0, 0);
   selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);
@@ -211,7 +221,7 @@ void MainView::insertEntries(Node* parent, const std::vector<EntryRecord>& entri
     } else if (e.flags & kEntryFlagArchiveStepped) {
       kind = NodeKind::Archive;
     } else {
-      if (!parentIsCabinet) continue;  // plain files inside volumes are no nodes
+      if (!parentIsCabinet) continue;       // plain files inside volumes are no nodes
       if (e.flags & kEntryFlagNotVolume) {  // a fifo or a link to a device: never opened
         nodes.push_back({e.name, NodeKind::Error});
         continue;
@@ -226,7 +236,8 @@ void MainView::insertEntries(Node* parent, const std::vector<EntryRecord>& entri
   size_t first = parent->children.size();
   model_->appendChildren(parent, std::move(nodes));
   std::vector<Node*> added;
-  for (size_t i = first; i < parent->children.size(); ++i) added.push_back(parent->children[i].get());
+  for (size_t i = first; i < parent->children.size(); ++i)
+    added.push_back(parent->children[i].get());
   // One level ahead: below an opened parent the new nodes' children are loaded at once.
   if (parent->everExpanded)
     for (Node* node : added) fillNode(node);
@@ -239,7 +250,8 @@ void MainView::fillNode(Node* node) {
   std::vector<EntryRecord> entries;
   doc_.enumerateChildren(pathOf(node), [&](const EntryRecord& e, bool) {
     // Inside a volume only folders and archives become nodes; skip the rest without copying.
-    if (!e.isFolder() && !(e.flags & kEntryFlagArchiveStepped) && node->kind != NodeKind::Cabinet) return 0;
+    if (!e.isFolder() && !(e.flags & kEntryFlagArchiveStepped) && node->kind != NodeKind::Cabinet)
+      return 0;
     entries.push_back(e);
     return 0;
   });
@@ -247,7 +259,9 @@ void MainView::fillNode(Node* node) {
   model_->sortChildren(node);
 }
 
-void MainView::fillChildren(const QModelIndex& index) { fillNode(index.isValid() ? model_->nodeOf(index) : nullptr); }
+void MainView::fillChildren(const QModelIndex& index) {
+  fillNode(index.isValid() ? model_->nodeOf(index) : nullptr);
+}
 
 QModelIndex MainView::addChild(const std::string& parentPath, const std::string& name) {
   Node* parent = &model_->root_;
@@ -268,7 +282,8 @@ QModelIndex MainView::addChild(const std::string& parentPath, const std::string&
   // The entry of exactly that name, else the first in another case.
   EntryRecord entry;
   if (!doc_.findEntry(parentPath, name, &entry)) return QModelIndex();
-  if (Node* existing = findChildOf(parent, entry.name); existing != nullptr && existing->name == entry.name)
+  if (Node* existing = findChildOf(parent, entry.name);
+      existing != nullptr && existing->name == entry.name)
     return model_->indexOf(existing);
   insertEntries(parent, {entry});
   Node* child = findChildOf(parent, entry.name);
@@ -568,7 +583,8 @@ bool MainView::runCommand(int id) {
 }
 
 void MainView::keyPressEvent(QKeyEvent* event) {
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      state() != EditingState) {
     QModelIndex current = currentIndex();
     if (current.isValid()) setExpanded(current, !isExpanded(current));
     event->accept();
@@ -580,7 +596,8 @@ void MainView::keyPressEvent(QKeyEvent* event) {
 void MainView::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
     QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid()) selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    if (index.isValid())
+      selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     emit contextMenuRequested(event->globalPosition().toPoint());
     event->accept();
     return;

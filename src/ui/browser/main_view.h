@@ -1,7 +1,7 @@
 // MainView: the database tree in the left pane. It decides what becomes a node (cabinets, volumes,
 // folders and archives inside volumes), loads one level ahead of what the user has opened, names
-// every node by its node path, and creates, renames and deletes cabinets and volumes through MainDoc.
-// Node paths and names handed in and out are in stored form.
+// every node by its node path, and creates, renames and deletes cabinets and volumes through
+// MainDoc. Node paths and names handed in and out are in stored form.
 #pragma once
 
 #include <QTreeView>
@@ -38,12 +38,15 @@ public:
   bool isTopNode(const QModelIndex& index = QModelIndex()) const;
   bool isCabinet(const QModelIndex& index = QModelIndex()) const;
   bool isVolume(const QModelIndex& index = QModelIndex()) const;  // unfinished volumes too
-  bool isCabinetOrVolume(const QModelIndex& index = QModelIndex()) const { return isCabinet(index) || isVolume(index); }
+  bool isCabinetOrVolume(const QModelIndex& index = QModelIndex()) const {
+    return isCabinet(index) || isVolume(index);
+  }
   NodeKind kindOf(const QModelIndex& index = QModelIndex()) const;
 
   // The first child whose name equals `name` ignoring letter case; an empty name gives the parent
   // itself; invalid when not found. An invalid parent stands for the selected node.
-  QModelIndex findChildNode(const std::string& name, const QModelIndex& parent = QModelIndex()) const;
+  QModelIndex findChildNode(const std::string& name,
+                            const QModelIndex& parent = QModelIndex()) const;
   // Selects the child of the selected node with that name; false when there is none.
   bool selectChild(const std::string& name);
   // Walks the path component by component, opening the nodes on the way, and selects the deepest
@@ -61,7 +64,8 @@ public:
   // inserts it by the usual rules. Returns its index, invalid when it is not there.
   QModelIndex addChild(const std::string& parentPath, const std::string& name);
 
-  // Renames a child of the selected node on disk and, when that worked, its node. Used by the lists.
+  // Renames a child of the selected node on disk and, when that worked, its node. Used by the
+  // lists.
   bool renameChild(const std::string& oldName, const std::string& newName);
   // Removes a volume file or a cabinet with everything in it, then its node. The top node and
   // nodes inside volumes are left alone.
@@ -76,8 +80,8 @@ public:
   void expandAllBelow() { walkBelow(true); }
   void foldAllBelow() { walkBelow(false); }
 
-  // Reads every listed cabinet again from disk: cabinets and volumes that came are added, those that
-  // went are removed, a volume whose file changed is read again (its picture and folders). The
+  // Reads every listed cabinet again from disk: cabinets and volumes that came are added, those
+  // that went are removed, a volume whose file changed is read again (its picture and folders). The
   // selected node stays selected while it exists. False, doing nothing, while a label is edited.
   bool refreshFromDisk();
   // The folders and files whose changes the tree shows: each listed cabinet, the volume files of

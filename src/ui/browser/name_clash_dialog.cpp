@@ -22,7 +22,8 @@ namespace {
 QLabel* picture(uint32_t attributes, const char* name, QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setObjectName(name);
-  label->setPixmap(pictureIcon(attributes & kAttrFolder ? Picture::Cabinet : Picture::Volume).pixmap(16, 16));
+  label->setPixmap(
+      pictureIcon(attributes & kAttrFolder ? Picture::Cabinet : Picture::Volume).pixmap(16, 16));
   label->setProperty("cabinet", (attributes & kAttrFolder) != 0);
   return label;
 }
@@ -40,7 +41,8 @@ QLabel* sunken(const QString& text, const char* name, QWidget* parent) {
 }  // namespace
 
 NameClashDialog::NameClashDialog(const QString& sourcePath, uint32_t sourceAttributes,
-                                 const QString& destinationPath, uint32_t destinationAttributes, QWidget* parent)
+                                 const QString& destinationPath, uint32_t destinationAttributes,
+                                 QWidget* parent)
     : QDialog(parent) {
   setObjectName("nameClashDialog");
   setDialogFrame(this);
@@ -50,12 +52,15 @@ NameClashDialog::NameClashDialog(const QString& sourcePath, uint32_t sourceAttri
   icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
   auto* text = new QLabel(uiText("The same name of data already eists on destination."), this);
 
-  QPushButton* quit = answerButton(VELMOR_TEXT("Quit Copying (or MOving)"), "quit_2", kDecisionQuit);
+  QPushButton* quit =
+      answerButton(VELMOR_TEXT("Quit Copying (or MOving)"), "quit_2", kDecisionQuit);
   quit->setMinimumHeight(quit->sizeHint().height() * 2);
   quit->setDefault(true);
   quit->setAutoDefault(true);
-  QPushButton* overwrite = answerButton(VELMOR_TEXT("Overwrite"), "overwrite_1", kDecisionOverwrite);
-  QPushButton* overwriteAll = answerButton(VELMOR_TEXT("Overwrite All"), "overwriteAll_1001", kDecisionOverwriteAll);
+  QPushButton* overwrite =
+      answerButton(VELMOR_TEXT("Overwrite"), "overwrite_1", kDecisionOverwrite);
+  QPushButton* overwriteAll =
+      answerButton(VELMOR_TEXT("Overwrite All"), "overwriteAll_1001", kDecisionOverwriteAll);
   QPushButton* skip = answerButton(VELMOR_TEXT("Skip"), "skip_1002", kDecisionSkip);
   QPushButton* skipAll = answerButton(VELMOR_TEXT("Skip All"), "skipAll_1003", kDecisionSkipAll);
   auto* help = new QPushButton(uiText("&Help"), this);
@@ -101,20 +106,23 @@ int NameClashDialog::ask() {
 }
 
 int WindowTransferAsker::askOverwrite(const std::string& sourcePath, const EntryRecord& source,
-                                      const std::string& destinationPath, const EntryRecord& destination) {
+                                      const std::string& destinationPath,
+                                      const EntryRecord& destination) {
   NameClashDialog dialog(QString::fromStdString(toRealName(sourcePath)), source.attributes,
-                         QString::fromStdString(toRealName(destinationPath)), destination.attributes, parent_);
+                         QString::fromStdString(toRealName(destinationPath)),
+                         destination.attributes, parent_);
   return dialog.ask();
 }
 
 void WindowTransferAsker::showError(const std::string& text) {
-  QMessageBox box(QMessageBox::Critical, uiText("Velmor"), uiText(text.c_str()), QMessageBox::Ok, parent_);
+  QMessageBox box(QMessageBox::Critical, uiText("Velmor"), uiText(text.c_str()), QMessageBox::Ok,
+                  parent_);
   box.exec();
 }
 
 void WindowTransferAsker::showDebug(const std::string& text) {
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("dubug"), QString::fromStdString(text), QMessageBox::Ok,
-                  parent_);
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("dubug"), QString::fromStdString(text),
+                  QMessageBox::Ok, parent_);
   box.exec();
 }
 

@@ -18,8 +18,9 @@ class NameClashDialog : public QDialog {
   Q_OBJECT
 public:
   // Paths are real names as shown; the attributes decide the pictures (0x10: a cabinet).
-  NameClashDialog(const QString& sourcePath, uint32_t sourceAttributes, const QString& destinationPath,
-                  uint32_t destinationAttributes, QWidget* parent = nullptr);
+  NameClashDialog(const QString& sourcePath, uint32_t sourceAttributes,
+                  const QString& destinationPath, uint32_t destinationAttributes,
+                  QWidget* parent = nullptr);
 
   // Runs the dialog; one of TransferDecision.
   int ask();
@@ -33,8 +34,8 @@ private:
 class WindowTransferAsker : public TransferAsker {
 public:
   explicit WindowTransferAsker(QWidget* parent) : parent_(parent) {}
-  int askOverwrite(const std::string& sourcePath, const EntryRecord& source, const std::string& destinationPath,
-                   const EntryRecord& destination) override;
+  int askOverwrite(const std::string& sourcePath, const EntryRecord& source,
+                   const std::string& destinationPath, const EntryRecord& destination) override;
   void showError(const std::string& text) override;
   void showDebug(const std::string& text) override;
 

@@ -18,7 +18,8 @@ void putWord(QByteArray& block, int at, uint32_t value) {
 
 uint32_t wordAt(const QByteArray& block, int at) {
   uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value |= static_cast<uint32_t>(static_cast<uint8_t>(block[at + i])) << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    value |= static_cast<uint32_t>(static_cast<uint8_t>(block[at + i])) << (8 * i);
   return value;
 }
 
@@ -81,7 +82,8 @@ TransferPaths readTransferPaths(const QMimeData* data) {
 }
 
 bool offersTransfer(const QMimeData* data) {
-  return data != nullptr && (data->hasUrls() || data->hasFormat(kNodeFormat) || data->hasFormat(kNodeCutFormat));
+  return data != nullptr &&
+         (data->hasUrls() || data->hasFormat(kNodeFormat) || data->hasFormat(kNodeCutFormat));
 }
 
 }  // namespace velmor

@@ -103,14 +103,30 @@ QPixmap render(Picture picture, bool selected, int size) {
   p.setRenderHint(QPainter::Antialiasing, true);
   p.scale(size / 16.0, size / 16.0);
   switch (picture) {
-    case Picture::Error: drawError(p); break;
-    case Picture::Cabinet: drawCabinet(p, selected); break;
-    case Picture::Volume: drawDisk(p, QColor(120, 170, 220), selected); break;
-    case Picture::SecondVolume: drawDisk(p, QColor(150, 200, 130), selected); break;
-    case Picture::UnfinishedVolume: drawUnfinishedDisk(p, selected); break;
-    case Picture::Folder: drawFolder(p, QColor(240, 200, 90), selected); break;
-    case Picture::Archive: drawArchive(p, selected); break;
-    case Picture::File: drawFile(p, selected); break;
+    case Picture::Error:
+      drawError(p);
+      break;
+    case Picture::Cabinet:
+      drawCabinet(p, selected);
+      break;
+    case Picture::Volume:
+      drawDisk(p, QColor(120, 170, 220), selected);
+      break;
+    case Picture::SecondVolume:
+      drawDisk(p, QColor(150, 200, 130), selected);
+      break;
+    case Picture::UnfinishedVolume:
+      drawUnfinishedDisk(p, selected);
+      break;
+    case Picture::Folder:
+      drawFolder(p, QColor(240, 200, 90), selected);
+      break;
+    case Picture::Archive:
+      drawArchive(p, selected);
+      break;
+    case Picture::File:
+      drawFile(p, selected);
+      break;
   }
   return pixmap;
 }
@@ -127,8 +143,9 @@ QIcon build(Picture picture) {
 }  // namespace
 
 const QIcon& pictureIcon(Picture picture) {
-  static const QIcon icons[] = {build(Picture::Error),  build(Picture::Cabinet), build(Picture::Volume),
-                                build(Picture::Folder), build(Picture::Archive), build(Picture::File),
+  static const QIcon icons[] = {build(Picture::Error),        build(Picture::Cabinet),
+                                build(Picture::Volume),       build(Picture::Folder),
+                                build(Picture::Archive),      build(Picture::File),
                                 build(Picture::SecondVolume), build(Picture::UnfinishedVolume)};
   return icons[static_cast<int>(picture)];
 }

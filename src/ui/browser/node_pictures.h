@@ -8,7 +8,16 @@ namespace velmor {
 
 // One picture per kind; each icon carries a normal and a selected pixmap.
 // UnfinishedVolume marks a volume whose registration failed, was cancelled or never ended.
-enum class Picture { Error, Cabinet, Volume, Folder, Archive, File, SecondVolume, UnfinishedVolume };
+enum class Picture {
+  Error,
+  Cabinet,
+  Volume,
+  Folder,
+  Archive,
+  File,
+  SecondVolume,
+  UnfinishedVolume
+};
 
 // Built once per process on first use; valid while the QApplication lives.
 const QIcon& pictureIcon(Picture picture);

@@ -47,7 +47,8 @@ QLineEdit* labelEditor(QAbstractItemView* view) {
 // Cut, copy and paste of one view; offered to the view before its own commands.
 class NodeTransfer::Commands : public CommandTarget {
 public:
-  Commands(NodeTransfer& owner, QAbstractItemView* view, FolderView* list) : owner_(owner), view_(view), list_(list) {}
+  Commands(NodeTransfer& owner, QAbstractItemView* view, FolderView* list)
+      : owner_(owner), view_(view), list_(list) {}
 
   bool updateCommand(int id, CommandState& state) override {
     if (id != kCmdCopy && id != kCmdCut && id != kCmdPaste) return false;
@@ -113,7 +114,8 @@ struct NodeTransfer::Drag {
   bool painting = false;
 };
 
-NodeTransfer::NodeTransfer(MainDoc& doc, MainView& tree, FolderView& volumeList, FolderView& fileList, QObject* parent)
+NodeTransfer::NodeTransfer(MainDoc& doc, MainView& tree, FolderView& volumeList,
+                           FolderView& fileList, QObject* parent)
     : QObject(parent),
       doc_(doc),
       tree_(tree),
@@ -133,7 +135,8 @@ NodeTransfer::NodeTransfer(MainDoc& doc, MainView& tree, FolderView& volumeList,
   tree.setTransferCommands(treeCommands_.get());
   volumeList.setTransferCommands(volumeCommands_.get());
   fileList.setTransferCommands(fileCommands_.get());
-  for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(&tree), static_cast<QAbstractItemView*>(&volumeList)}) {
+  for (QAbstractItemView* view :
+       {static_cast<QAbstractItemView*>(&tree), static_cast<QAbstractItemView*>(&volumeList)}) {
     view->setAcceptDrops(true);
     view->viewport()->setAcceptDrops(true);
     view->viewport()->installEventFilter(this);
@@ -157,7 +160,9 @@ NodeTransfer::~NodeTransfer() {
   if (fileListAlive_) fileListAlive_->setTransferCommands(nullptr);
 }
 
-FolderView* NodeTransfer::currentList() const { return tree_.isCabinet() ? &volumeList_ : &fileList_; }
+FolderView* NodeTransfer::currentList() const {
+  return tree_.isCabinet() ? &volumeList_ : &fileList_;
+}
 
 // --- copy, cut and paste
 
@@ -185,7 +190,8 @@ bool NodeTransfer::runPaste(QAbstractItemView* view) {
   TransferPaths paths = readTransferPaths(clipboardData());
   if (paths.paths.empty()) return false;
   bool move = !paths.shellFiles && paths.cut;
-  bool done = view == &tree_ ? dropOnTree(paths, move, tree_.selectedIndex()) : dropOnList(paths, move, -2);
+  bool done =
+      view == &tree_ ? dropOnTree(paths, move, tree_.selectedIndex()) : dropOnList(paths, move, -2);
   if (move)
     for (const std::string& path : paths.paths) removeNodeIfGone(path);
   return done;
@@ -211,7 +217,8 @@ bool NodeTransfer::dropOnList(const TransferPaths& paths, bool move, int targetR
   return runItems(tree_.nodePath(cabinet), paths, move, true);
 }
 
-bool NodeTransfer::runItems(const std::string& cabinetPath, const TransferPaths& paths, bool move, bool repaintTree) {
+bool NodeTransfer::runItems(const std::string& cabinetPath, const TransferPaths& paths, bool move,
+                            bool repaintTree) {
   int decision = kDecisionOverwrite;
   int last = 1;
   for (const std::string& path : paths.paths) {
@@ -263,15 +270,15 @@ void NodeTransfer::removeNodeIfGone(const std::string& nodePath) {
   if (parentSelected) currentList()->removeRowNamed(lastNodeName(nodePath));
 }
 
-int NodeTransfer::transferOne(const std::string& targetCabinetPath, const std::string& sourcePath, bool move,
-                              int& decision) {
+int NodeTransfer::transferOne(const std::string& targetCabinetPath, const std::string& sourcePath,
+                              bool move, int& decision) {
   if (isPlainNodePath(sourcePath) && !doc_.pathExists(sourcePath)) {
     // The source went away after it was cut or copied (an earlier paste moved it): say so in the
     // words of a failed file operation, rather than asking about a clash with nothing.
     std::string source = doc_.fullPath(sourcePath);
     std::string destination = doc_.fullPath(targetCabinetPath) + "/" + lastNodeName(sourcePath);
-    asker_->showDebug(fileOperationError(move ? "MoveFile" : "CopyFile", 2 /* no such file */) + "\n " +
-                      toRealName(source) + "\n " + toRealName(destination));
+    asker_->showDebug(fileOperationError(move ? "MoveFile" : "CopyFile", 2 /* no such file */) +
+                      "\n " + toRealName(source) + "\n " + toRealName(destination));
     removeNodeIfGone(sourcePath);
     return 1;
   }
@@ -393,7 +400,8 @@ bool NodeTransfer::dragEvent(QAbstractItemView* view, QEvent* event) {
       }
     }
     const bool move = !paths.shellFiles && effect == Qt::MoveAction;
-    bool done = view == &tree_ ? dropOnTree(paths, move, target) : dropOnList(paths, move, background ? -1 : target.row());
+    bool done = view == &tree_ ? dropOnTree(paths, move, target)
+                               : dropOnList(paths, move, background ? -1 : target.row());
     drop->setDropAction(done ? effect : Qt::IgnoreAction);
     drop->accept();
     return true;
@@ -401,7 +409,9 @@ bool NodeTransfer::dragEvent(QAbstractItemView* view, QEvent* event) {
 
   // Enter and move: find the target, highlight it, propose the effect, scroll near the edges.
   auto* move = static_cast<QDragMoveEvent*>(event);
-  int edge = pos.y() < kScrollMargin ? -1 : pos.y() > view->viewport()->height() - kScrollMargin ? 1 : 0;
+  int edge = pos.y() < kScrollMargin                                ? -1
+             : pos.y() > view->viewport()->height() - kScrollMargin ? 1
+                                                                    : 0;
   drag_->scrollView = view;
   drag_->scrollDirection = edge;
   if (edge != 0 && !scrollTimer_->isActive()) scrollTimer_->start();
@@ -426,17 +436,17 @@ bool NodeTransfer::dragEvent(QAbstractItemView* view, QEvent* event) {
     move->ignore();
     return true;
   }
-  Qt::DropAction effect = data->hasUrls() ? Qt::CopyAction
+  Qt::DropAction effect = data->hasUrls()                             ? Qt::CopyAction
                           : (move->modifiers() & Qt::ControlModifier) ? Qt::CopyAction
-                                                                       : Qt::MoveAction;
+                                                                      : Qt::MoveAction;
   move->setDropAction(effect);
   move->accept();
   return true;
 }
 
 bool NodeTransfer::paintHighlight(QWidget* viewport, QEvent* event) {
-  if (drag_->painting || drag_->highlightView == nullptr || drag_->highlightView->viewport() != viewport ||
-      !drag_->highlight.isValid())
+  if (drag_->painting || drag_->highlightView == nullptr ||
+      drag_->highlightView->viewport() != viewport || !drag_->highlight.isValid())
     return false;
   // The view paints itself first; the drop target's frame goes over it.
   drag_->painting = true;
@@ -455,8 +465,15 @@ bool NodeTransfer::paintHighlight(QWidget* viewport, QEvent* event) {
 
 bool NodeTransfer::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
-    case QEvent::Paint: case QEvent::DragEnter: case QEvent::DragMove: case QEvent::DragLeave: case QEvent::Drop:
-    case QEvent::ContextMenu: case QEvent::MouseButtonPress: case QEvent::MouseMove: case QEvent::MouseButtonRelease:
+    case QEvent::Paint:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+    case QEvent::ContextMenu:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
       break;
     default:
       return false;  // among them the events of a view being destroyed
@@ -485,18 +502,23 @@ bool NodeTransfer::eventFilter(QObject* watched, QEvent* event) {
       if (mouse->button() == Qt::LeftButton) return false;
       QModelIndex index = view->indexAt(drag_->pressPos);
       if (view == &tree_) {
-        if (index.isValid()) tree_.selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-      } else if (index.isValid() && !view->selectionModel()->isRowSelected(index.row(), QModelIndex())) {
-        view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        if (index.isValid())
+          tree_.selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+      } else if (index.isValid() &&
+                 !view->selectionModel()->isRowSelected(index.row(), QModelIndex())) {
+        view->selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
       }
       view->setFocus(Qt::MouseFocusReason);
       return true;
     }
     case QEvent::MouseMove: {
       auto* mouse = static_cast<QMouseEvent*>(event);
-      if (drag_->pressView != view || drag_->pressButton == Qt::NoButton || !(mouse->buttons() & drag_->pressButton))
+      if (drag_->pressView != view || drag_->pressButton == Qt::NoButton ||
+          !(mouse->buttons() & drag_->pressButton))
         return false;
-      if ((mouse->position().toPoint() - drag_->pressPos).manhattanLength() < QApplication::startDragDistance())
+      if ((mouse->position().toPoint() - drag_->pressPos).manhattanLength() <
+          QApplication::startDragDistance())
         return drag_->pressButton == Qt::RightButton;
       Qt::MouseButton button = drag_->pressButton;
       drag_->pressButton = Qt::NoButton;
@@ -507,7 +529,8 @@ bool NodeTransfer::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseButtonRelease: {
       auto* mouse = static_cast<QMouseEvent*>(event);
-      const bool rightClick = mouse->button() == Qt::RightButton && drag_->pressButton == Qt::RightButton;
+      const bool rightClick =
+          mouse->button() == Qt::RightButton && drag_->pressButton == Qt::RightButton;
       drag_->pressButton = Qt::NoButton;
       if (!rightClick) return false;
       QPoint global = mouse->globalPosition().toPoint();

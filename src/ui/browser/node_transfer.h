@@ -53,7 +53,8 @@ public:
 
   // Moves or copies one node into a cabinet node and updates the tree and the lists; 0 done,
   // 1 nothing transferred. decision is shared by the items of one paste or drop.
-  int transferOne(const std::string& targetCabinetPath, const std::string& sourcePath, bool move, int& decision);
+  int transferOne(const std::string& targetCabinetPath, const std::string& sourcePath, bool move,
+                  int& decision);
   // Takes a node out of the tree (and its row out of the current list) when it no longer exists
   // on disk.
   void removeNodeIfGone(const std::string& nodePath);
@@ -77,7 +78,8 @@ private:
 
   FolderView* currentList() const;
   bool runPaste(QAbstractItemView* view);
-  bool runItems(const std::string& cabinetPath, const TransferPaths& paths, bool move, bool repaintTree);
+  bool runItems(const std::string& cabinetPath, const TransferPaths& paths, bool move,
+                bool repaintTree);
   void copyToClipboard(QAbstractItemView* view, bool cut);
   std::vector<std::string> selectedPaths(QAbstractItemView* view) const;
   void startDrag(QAbstractItemView* view);

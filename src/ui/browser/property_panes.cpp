@@ -33,11 +33,14 @@ QString writeFailureMessage(const char* english) {
   if (lastWriteBusy()) return uiText(kTextVolumeBusy);
   QString text = uiText(english);
   const std::string reason = lastWriteReason();
-  if (!reason.empty()) text += QStringLiteral("\n(") + QString::fromStdString(reason) + QStringLiteral(")");
+  if (!reason.empty())
+    text += QStringLiteral("\n(") + QString::fromStdString(reason) + QStringLiteral(")");
   return text;
 }
 
-QString qs(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString qs(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The description is kept as lines each ending in CR LF; the edit field works with LF.
 QString descriptionForEdit(const std::string& description) {
@@ -71,11 +74,14 @@ const QString kLongNumber = QStringLiteral("888,888,888,888,888");
 const QString kLongTime = QStringLiteral("8888-88-88 88:88:88");
 
 void fitValue(QLineEdit* field, const QString& longest) {
-  const int frame = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field) : 0;
+  const int frame = field->hasFrame()
+                        ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field)
+                        : 0;
   const QMargins margins = field->textMargins();
   // QLineEdit keeps two pixels each side of its text; one more keeps the cursor off the last digit.
-  field->setMinimumWidth(std::max(field->minimumWidth(), field->fontMetrics().horizontalAdvance(longest) + 2 * frame +
-                                                            margins.left() + margins.right() + 6));
+  field->setMinimumWidth(
+      std::max(field->minimumWidth(), field->fontMetrics().horizontalAdvance(longest) + 2 * frame +
+                                          margins.left() + margins.right() + 6));
 }
 
 QCheckBox* displayBox(const char* title, const char* objectName, QWidget* parent) {
@@ -263,7 +269,8 @@ void VolumePane::fill(const std::string& fullPath) {
   doc_ = VolumeDoc();
   doc_.readHeader(fullPath);
   doc_.path = fullPath;
-  if (!fullPath.empty() && !hasRegistrationHeader(fullPath)) doc_.registered.clear();  // no date to show
+  if (!fullPath.empty() && !hasRegistrationHeader(fullPath))
+    doc_.registered.clear();  // no date to show
   edit_->setEnabled(!fullPath.empty() && !editing_);
   showDocument();
   emit documentChanged(fullPath.empty() ? nullptr : &doc_);
@@ -281,7 +288,8 @@ void VolumePane::showDocument() {
   registered_->setText(qs(doc_.registered));
   computer_->setText(qs(doc_.computer));
   device_->setText(qs(doc_.device));
-  QString medium = doc_.archiveType != 0 ? QString::fromLatin1(mediumDisplayText(doc_.mediumType)) : QString();
+  QString medium =
+      doc_.archiveType != 0 ? QString::fromLatin1(mediumDisplayText(doc_.mediumType)) : QString();
   medium_->setText(medium);
   archived_->setChecked(!medium.isEmpty());
   subfolders_->setChecked(doc_.subFolders != 0);
@@ -289,7 +297,8 @@ void VolumePane::showDocument() {
   error_->setChecked(doc_.errorType != 0);
   storage_->setText(qs(doc_.storageLocation));
   comment_->setPlainText(descriptionForEdit(doc_.description));
-  for (QLineEdit* field : {label_, serial_, type_, registered_, computer_, device_, storage_}) field->setCursorPosition(0);
+  for (QLineEdit* field : {label_, serial_, type_, registered_, computer_, device_, storage_})
+    field->setCursorPosition(0);
 }
 
 void VolumePane::setNotesWritable(bool writable) {
@@ -315,7 +324,9 @@ void VolumePane::onSave() {
   if (!doc_.writeDescription()) {
     // Nothing reached the file: say so and keep the typed notes in edit mode.
     setEditMode(true);
-    QMessageBox::critical(this, uiText("Velmor"), writeFailureMessage("Cannot write to the database file. Cannot store data."));
+    QMessageBox::critical(
+        this, uiText("Velmor"),
+        writeFailureMessage("Cannot write to the database file. Cannot store data."));
     return;
   }
   emit notesSaved();
@@ -370,7 +381,9 @@ void NarrowVolumePane::onSave() {
   doc_->description = descriptionFromEdit(comment_->toPlainText());
   if (!doc_->writeDescription()) {
     setEditMode(true);
-    QMessageBox::critical(this, uiText("Velmor"), writeFailureMessage("Cannot write to the database file. Cannot store data."));
+    QMessageBox::critical(
+        this, uiText("Velmor"),
+        writeFailureMessage("Cannot write to the database file. Cannot store data."));
     return;
   }
   emit notesSaved();
@@ -381,7 +394,8 @@ void NarrowVolumePane::onSave() {
 FilePane::FilePane(MainDoc& doc, bool narrow, bool wide, bool showEditPart, QWidget* parent)
     : NotePaneBase(parent), mainDoc_(doc), narrow_(narrow) {
   setObjectName(narrow ? "narrowFilePane" : "filePane");
-  auto* outer = wide ? static_cast<QBoxLayout*>(new QHBoxLayout(this)) : static_cast<QBoxLayout*>(new QVBoxLayout(this));
+  auto* outer = wide ? static_cast<QBoxLayout*>(new QHBoxLayout(this))
+                     : static_cast<QBoxLayout*>(new QVBoxLayout(this));
   outer->setContentsMargins(6, 6, 6, 6);
   if (!narrow) {
     auto* fields = new QWidget(this);
@@ -436,7 +450,8 @@ void FilePane::fill(const EntryRecord& entry, bool isCabinet, const std::string&
     updated_->setText(QString::fromStdString(formatEntryTime(entry.timeWrite)));
     created_->setText(QString::fromStdString(formatEntryTime(entry.timeCreate)));
     accessed_->setText(QString::fromStdString(formatEntryTime(entry.timeAccess)));
-    for (QLineEdit* field : {size_, attributes_, updated_, created_, accessed_}) field->setCursorPosition(0);
+    for (QLineEdit* field : {size_, attributes_, updated_, created_, accessed_})
+      field->setCursorPosition(0);
   }
   QString comment = qs(entry.comment);
   comment.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -465,7 +480,8 @@ void FilePane::onCancel() {
 void FilePane::onSave() {
   setEditMode(false);
   QString text = comment_->toPlainText();
-  text.replace(QLatin1String("\n"), QLatin1String("\r\n"));  // lines end as the catalogue keeps them
+  text.replace(QLatin1String("\n"),
+               QLatin1String("\r\n"));  // lines end as the catalogue keeps them
   std::string target = target_;
   if (target.empty() && fallbackTarget_) target = fallbackTarget_();
   int refused;
@@ -476,10 +492,11 @@ void FilePane::onSave() {
   if (refused != 0) {
     setEditMode(true);
     // 2: the volume could not be written (another program's lock, a full disk).
-    QMessageBox box(QMessageBox::Critical, uiText("Velmor"),
-                    refused == 2 ? writeFailureMessage("Cannot write to the database file. Cannot store data.")
-                                 : uiText(kTextCommentTooLong),
-                    QMessageBox::Ok, this);
+    QMessageBox box(
+        QMessageBox::Critical, uiText("Velmor"),
+        refused == 2 ? writeFailureMessage("Cannot write to the database file. Cannot store data.")
+                     : uiText(kTextCommentTooLong),
+        QMessageBox::Ok, this);
     box.exec();
     return;
   }

@@ -53,11 +53,12 @@ class VolumePane : public NotePaneBase {
   Q_OBJECT
 
 public:
-  // showEditPart false cuts the pane at its separator line (Type 3: the property bar has the notes).
+  // showEditPart false cuts the pane at its separator line (Type 3: the property bar has the
+  // notes).
   VolumePane(VolumePaneLayout layout, bool showEditPart, QWidget* parent = nullptr);
 
-  // Reads the volume file's header (an empty path shows an empty pane) and shows it; Edit is enabled
-  // only for a path. Edit mode is left as it is.
+  // Reads the volume file's header (an empty path shows an empty pane) and shows it; Edit is
+  // enabled only for a path. Edit mode is left as it is.
   void fill(const std::string& fullPath);
   // The pane's document: the volume shown, or an empty one.
   VolumeDoc& document() { return doc_; }
@@ -120,11 +121,14 @@ public:
   // narrow: the comment only (Type 3's property bar); wide: the property bar of Type 2.
   FilePane(MainDoc& doc, bool narrow, bool wide, bool showEditPart, QWidget* parent = nullptr);
 
-  // Shows one entry; `nodePath` is where a saved comment goes. A cabinet hides the comment controls.
+  // Shows one entry; `nodePath` is where a saved comment goes. A cabinet hides the comment
+  // controls.
   void fill(const EntryRecord& entry, bool isCabinet, const std::string& nodePath);
   // Where Save stores the comment when the pane was filled without a path (several rows selected):
   // the tree's selected node.
-  void setFallbackTarget(std::function<std::string()> target) { fallbackTarget_ = std::move(target); }
+  void setFallbackTarget(std::function<std::string()> target) {
+    fallbackTarget_ = std::move(target);
+  }
   QString commentText() const;
 
 signals:

@@ -14,7 +14,9 @@ namespace {
 class PaneStack : public QStackedWidget {
 public:
   using QStackedWidget::QStackedWidget;
-  QSize sizeHint() const override { return currentWidget() ? currentWidget()->sizeHint() : QSize(); }
+  QSize sizeHint() const override {
+    return currentWidget() ? currentWidget()->sizeHint() : QSize();
+  }
   QSize minimumSizeHint() const override {
     return currentWidget() ? currentWidget()->minimumSizeHint() : QSize();
   }
@@ -22,11 +24,13 @@ public:
 
 }  // namespace
 
-void PropertyFiller::fillFile(MainDoc& doc, FilePane& pane, const std::string& nodePath, bool isCabinet) {
+void PropertyFiller::fillFile(MainDoc& doc, FilePane& pane, const std::string& nodePath,
+                              bool isCabinet) {
   EntryRecord entry;
   size_t cut = nodePath.rfind('\\');
   if (isCabinet && !nodePath.empty()) {
-    // A cabinet is a folder on disk (the home folder too): its own facts, without listing its parent.
+    // A cabinet is a folder on disk (the home folder too): its own facts, without listing its
+    // parent.
     EntryRecord found;
     if (statPath(doc.fullPath(nodePath), found)) entry = found;
   } else if (!nodePath.empty() && cut != std::string::npos) {

@@ -8,8 +8,8 @@
 namespace velmor {
 
 NodeTransfer* installTransferCommands(MainFrame& frame) {
-  auto* transfer =
-      new NodeTransfer(frame.document(), *frame.treeView(), *frame.volumeList(), *frame.fileList(), &frame);
+  auto* transfer = new NodeTransfer(frame.document(), *frame.treeView(), *frame.volumeList(),
+                                    *frame.fileList(), &frame);
   transfer->setObjectName("nodeTransfer");
   QObject::connect(transfer, &NodeTransfer::registrationRequested, &frame,
                    [&frame](const std::string& cabinetNodePath, const QString& diskPath) {

@@ -11,12 +11,18 @@ namespace {
 
 Picture pictureOf(NodeKind kind) {
   switch (kind) {
-    case NodeKind::Error: return Picture::Error;
-    case NodeKind::Cabinet: return Picture::Cabinet;
-    case NodeKind::Volume: return Picture::Volume;
-    case NodeKind::UnfinishedVolume: return Picture::UnfinishedVolume;
-    case NodeKind::Folder: return Picture::Folder;
-    case NodeKind::Archive: return Picture::Archive;
+    case NodeKind::Error:
+      return Picture::Error;
+    case NodeKind::Cabinet:
+      return Picture::Cabinet;
+    case NodeKind::Volume:
+      return Picture::Volume;
+    case NodeKind::UnfinishedVolume:
+      return Picture::UnfinishedVolume;
+    case NodeKind::Folder:
+      return Picture::Folder;
+    case NodeKind::Archive:
+      return Picture::Archive;
   }
   return Picture::File;
 }
@@ -122,7 +128,8 @@ void DatabaseTreeModel::removeNode(Node* node) {
   int row = node->row;
   beginRemoveRows(indexOf(parent), row, row);
   parent->children.erase(parent->children.begin() + row);
-  for (size_t i = row; i < parent->children.size(); ++i) parent->children[i]->row = static_cast<int>(i);
+  for (size_t i = row; i < parent->children.size(); ++i)
+    parent->children[i]->row = static_cast<int>(i);
   endRemoveRows();
 }
 

@@ -43,7 +43,7 @@ private:
     int row = 0;
     bool childrenFilled = false;  // children listed once; a node is never listed twice
     bool everExpanded = false;    // its grandchildren were loaded when it was first opened
-    uint64_t stamp = 0;           // a volume file's write time and size when listed: a refresh sees changes
+    uint64_t stamp = 0;  // a volume file's write time and size when listed: a refresh sees changes
     std::vector<std::unique_ptr<Node>> children;
   };
   struct NewNode {

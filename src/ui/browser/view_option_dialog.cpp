@@ -76,16 +76,19 @@ QWidget* arrangementDrawing(int arrangement, QWidget* parent) {
 
 }  // namespace
 
-ViewOptionDialog::ViewOptionDialog(MainView& tree, FolderView& fileList, FolderView& volumeList, QWidget* parent)
+ViewOptionDialog::ViewOptionDialog(MainView& tree, FolderView& fileList, FolderView& volumeList,
+                                   QWidget* parent)
     : QDialog(parent), tree_(tree), fileList_(fileList), volumeList_(volumeList) {
   setObjectName("viewOptionDialog_191");
   setWindowTitle(uiText("View Option"));
   auto* layout = new QVBoxLayout(this);
 
-  layout->addWidget(new QLabel(uiText("Window arrangement. The effect appeares at the next time Velmor runs."), this));
+  layout->addWidget(new QLabel(
+      uiText("Window arrangement. The effect appeares at the next time Velmor runs."), this));
   auto* arrangements = new QHBoxLayout();
   auto* arrangementGroup = new QButtonGroup(this);
-  const char* titles[4] = {VELMOR_TEXT("Type 1"), VELMOR_TEXT("Type 1B"), VELMOR_TEXT("Type 2"), VELMOR_TEXT("Type 3")};
+  const char* titles[4] = {VELMOR_TEXT("Type 1"), VELMOR_TEXT("Type 1B"), VELMOR_TEXT("Type 2"),
+                           VELMOR_TEXT("Type 3")};
   const char* names[4] = {"type1_1210", "type1B_1213", "type2_1211", "type3_1212"};
   for (int i = 0; i < 4; ++i) {
     auto* column = new QVBoxLayout();
@@ -129,7 +132,8 @@ ViewOptionDialog::ViewOptionDialog(MainView& tree, FolderView& fileList, FolderV
   layout->addLayout(order);
 
   layout->addWidget(separatorLine(this));
-  layout->addWidget(new QLabel(uiText("Shown information columns on the device list pane (center pane)"), this));
+  layout->addWidget(
+      new QLabel(uiText("Shown information columns on the device list pane (center pane)"), this));
   auto* boxes = new QGridLayout();
   for (int i = 0; i < kColumnCount; ++i) {
     columns_[i] = new QCheckBox(uiText(kColumnBoxes[i].title), this);
@@ -148,7 +152,8 @@ void ViewOptionDialog::loadFromViews(int arrangement) {
   // Both lists always hold the same two settings; the volume list's are taken.
   (volumeList_.foldersFirst() ? foldersFirst_ : nameOrder_)->setChecked(true);
   (volumeList_.wholeRowHighlight() ? hiliteRow_ : hiliteName_)->setChecked(true);
-  for (int i = 0; i < kColumnCount; ++i) columns_[i]->setChecked(volumeList_.isColumnShown(kColumnBoxes[i].subitem));
+  for (int i = 0; i < kColumnCount; ++i)
+    columns_[i]->setChecked(volumeList_.isColumnShown(kColumnBoxes[i].subitem));
 }
 
 int ViewOptionDialog::applyToViews() {

@@ -17,7 +17,8 @@ class ViewOptionDialog : public QDialog {
 
 public:
   // The views must outlive the dialog.
-  ViewOptionDialog(MainView& tree, FolderView& fileList, FolderView& volumeList, QWidget* parent = nullptr);
+  ViewOptionDialog(MainView& tree, FolderView& fileList, FolderView& volumeList,
+                   QWidget* parent = nullptr);
 
   // Shows the dialog modally with the current settings; on OK applies highlight, folders first and
   // the columns at once. Returns the arrangement for the next start (the current one on Cancel).

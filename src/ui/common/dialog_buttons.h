@@ -8,8 +8,8 @@ class QDialog;
 
 namespace velmor {
 
-// Gives the dialog a dialog's frame (setDialogFrame), builds the row, connects OK and Cancel to accept and reject and Help to `helpPage`. Object
-// names: ok_1, cancel_2, help_9.
+// Gives the dialog a dialog's frame (setDialogFrame), builds the row, connects OK and Cancel to
+// accept and reject and Help to `helpPage`. Object names: ok_1, cancel_2, help_9.
 QDialogButtonBox* makeDialogButtons(QDialog* dialog, const char* helpPage);
 
 }  // namespace velmor

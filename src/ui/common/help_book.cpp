@@ -43,6 +43,8 @@ QString helpPagePath(const QString& page) {
   return english;
 }
 
-bool openHelpPage(const QString& page) { return HelpWindow::instance()->showPage(helpPagePath(page)); }
+bool openHelpPage(const QString& page) {
+  return HelpWindow::instance()->showPage(helpPagePath(page));
+}
 
 }  // namespace velmor

@@ -36,7 +36,8 @@ QString pageTitle(const QString& file) {
   return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
 
-QToolButton* toolButton(QWidget* parent, const char* name, const char* text, QStyle::StandardPixmap icon) {
+QToolButton* toolButton(QWidget* parent, const char* name, const char* text,
+                        QStyle::StandardPixmap icon) {
   auto* button = new QToolButton(parent);
   button->setObjectName(name);
   button->setText(uiText(text));
@@ -53,7 +54,8 @@ HelpWindow* HelpWindow::instance() {
   if (window.isNull()) {
     window = new HelpWindow;
     // The window belongs to no other window: it goes when the program ends.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, window.data(), [] { delete window.data(); });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, window.data(),
+                     [] { delete window.data(); });
   }
   return window;
 }
@@ -73,7 +75,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   find_->setMinimumWidth(find_->fontMetrics().averageCharWidth() * 24);
   findLabel->setBuddy(find_);
   auto* next = toolButton(this, "helpFindNext", VELMOR_TEXT("Next"), QStyle::SP_ArrowDown);
-  auto* previous = toolButton(this, "helpFindPrevious", VELMOR_TEXT("Previous"), QStyle::SP_ArrowUp);
+  auto* previous =
+      toolButton(this, "helpFindPrevious", VELMOR_TEXT("Previous"), QStyle::SP_ArrowUp);
   findResult_ = new QLabel(this);
   findResult_->setObjectName("helpFindResult");
   auto* external = new QPushButton(uiText(VELMOR_TEXT("Open in &browser")), this);
@@ -140,8 +143,9 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   auto* findAgain = new QShortcut(QKeySequence::FindNext, this);
   connect(findAgain, &QShortcut::activated, this, [this] { findNext(false); });
 
-  const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                        : QRect(0, 0, 1024, 768);
+  const QRect screen = QGuiApplication::primaryScreen()
+                           ? QGuiApplication::primaryScreen()->availableGeometry()
+                           : QRect(0, 0, 1024, 768);
   resize(std::min(900, screen.width() * 3 / 4), std::min(700, screen.height() * 3 / 4));
 }
 
@@ -177,9 +181,10 @@ bool HelpWindow::showPage(const QString& filePath) {
     browser_->setSource(QUrl::fromLocalFile(filePath));
   } else {
     // A manual left out of the installation: say where the page was looked for.
-    browser_->setHtml(QStringLiteral("<p>%1</p><p><code>%2</code></p>")
-                          .arg(uiText(VELMOR_TEXT("The page of the manual was not found:")).toHtmlEscaped(),
-                               filePath.toHtmlEscaped()));
+    browser_->setHtml(
+        QStringLiteral("<p>%1</p><p><code>%2</code></p>")
+            .arg(uiText(VELMOR_TEXT("The page of the manual was not found:")).toHtmlEscaped(),
+                 filePath.toHtmlEscaped()));
   }
   if (isMinimized()) showNormal();
   show();

@@ -1,5 +1,6 @@
 // An editable combo box that remembers what was entered (at most 20 texts, most recent first) in a
-// section of the profile, and takes a file or folder dropped on it as if the user had typed its path.
+// section of the profile, and takes a file or folder dropped on it as if the user had typed its
+// path.
 #pragma once
 
 #include <QComboBox>
@@ -22,8 +23,8 @@ public:
   QStringList items() const;
 
 signals:
-  // A file or folder was dropped on the box; its path is the edit text now (editTextChanged has been
-  // emitted as for typing).
+  // A file or folder was dropped on the box; its path is the edit text now (editTextChanged has
+  // been emitted as for typing).
   void pathDropped(const QString& path);
 
 protected:

@@ -13,7 +13,9 @@
 
 namespace velmor {
 
-inline QString uiText(const char* english) { return QCoreApplication::translate("Velmor", english); }
+inline QString uiText(const char* english) {
+  return QCoreApplication::translate("Velmor", english);
+}
 
 // The language chosen at start-up (app/startup.h): Japanese when the user's locale is Japanese and
 // the command line has no "-e". The manual's language folder and the product web page follow it.

@@ -34,24 +34,28 @@ protected:
 }  // namespace
 
 void setDialogFrame(QDialog* dialog) {
-  dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint);
+  dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 }
 
 QRect toolWindowRect(QWidget* window, QSize wanted, const QWidget* over) {
   QSize size = wanted.expandedTo(window->sizeHint()).expandedTo(window->minimumSizeHint());
   const QWidget* anchor = over ? over->window() : nullptr;
-  QScreen* screen = anchor && anchor->screen() ? anchor->screen() : QGuiApplication::primaryScreen();
+  QScreen* screen =
+      anchor && anchor->screen() ? anchor->screen() : QGuiApplication::primaryScreen();
   // The frame goes on the free area too: its margins are known once the window exists (where the
   // desktop tells them before the first showing).
   if (!window->windowHandle()) window->winId();
-  const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
-  const QRect work = (screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768)).marginsRemoved(frame);
+  const QMargins frame =
+      window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+  const QRect work =
+      (screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768)).marginsRemoved(frame);
   // A screen smaller than that gets the window fitted to its free area, below its controls'
   // minimum if need be.
   size = size.boundedTo(work.size());
   const QSize least = window->minimumSizeHint();
-  if (least.width() > work.width() || least.height() > work.height()) window->setMinimumSize(least.boundedTo(work.size()));
+  if (least.width() > work.width() || least.height() > work.height())
+    window->setMinimumSize(least.boundedTo(work.size()));
   const QPoint centre = anchor && anchor->isVisible() ? anchor->geometry().center() : work.center();
   QRect rect(QPoint(0, 0), size);
   rect.moveCenter(centre);
@@ -64,7 +68,8 @@ QRect toolWindowRect(QWidget* window, QSize wanted, const QWidget* over) {
 int headerFitWidth(const QHeaderView* header, int section) {
   const QAbstractItemModel* model = header->model();
   if (!model) return 0;
-  const QString text = model->headerData(section, header->orientation(), Qt::DisplayRole).toString();
+  const QString text =
+      model->headerData(section, header->orientation(), Qt::DisplayRole).toString();
   QStyleOptionHeader option;
   option.initFrom(header);
   QStyle* style = header->style();

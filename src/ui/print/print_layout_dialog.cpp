@@ -47,11 +47,13 @@ void PrintLayout::save() const {
 
 QFont PrintLayout::font() const {
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  if (!settings.fontStyleName.empty()) font.setFamily(QString::fromStdString(settings.fontStyleName));
+  if (!settings.fontStyleName.empty())
+    font.setFamily(QString::fromStdString(settings.fontStyleName));
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
   font.setPointSize(settings.fontStyleSize > 0 ? settings.fontStyleSize : 7);
-  if (settings.fontStyleWeight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp(settings.fontStyleWeight, 1, 1000)));
+  if (settings.fontStyleWeight > 0)
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(settings.fontStyleWeight, 1, 1000)));
   font.setItalic(settings.fontStyleItalic != 0);
   return font;
 }
@@ -62,7 +64,8 @@ OutputOptions PrintLayout::options() const {
   return options;
 }
 
-PrintLayoutDialog::PrintLayoutDialog(const PrintLayout& layout, QWidget* parent) : QDialog(parent), layout_(layout) {
+PrintLayoutDialog::PrintLayoutDialog(const PrintLayout& layout, QWidget* parent)
+    : QDialog(parent), layout_(layout) {
   setObjectName("printLayoutDialog");
   setWindowTitle(uiText("Print Layout"));
   const PrintLayoutSettings& s = layout.settings;
@@ -112,7 +115,8 @@ void PrintLayoutDialog::selectFont() {
   bool ok = false;
   QFont chosen = QFontDialog::getFont(&ok, layout_.font(), this, uiText("Font:"));
   if (!ok) return;
-  layout_.settings.fontStyleSize = chosen.pointSize() > 0 ? chosen.pointSize() : layout_.settings.fontStyleSize;
+  layout_.settings.fontStyleSize =
+      chosen.pointSize() > 0 ? chosen.pointSize() : layout_.settings.fontStyleSize;
   layout_.settings.fontStyleName = chosen.family().toStdString();
   layout_.settings.fontStyleWeight = chosen.weight();
   layout_.settings.fontStyleItalic = chosen.italic() ? 1 : 0;

@@ -41,39 +41,44 @@ PrintPreview::PrintPreview(PrintView& view, QWidget* parent) : QDialog(parent), 
   connect(widget_, &QPrintPreviewWidget::previewChanged, this, &PrintPreview::updateInfo);
 
   auto* bar = new QVBoxLayout;
-  connect(barButton(VELMOR_TEXT("&Print"), "print_58116"), &QPushButton::clicked, this, [this] {
-    view_.printCommand(view_.composer().rootPath());
-  });
-  connect(barButton(VELMOR_TEXT("&Close"), "close_58112"), &QPushButton::clicked, this, &QDialog::close);
+  connect(barButton(VELMOR_TEXT("&Print"), "print_58116"), &QPushButton::clicked, this,
+          [this] { view_.printCommand(view_.composer().rootPath()); });
+  connect(barButton(VELMOR_TEXT("&Close"), "close_58112"), &QPushButton::clicked, this,
+          &QDialog::close);
   connect(barButton(VELMOR_TEXT("La&yout..."), "layout_1108"), &QPushButton::clicked, this, [this] {
     if (view_.layoutCommand()) restart();
   });
-  connect(barButton(VELMOR_TEXT("&Printer..."), "printer_57606"), &QPushButton::clicked, this, [this] {
-    QPageSetupDialog setup(&sharedPrinter(), this);
-    if (setup.exec() == QDialog::Accepted) restart();
-  });
+  connect(barButton(VELMOR_TEXT("&Printer..."), "printer_57606"), &QPushButton::clicked, this,
+          [this] {
+            QPageSetupDialog setup(&sharedPrinter(), this);
+            if (setup.exec() == QDialog::Accepted) restart();
+          });
   connect(barButton(VELMOR_TEXT("Pre&vious"), "previous_58115"), &QPushButton::clicked, this,
           [this] { showPage(currentPage() - 1); });
-  connect(barButton(VELMOR_TEXT("&Next"), "next_58114"), &QPushButton::clicked, this, &PrintPreview::nextPage);
-  connect(barButton(VELMOR_TEXT("&First page"), "firstPage_1110"), &QPushButton::clicked, this, [this] {
-    showPage(1);
-    QCoreApplication::processEvents();
-  });
-  connect(barButton(VELMOR_TEXT("&Last page (Tells amount)"), "lastPage_1109"), &QPushButton::clicked, this,
-          &PrintPreview::seekLastPage);
+  connect(barButton(VELMOR_TEXT("&Next"), "next_58114"), &QPushButton::clicked, this,
+          &PrintPreview::nextPage);
+  connect(barButton(VELMOR_TEXT("&First page"), "firstPage_1110"), &QPushButton::clicked, this,
+          [this] {
+            showPage(1);
+            QCoreApplication::processEvents();
+          });
+  connect(barButton(VELMOR_TEXT("&Last page (Tells amount)"), "lastPage_1109"),
+          &QPushButton::clicked, this, &PrintPreview::seekLastPage);
   connect(barButton(VELMOR_TEXT("Zoom &out"), "zoomOut_58118"), &QPushButton::clicked, widget_,
           [this] { widget_->zoomOut(); });
   connect(barButton(VELMOR_TEXT("Zoom &in"), "zoomIn_58117"), &QPushButton::clicked, widget_,
           [this] { widget_->zoomIn(); });
-  connect(barButton(VELMOR_TEXT("&Two pages"), "twoPages_58113"), &QPushButton::clicked, widget_, [this] {
-    widget_->setViewMode(widget_->viewMode() == QPrintPreviewWidget::FacingPagesView
-                             ? QPrintPreviewWidget::SinglePageView
-                             : QPrintPreviewWidget::FacingPagesView);
-  });
+  connect(barButton(VELMOR_TEXT("&Two pages"), "twoPages_58113"), &QPushButton::clicked, widget_,
+          [this] {
+            widget_->setViewMode(widget_->viewMode() == QPrintPreviewWidget::FacingPagesView
+                                     ? QPrintPreviewWidget::SinglePageView
+                                     : QPrintPreviewWidget::FacingPagesView);
+          });
   info_ = new QLabel(this);
   info_->setObjectName("pageInfo");
   // The buttons were added to the bar in the order above.
-  for (QPushButton* button : findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)) bar->addWidget(button);
+  for (QPushButton* button : findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+    bar->addWidget(button);
   bar->addWidget(info_);
   bar->addStretch(1);
   auto* layout = new QHBoxLayout(this);

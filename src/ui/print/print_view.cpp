@@ -21,7 +21,9 @@ namespace {
 constexpr int kCellWidthMm = 1000;
 constexpr int kRowFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
 
-int millimetres(int mm, int dotsPerInch) { return static_cast<int>(static_cast<long long>(mm) * dotsPerInch * 10 / 254); }
+int millimetres(int mm, int dotsPerInch) {
+  return static_cast<int>(static_cast<long long>(mm) * dotsPerInch * 10 / 254);
+}
 
 }  // namespace
 
@@ -39,7 +41,8 @@ QString PrintView::fittedRule(QPainter& painter, const QRect& cell, int width) {
   return QString(n, QLatin1Char('-'));
 }
 
-PrintView::PrintView(MainDoc& doc, QWidget* window) : QObject(window), doc_(doc), window_(window), composer_(doc) {}
+PrintView::PrintView(MainDoc& doc, QWidget* window)
+    : QObject(window), doc_(doc), window_(window), composer_(doc) {}
 
 PrintView::~PrintView() {
   // The preview ends its job through this view: it goes first.
@@ -134,7 +137,8 @@ void PrintView::printCommand(const std::string& nodePath) {
                     QAbstractPrintDialog::PrintCollateCopies);
   dialog.setMinMax(1, 65535);
   if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
-    QPushButton* layoutButton = buttons->addButton(uiText("La&yout..."), QDialogButtonBox::ActionRole);
+    QPushButton* layoutButton =
+        buttons->addButton(uiText("La&yout..."), QDialogButtonBox::ActionRole);
     layoutButton->setObjectName("layout_1072");
     connect(layoutButton, &QPushButton::clicked, &dialog, [this] { layoutCommand(); });
   }

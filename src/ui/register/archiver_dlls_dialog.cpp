@@ -22,12 +22,17 @@ namespace velmor {
 
 namespace {
 
-constexpr const char* kTitles[ArchiverRowModel::kColumnCount] = {
-    VELMOR_TEXT("type"),     VELMOR_TEXT("DLL name"),     VELMOR_TEXT("archiver version"),
-    VELMOR_TEXT("module location"), VELMOR_TEXT("date"), VELMOR_TEXT("file version"),
-    VELMOR_TEXT("product version")};
+constexpr const char* kTitles[ArchiverRowModel::kColumnCount] = {VELMOR_TEXT("type"),
+                                                                 VELMOR_TEXT("DLL name"),
+                                                                 VELMOR_TEXT("archiver version"),
+                                                                 VELMOR_TEXT("module location"),
+                                                                 VELMOR_TEXT("date"),
+                                                                 VELMOR_TEXT("file version"),
+                                                                 VELMOR_TEXT("product version")};
 
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<int>(value.size())); }
+QString text(std::string_view value) {
+  return QString::fromUtf8(value.data(), static_cast<int>(value.size()));
+}
 
 QStringList describeRow(size_t index) {
   const ArchiverRow& row = archiverRows()[index];
@@ -42,7 +47,8 @@ QStringList describeRow(size_t index) {
   cells[3] = realNameText(facts.modulePath);
   cells[2] = QString::fromStdString(facts.archiverVersion);
   if (facts.hasModuleTime)
-    cells[4] = QDateTime::fromSecsSinceEpoch(facts.moduleTime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    cells[4] = QDateTime::fromSecsSinceEpoch(facts.moduleTime)
+                   .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   cells[5] = QString::fromStdString(facts.fileVersion);
   cells[6] = QString::fromStdString(facts.productVersion);
   return cells;
@@ -58,7 +64,9 @@ int ArchiverRowModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
-int ArchiverRowModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
+int ArchiverRowModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kColumnCount;
+}
 
 QVariant ArchiverRowModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || role != Qt::DisplayRole || index.row() >= rowCount()) return QVariant();
@@ -66,7 +74,8 @@ QVariant ArchiverRowModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ArchiverRowModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kColumnCount)
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+      section >= kColumnCount)
     return QVariant();
   return uiText(kTitles[section]);
 }
@@ -113,7 +122,8 @@ ArchiverDllsDialog::ArchiverDllsDialog(QWidget* parent) : QDialog(parent) {
   QPushButton* help = buttons->addButton(uiText("&Help"), QDialogButtonBox::HelpRole);
   help->setObjectName("help_57670");
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(buttons, &QDialogButtonBox::helpRequested, this, [] { openHelpPage(help_page::kArchiverDlls); });
+  connect(buttons, &QDialogButtonBox::helpRequested, this,
+          [] { openHelpPage(help_page::kArchiverDlls); });
   layout->addWidget(buttons);
   resize(760, 360);
 }
@@ -123,7 +133,8 @@ ArchiverDllsDialog::~ArchiverDllsDialog() {
   for (int c = 0; c < ArchiverRowModel::kColumnCount; ++c) {
     ColumnState state;
     state.shown = !list_->isColumnHidden(c);
-    state.width = state.shown ? list_->columnWidth(c) : ArchiverDllDialogNames::kColumns[c].defaultWidth;
+    state.width =
+        state.shown ? list_->columnWidth(c) : ArchiverDllDialogNames::kColumns[c].defaultWidth;
     states.push_back(state);
   }
   SettingsSession session(SettingsSource::profile());

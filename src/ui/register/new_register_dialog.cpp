@@ -57,7 +57,8 @@ FtpAccountDialog::FtpAccountDialog(QWidget* parent) : QDialog(parent) {
   password_->setEchoMode(QLineEdit::Password);
   form->addRow(uiText("Password"), password_);
   layout->addLayout(form);
-  layout->addWidget(new QLabel(uiText("Leave empty if user name and password not required by the FTP host."), this));
+  layout->addWidget(new QLabel(
+      uiText("Leave empty if user name and password not required by the FTP host."), this));
   QDialogButtonBox* buttons = makeDialogButtons(this, help_page::kFtpAccount);
   renameHelpButton(buttons);
   layout->addWidget(buttons);
@@ -67,7 +68,8 @@ QString FtpAccountDialog::user() const { return user_->currentText(); }
 QString FtpAccountDialog::password() const { return password_->text(); }
 
 void WindowRequestAsker::showRefusal(const std::string& message) {
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("Velmor"), uiText(message.c_str()), QMessageBox::Ok, owner_);
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Velmor"), uiText(message.c_str()),
+                  QMessageBox::Ok, owner_);
   box.setObjectName("registerRefusal");
   box.exec();
 }
@@ -85,7 +87,8 @@ std::string requestPathOf(const QString& typed) {
   if (path.empty() || isFtpLocation(path)) return path;
   if (path.front() == '\\') return toStoredName(path);
   const QString real = QString::fromStdString(path);
-  return toStoredName((QDir::isAbsolutePath(real) ? real : QDir::current().absoluteFilePath(real)).toStdString());
+  return toStoredName(
+      (QDir::isAbsolutePath(real) ? real : QDir::current().absoluteFilePath(real)).toStdString());
 }
 
 NewRegisterDialog::NewRegisterDialog(RegistrationRequest& request, QWidget* parent)
@@ -106,7 +109,8 @@ NewRegisterDialog::NewRegisterDialog(RegistrationRequest& request, QWidget* pare
   connect(browse, &QPushButton::clicked, this, &NewRegisterDialog::browse);
   row->addWidget(browse);
   layout->addLayout(row);
-  layout->addWidget(new QLabel(uiText("Accepts archive files like zip. Accepts drag & drop."), this));
+  layout->addWidget(
+      new QLabel(uiText("Accepts archive files like zip. Accepts drag & drop."), this));
 
   // The kind of location follows from the path; these two stay hidden and are never read.
   auto* local = new QRadioButton(uiText("&Local drive or local network drive"), this);
@@ -120,18 +124,22 @@ NewRegisterDialog::NewRegisterDialog(RegistrationRequest& request, QWidget* pare
   stepInto_ = addCheck(this, layout, "Arch&ive files step into", "stepInto_1138");
   selfExtracting_ = addCheck(this, layout, "Self &extracting archives also", "selfExtracting_1335");
   selfExtracting_->setContentsMargins(20, 0, 0, 0);
-  digest_ = addCheck(this, layout, "&Check sum include. For better Compare accuracy", "digest_1137");
-  image_ = addCheck(this, layout, "&Archive whole FD image. Can restore it keeping boot capability", "image_1278");
-  connect(stepInto_, &QCheckBox::clicked, this, [this](bool on) { selfExtracting_->setEnabled(on); });
+  digest_ =
+      addCheck(this, layout, "&Check sum include. For better Compare accuracy", "digest_1137");
+  image_ = addCheck(this, layout, "&Archive whole FD image. Can restore it keeping boot capability",
+                    "image_1278");
+  connect(stepInto_, &QCheckBox::clicked, this,
+          [this](bool on) { selfExtracting_->setEnabled(on); });
 
   QDialogButtonBox* buttons = makeDialogButtons(this, help_page::kNewOneRegister);
   renameHelpButton(buttons);
   layout->addWidget(buttons);
 
-  path_->loadHistory(VolumeNewDialogSettings::kSection, VolumeNewDialogSettings::kDevicePathHistory);
+  path_->loadHistory(VolumeNewDialogSettings::kSection,
+                     VolumeNewDialogSettings::kDevicePathHistory);
   if (!request_.path.empty()) {
     path_->setEditText(isFtpLocation(request_.path) ? QString::fromStdString(request_.path)
-                                                   : realNameText(request_.path));
+                                                    : realNameText(request_.path));
   } else if (path_->currentText().isEmpty()) {
     path_->setEditText(realNameText(defaultDrivePath()));
   }
@@ -173,7 +181,8 @@ void NewRegisterDialog::accept() {
 
   // The history keeps the path as it will be registered, without the blanks typed before it.
   QString typed = path_->currentText();
-  typed.remove(0, typed.size() - QString::fromStdString(normaliseTypedPath(typed.toStdString())).size());
+  typed.remove(
+      0, typed.size() - QString::fromStdString(normaliseTypedPath(typed.toStdString())).size());
   path_->setEditText(typed);
   path_->saveHistory();
   VolumeNewDialogSettings settings;

@@ -41,7 +41,8 @@ QString messageText(const std::string& message) {
 RegistrationSetup windowSetup() {
   RegistrationSetup setup;
   VolumeNewConfig config;
-  config.load(SettingsSource::file(storedNameOf(uiProgramFolder()) + "/" + VolumeNewConfig::kFileName));
+  config.load(
+      SettingsSource::file(storedNameOf(uiProgramFolder()) + "/" + VolumeNewConfig::kFileName));
   setup.stableMode = config.modeStable;
   attachSourceHooks(setup, [](const char* english) { return uiText(english).toStdString(); });
   return setup;
@@ -55,7 +56,8 @@ public:
     QString shown = QString::fromStdString(text);
     const QString english = QString::fromLatin1(kTextNotDatabase);
     if (shown.startsWith(english)) shown.replace(0, english.size(), uiText(kTextNotDatabase));
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Velmor"), shown, QMessageBox::Ok, owner_);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Velmor"), shown, QMessageBox::Ok,
+                    owner_);
     box.setObjectName("importMessage");
     box.exec();
   }
@@ -83,8 +85,9 @@ private:
 
 }  // namespace
 
-std::string registerWithProgress(QWidget* owner, MainDoc& doc, MainView* tree, const std::string& cabinetNodePath,
-                                 RegistrationRequest& request, int& status) {
+std::string registerWithProgress(QWidget* owner, MainDoc& doc, MainView* tree,
+                                 const std::string& cabinetNodePath, RegistrationRequest& request,
+                                 int& status) {
   status = 0;
   if (request.path.empty()) return std::string();
   const RegistrationSetup setup = windowSetup();
@@ -104,8 +107,8 @@ std::string registerWithProgress(QWidget* owner, MainDoc& doc, MainView* tree, c
   if (tree) emit tree->busyChanged(-1);
   showSkippedPaths(owner, skipped, skippedCount);
   if (status != 0 && status != 1 && !message.empty()) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Velmor"), messageText(message), QMessageBox::Ok,
-                    owner ? owner->window() : nullptr);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Velmor"), messageText(message),
+                    QMessageBox::Ok, owner ? owner->window() : nullptr);
     box.setObjectName("registerMessage");
     box.exec();
   }
@@ -113,7 +116,8 @@ std::string registerWithProgress(QWidget* owner, MainDoc& doc, MainView* tree, c
   return name;
 }
 
-std::string runNewRegisterCommand(MainView& tree, const std::string& cabinetNodePath, const std::string& initialPath) {
+std::string runNewRegisterCommand(MainView& tree, const std::string& cabinetNodePath,
+                                  const std::string& initialPath) {
   RegistrationRequest request;
   request.path = initialPath;
   {
@@ -121,11 +125,13 @@ std::string runNewRegisterCommand(MainView& tree, const std::string& cabinetNode
     if (dialog.exec() != QDialog::Accepted) return std::string();
   }
   int status = 0;
-  const std::string name = registerWithProgress(&tree, tree.document(), &tree, cabinetNodePath, request, status);
+  const std::string name =
+      registerWithProgress(&tree, tree.document(), &tree, cabinetNodePath, request, status);
   if (request.encryptedMembers != 0) {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Velmor"),
-                    uiText("%1 encrypted archive members were listed by name.").arg(request.encryptedMembers),
-                    QMessageBox::Ok, tree.window());
+    QMessageBox box(
+        QMessageBox::Information, QStringLiteral("Velmor"),
+        uiText("%1 encrypted archive members were listed by name.").arg(request.encryptedMembers),
+        QMessageBox::Ok, tree.window());
     box.setObjectName("registerEncrypted");
     box.exec();
   }
@@ -165,7 +171,8 @@ void flushRegistrations() {
 
 }  // namespace
 
-void requestRegistration(MainView& tree, const std::string& cabinetNodePath, const QString& diskPath) {
+void requestRegistration(MainView& tree, const std::string& cabinetNodePath,
+                         const QString& diskPath) {
   pendingRegistrations().push_back({&tree, cabinetNodePath, diskPath});
   if (flushScheduled()) return;
   flushScheduled() = true;
@@ -179,7 +186,8 @@ int registerJobDisk(MainView& tree, const JobDiskRequest& job, std::string& name
     WindowRequestAsker(nullptr).showRefusal(kMsgPathMissing);
     return kJobRequestRefused;
   }
-  RegistrationRequest request = requestOfJob(job, requestPathOf(QString::fromStdString(job.devicePath)));
+  RegistrationRequest request =
+      requestOfJob(job, requestPathOf(QString::fromStdString(job.devicePath)));
   WindowRequestAsker asker(nullptr);
   if (checkRequest(request, asker) != 0) return kJobRequestRefused;
   int status = 0;
@@ -187,7 +195,8 @@ int registerJobDisk(MainView& tree, const JobDiskRequest& job, std::string& name
   return status;
 }
 
-std::string importFiles(MainView& tree, const std::string& cabinetNodePath, const QStringList& paths) {
+std::string importFiles(MainView& tree, const std::string& cabinetNodePath,
+                        const QStringList& paths) {
   std::vector<std::string> sources;
   for (const QString& path : paths) sources.push_back(storedNameOf(path));
   WindowImportReporter reporter(tree.window());
@@ -198,13 +207,14 @@ std::string importFiles(MainView& tree, const std::string& cabinetNodePath, cons
     QApplication::restoreOverrideCursor();
   }
   if (reporter.convertedFiles != 0) {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Velmor"),
-                    uiText("%1 volume files written on Windows were converted from the Japanese code page "
-                           "(CP932) to UTF-8; %2 byte sequences that could not be converted are kept as |xx "
-                           "escapes.")
-                        .arg(reporter.convertedFiles)
-                        .arg(reporter.unmappableSequences),
-                    QMessageBox::Ok, tree.window());
+    QMessageBox box(
+        QMessageBox::Information, QStringLiteral("Velmor"),
+        uiText("%1 volume files written on Windows were converted from the Japanese code page "
+               "(CP932) to UTF-8; %2 byte sequences that could not be converted are kept as |xx "
+               "escapes.")
+            .arg(reporter.convertedFiles)
+            .arg(reporter.unmappableSequences),
+        QMessageBox::Ok, tree.window());
     box.setObjectName("importConverted");
     box.exec();
   }

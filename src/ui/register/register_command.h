@@ -22,12 +22,13 @@ struct JobDiskRequest;
 // volume's final name ("..._cancel", "..._error" when it did not complete; empty when request.path
 // is empty) and its status in `status`. The tree, when given, announces the pass as a long
 // operation (busyChanged) and gets the new node.
-std::string registerWithProgress(QWidget* owner, MainDoc& doc, MainView* tree, const std::string& cabinetNodePath,
-                                 RegistrationRequest& request, int& status);
+std::string registerWithProgress(QWidget* owner, MainDoc& doc, MainView* tree,
+                                 const std::string& cabinetNodePath, RegistrationRequest& request,
+                                 int& status);
 
-// New One Register into the cabinet: the dialog (offering initialPath, stored form, when not empty),
-// the run, then the new volume selected with its label being edited. Returns the name, empty when
-// the dialog was cancelled.
+// New One Register into the cabinet: the dialog (offering initialPath, stored form, when not
+// empty), the run, then the new volume selected with its label being edited. Returns the name,
+// empty when the dialog was cancelled.
 std::string runNewRegisterCommand(MainView& tree, const std::string& cabinetNodePath,
                                   const std::string& initialPath = std::string());
 
@@ -35,7 +36,8 @@ std::string runNewRegisterCommand(MainView& tree, const std::string& cabinetNode
 // offering that path, run once the drop has returned. Requests made meanwhile wait their turn, so
 // that three dropped paths open the dialog three times, one after the other. The tree must outlive
 // the requests (a request for a tree that is gone is dropped).
-void requestRegistration(MainView& tree, const std::string& cabinetNodePath, const QString& diskPath);
+void requestRegistration(MainView& tree, const std::string& cabinetNodePath,
+                         const QString& diskPath);
 
 // A job's "disk_new" into the tree's selected cabinet: the request check without a dialog (its
 // refusals are owned by no window), then the run. Returns the status, or kJobRequestRefused; the
@@ -47,6 +49,7 @@ int registerJobDisk(MainView& tree, const JobDiskRequest& job, std::string& name
 std::string runImportCommand(MainView& tree, const std::string& cabinetNodePath);
 // The same for files already chosen (real paths): volume files are copied under free names and
 // inserted in the tree, the last one selected; every other file is reported and skipped.
-std::string importFiles(MainView& tree, const std::string& cabinetNodePath, const QStringList& paths);
+std::string importFiles(MainView& tree, const std::string& cabinetNodePath,
+                        const QStringList& paths);
 
 }  // namespace velmor

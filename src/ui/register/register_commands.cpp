@@ -28,9 +28,11 @@ std::string& lastJobVolume() {
 
 void installRegisterCommands(MainFrame& frame) {
   MainFrame* f = &frame;
-  frame.setToolHandler(kCmdNewOneRegister,
-                       [f](const std::string& cabinet) { runNewRegisterCommand(*f->treeView(), cabinet); });
-  frame.setToolHandler(kCmdImport, [f](const std::string& cabinet) { runImportCommand(*f->treeView(), cabinet); });
+  frame.setToolHandler(kCmdNewOneRegister, [f](const std::string& cabinet) {
+    runNewRegisterCommand(*f->treeView(), cabinet);
+  });
+  frame.setToolHandler(
+      kCmdImport, [f](const std::string& cabinet) { runImportCommand(*f->treeView(), cabinet); });
   frame.setToolHandler(kCmdArchiverDlls, [f](const std::string&) {
     ArchiverDllsDialog dialog(f);
     dialog.exec();
@@ -45,7 +47,8 @@ void installRegisterCommands(MainFrame& frame) {
     const std::string stored = storedNameOf(QString::fromStdString(name));
     if (target.treeView()->renameChild(lastJobVolume(), stored)) lastJobVolume() = stored;
   };
-  job.updateDisk = [](const std::string& volume, const std::string& device, bool rehash, MainFrame& target) {
+  job.updateDisk = [](const std::string& volume, const std::string& device, bool rehash,
+                      MainFrame& target) {
     if (!target.document().locate(volume).isVolume()) {
       WindowRequestAsker(nullptr).showRefusal(kMsgUpdateNotVolume);
       return kJobRequestRefused;

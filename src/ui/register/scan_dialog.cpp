@@ -174,7 +174,8 @@ QString skippedLine(const SkippedPath& skipped) {
   const std::string real = toRealName(skipped.path);
   QString line = QString::fromUtf8(real.data(), static_cast<qsizetype>(real.size())) +
                  QStringLiteral(": ") + uiText(skipped.reason.c_str());
-  if (!skipped.detail.empty()) line += QStringLiteral(" (") + QString::fromStdString(skipped.detail) + QStringLiteral(")");
+  if (!skipped.detail.empty())
+    line += QStringLiteral(" (") + QString::fromStdString(skipped.detail) + QStringLiteral(")");
   return line;
 }
 

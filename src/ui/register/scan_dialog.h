@@ -1,7 +1,7 @@
 // ScanDialog: the modeless "Scanning" window of every registration pass. It shows the path being
-// listed (or the text of the step), the step label, the main bar with its percentage label and, while
-// file digests are computed, the per-file bar; its Cancel only asks the running pass to stop. While
-// it exists the main window is disabled, so no second pass can start.
+// listed (or the text of the step), the step label, the main bar with its percentage label and,
+// while file digests are computed, the per-file bar; its Cancel only asks the running pass to stop.
+// While it exists the main window is disabled, so no second pass can start.
 #pragma once
 
 #include <QDialog>

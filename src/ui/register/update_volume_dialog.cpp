@@ -37,7 +37,8 @@ void showUpdateMessage(QWidget* owner, QMessageBox::Icon icon, const QString& te
 RegistrationSetup windowSetup() {
   RegistrationSetup setup;
   VolumeNewConfig config;
-  config.load(SettingsSource::file(storedNameOf(uiProgramFolder()) + "/" + VolumeNewConfig::kFileName));
+  config.load(
+      SettingsSource::file(storedNameOf(uiProgramFolder()) + "/" + VolumeNewConfig::kFileName));
   setup.stableMode = config.modeStable;
   attachSourceHooks(setup, [](const char* english) { return uiText(english).toStdString(); });
   return setup;
@@ -45,7 +46,8 @@ RegistrationSetup windowSetup() {
 
 }  // namespace
 
-UpdateVolumeDialog::UpdateVolumeDialog(const QString& volumeName, const QString& devicePath, QWidget* parent)
+UpdateVolumeDialog::UpdateVolumeDialog(const QString& volumeName, const QString& devicePath,
+                                       QWidget* parent)
     : QDialog(parent) {
   setObjectName("updateVolumeDialog");
   setWindowTitle(uiText(VELMOR_TEXT("Update Volume")));
@@ -67,12 +69,14 @@ UpdateVolumeDialog::UpdateVolumeDialog(const QString& volumeName, const QString&
   connect(browse, &QPushButton::clicked, this, &UpdateVolumeDialog::browse);
   row->addWidget(browse);
   layout->addLayout(row);
-  rehash_ = new QCheckBox(uiText(VELMOR_TEXT("&Read every file again (do not reuse digests)")), this);
+  rehash_ =
+      new QCheckBox(uiText(VELMOR_TEXT("&Read every file again (do not reuse digests)")), this);
   rehash_->setObjectName("rehash");
   layout->addWidget(rehash_);
-  layout->addWidget(new QLabel(uiText(VELMOR_TEXT("The volume keeps its name, label, description, storage "
-                                                  "location and comments.")),
-                               this));
+  layout->addWidget(
+      new QLabel(uiText(VELMOR_TEXT("The volume keeps its name, label, description, storage "
+                                    "location and comments.")),
+                 this));
   layout->addWidget(makeDialogButtons(this, help_page::kUpdateVolume));
 }
 
@@ -81,15 +85,18 @@ bool UpdateVolumeDialog::rehash() const { return rehash_->isChecked(); }
 void UpdateVolumeDialog::setRehash(bool on) { rehash_->setChecked(on); }
 
 void UpdateVolumeDialog::browse() {
-  const QString chosen = QFileDialog::getExistingDirectory(this, uiText(VELMOR_TEXT("Update Volume")), path_->text());
+  const QString chosen =
+      QFileDialog::getExistingDirectory(this, uiText(VELMOR_TEXT("Update Volume")), path_->text());
   if (!chosen.isEmpty()) path_->setText(chosen);
 }
 
 QString updateSummaryLine(const UpdateSummary& s) {
-  QString text = uiText(VELMOR_TEXT("%1 added, %2 removed, %3 changed, %4 unchanged"))
-                     .arg(number(s.added), number(s.removed), number(s.changed), number(s.unchanged));
+  QString text =
+      uiText(VELMOR_TEXT("%1 added, %2 removed, %3 changed, %4 unchanged"))
+          .arg(number(s.added), number(s.removed), number(s.changed), number(s.unchanged));
   if (s.byDigest)
-    text += uiText(VELMOR_TEXT("; digests: %1 read, %2 reused")).arg(number(s.digestsRead), number(s.digestsReused));
+    text += uiText(VELMOR_TEXT("; digests: %1 read, %2 reused"))
+                .arg(number(s.digestsRead), number(s.digestsReused));
   if (s.commentsKept + s.commentsMoved + s.commentsDropped > 0)
     text += uiText(VELMOR_TEXT("; comments: %1 kept, %2 moved, %3 dropped"))
                 .arg(number(s.commentsKept), number(s.commentsMoved), number(s.commentsDropped));
@@ -114,8 +121,9 @@ int updateWithProgress(MainView& tree, UpdateRequest& request, const UpdateCompa
   emit tree.busyChanged(-1);
   if (status != kUpdateDone) {
     if (!message.empty())
-      showUpdateMessage(owner, status == kUpdateCancelled ? QMessageBox::Information : QMessageBox::Critical,
-                        QCoreApplication::translate("Velmor", message.c_str()));
+      showUpdateMessage(
+          owner, status == kUpdateCancelled ? QMessageBox::Information : QMessageBox::Critical,
+          QCoreApplication::translate("Velmor", message.c_str()));
     return status;
   }
   // The nodes inside the volume were listed from the old file: the volume's node is put in anew,
@@ -131,12 +139,13 @@ int updateWithProgress(MainView& tree, UpdateRequest& request, const UpdateCompa
   }
   tree.selectByNodePath(selected);
   if (summary.imageDropped)
-    showUpdateMessage(owner, QMessageBox::Information, QCoreApplication::translate("Velmor", kMsgUpdateImageDropped));
+    showUpdateMessage(owner, QMessageBox::Information,
+                      QCoreApplication::translate("Velmor", kMsgUpdateImageDropped));
   return status;
 }
 
-int runUpdateVolumeCommand(MainView& tree, const std::string& volumeNodePath, const UpdateCompareHook& compare,
-                           UpdateSummary& summary) {
+int runUpdateVolumeCommand(MainView& tree, const std::string& volumeNodePath,
+                           const UpdateCompareHook& compare, UpdateSummary& summary) {
   const NodeLocation where = tree.document().locate(volumeNodePath);
   if (!where.isVolume()) return -1;
   std::string device;
@@ -146,7 +155,8 @@ int runUpdateVolumeCommand(MainView& tree, const std::string& volumeNodePath, co
     device = header.device;
   }
   const size_t slash = volumeNodePath.rfind('\\');
-  UpdateVolumeDialog dialog(realNameText(volumeNodePath.substr(slash + 1)), realNameText(device), tree.window());
+  UpdateVolumeDialog dialog(realNameText(volumeNodePath.substr(slash + 1)), realNameText(device),
+                            tree.window());
   if (dialog.exec() != QDialog::Accepted) return -1;
   UpdateRequest request;
   request.volumeNodePath = volumeNodePath;

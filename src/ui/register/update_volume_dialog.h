@@ -20,7 +20,8 @@ class UpdateVolumeDialog : public QDialog {
   Q_OBJECT
 public:
   // devicePath: the location offered (real form).
-  UpdateVolumeDialog(const QString& volumeName, const QString& devicePath, QWidget* parent = nullptr);
+  UpdateVolumeDialog(const QString& volumeName, const QString& devicePath,
+                     QWidget* parent = nullptr);
 
   QString path() const;
   bool rehash() const;
@@ -35,7 +36,8 @@ private:
 
 // Called with the node paths of the old and the new file just before the new one replaces the
 // old: the place to show the rows of what changed.
-using UpdateCompareHook = std::function<void(const std::string& oldNodePath, const std::string& newNodePath)>;
+using UpdateCompareHook =
+    std::function<void(const std::string& oldNodePath, const std::string& newNodePath)>;
 
 // Runs the update of request.volumeNodePath in the Scanning dialog over the window of `tree`; an
 // FTP volume asks for its account. A failure shows its message. On success the volume's node is
@@ -45,8 +47,8 @@ int updateWithProgress(MainView& tree, UpdateRequest& request, const UpdateCompa
 
 // The menu command on a volume node: the dialog, then the run. Returns the status, or -1 when
 // the dialog was cancelled.
-int runUpdateVolumeCommand(MainView& tree, const std::string& volumeNodePath, const UpdateCompareHook& compare,
-                           UpdateSummary& summary);
+int runUpdateVolumeCommand(MainView& tree, const std::string& volumeNodePath,
+                           const UpdateCompareHook& compare, UpdateSummary& summary);
 
 // The summary line of an update in the user's language.
 QString updateSummaryLine(const UpdateSummary& summary);

@@ -34,7 +34,9 @@ namespace {
 constexpr char kSection[] = "volumeRestoreDialog";
 constexpr char kHistory[] = "keyword_mru_";
 
-QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+QString fromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
 
 void showMessage(QWidget* owner, QMessageBox::Icon icon, const std::string& text) {
   QMessageBox box(icon, QStringLiteral("Velmor"), uiText(text.c_str()), QMessageBox::Ok, owner);
@@ -72,7 +74,8 @@ VolumeRestoreDialog::VolumeRestoreDialog(int mediumType, QWidget* parent) : QDia
   stop->setObjectName("stopIcon_1169");
   stop->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
   warning->addWidget(stop);
-  warning->addWidget(new QLabel(uiText("All contents on this media will be overwritten and deleted."), this), 1);
+  warning->addWidget(
+      new QLabel(uiText("All contents on this media will be overwritten and deleted."), this), 1);
   layout->addLayout(warning);
 
   QDialogButtonBox* buttons = makeDialogButtons(this, help_page::kVolumeRestore);
@@ -97,7 +100,8 @@ void VolumeRestoreDialog::browse() {
   picker.setFileMode(QFileDialog::ExistingFile);
   picker.setFilter(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
   const QString current = devicePath();
-  picker.setDirectory(current.isEmpty() ? QStringLiteral("/dev") : QFileInfo(current).absolutePath());
+  picker.setDirectory(current.isEmpty() ? QStringLiteral("/dev")
+                                        : QFileInfo(current).absolutePath());
   if (picker.exec() == QDialog::Accepted && !picker.selectedFiles().isEmpty())
     path_->setEditText(picker.selectedFiles().first());
 }
@@ -127,9 +131,11 @@ int runRestoreCommand(QWidget* owner, const std::string& volumePath) {
   int status = 0;
   {
     ScanDialog progress(owner);
-    status = restoreImage(volumePath, doc->mediumType, doc->archiveSize, device, true, progress, message);
+    status = restoreImage(volumePath, doc->mediumType, doc->archiveSize, device, true, progress,
+                          message);
     if (status == 0)
-      status = restoreImage(volumePath, doc->mediumType, doc->archiveSize, device, false, progress, message);
+      status = restoreImage(volumePath, doc->mediumType, doc->archiveSize, device, false, progress,
+                            message);
   }
   showMessage(owner, status == 0 ? QMessageBox::Information : QMessageBox::Critical, message);
   return status;

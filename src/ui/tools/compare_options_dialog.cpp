@@ -42,23 +42,26 @@ CompareOptionsDialog::CompareOptionsDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("compareOptions_181");
   setWindowTitle(uiText(VELMOR_TEXT("Compare Options")));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(radioGroup(this, VELMOR_TEXT("Judgement based on time stamps"),
-                               {{1188, "examineTime_1188", VELMOR_TEXT("Examine time stamps")},
-                                {1189, "ignoreTime_1189", VELMOR_TEXT("Ignore time stamps")},
-                                {1190, "ignoreTimeIfEqual_1190", VELMOR_TEXT("Ignore time stamps if contents equal")}}));
-  layout->addWidget(radioGroup(this, VELMOR_TEXT("Judgement based on attributes"),
-                               {{1191, "examineAttribute_1191", VELMOR_TEXT("Examine attributes")},
-                                {1192, "ignoreAttribute_1192", VELMOR_TEXT("Ignore attributes")},
-                                {1193, "ignoreAttributeIfEqual_1193",
-                                 VELMOR_TEXT("Ignore attributes if contents equal")}}));
-  layout->addWidget(radioGroup(this, nullptr,
-                               {{1194, "leftSoleExactly_1194", VELMOR_TEXT("Left sole : Left sole exactly")},
-                                {1195, "leftSoleOrNewer_1195",
-                                 VELMOR_TEXT("Left sole : Left sole or left newer than right")}}));
-  layout->addWidget(radioGroup(this, nullptr,
-                               {{1196, "rightSoleExactly_1196", VELMOR_TEXT("Right sole : Right sole exactly")},
-                                {1200, "rightSoleOrNewer_1200",
-                                 VELMOR_TEXT("Right sole : Right sole or right newer than left")}}));
+  layout->addWidget(radioGroup(
+      this, VELMOR_TEXT("Judgement based on time stamps"),
+      {{1188, "examineTime_1188", VELMOR_TEXT("Examine time stamps")},
+       {1189, "ignoreTime_1189", VELMOR_TEXT("Ignore time stamps")},
+       {1190, "ignoreTimeIfEqual_1190", VELMOR_TEXT("Ignore time stamps if contents equal")}}));
+  layout->addWidget(radioGroup(
+      this, VELMOR_TEXT("Judgement based on attributes"),
+      {{1191, "examineAttribute_1191", VELMOR_TEXT("Examine attributes")},
+       {1192, "ignoreAttribute_1192", VELMOR_TEXT("Ignore attributes")},
+       {1193, "ignoreAttributeIfEqual_1193", VELMOR_TEXT("Ignore attributes if contents equal")}}));
+  layout->addWidget(
+      radioGroup(this, nullptr,
+                 {{1194, "leftSoleExactly_1194", VELMOR_TEXT("Left sole : Left sole exactly")},
+                  {1195, "leftSoleOrNewer_1195",
+                   VELMOR_TEXT("Left sole : Left sole or left newer than right")}}));
+  layout->addWidget(
+      radioGroup(this, nullptr,
+                 {{1196, "rightSoleExactly_1196", VELMOR_TEXT("Right sole : Right sole exactly")},
+                  {1200, "rightSoleOrNewer_1200",
+                   VELMOR_TEXT("Right sole : Right sole or right newer than left")}}));
   auto* filters = new QGroupBox(uiText(VELMOR_TEXT("Filters for list up")), this);
   auto* filterLayout = new QVBoxLayout(filters);
   auto* files = new QCheckBox(uiText(VELMOR_TEXT("List up files")), filters);
@@ -73,10 +76,12 @@ CompareOptionsDialog::CompareOptionsDialog(QWidget* parent) : QDialog(parent) {
 
 QAbstractButton* CompareOptionsDialog::button(int id) const {
   static const std::pair<int, const char*> kNames[] = {
-      {1188, "examineTime_1188"},       {1189, "ignoreTime_1189"},        {1190, "ignoreTimeIfEqual_1190"},
-      {1191, "examineAttribute_1191"},  {1192, "ignoreAttribute_1192"},   {1193, "ignoreAttributeIfEqual_1193"},
-      {1194, "leftSoleExactly_1194"},   {1195, "leftSoleOrNewer_1195"},   {1196, "rightSoleExactly_1196"},
-      {1200, "rightSoleOrNewer_1200"},  {1197, "listUpFiles_1197"},       {1198, "listUpFolders_1198"}};
+      {1188, "examineTime_1188"},       {1189, "ignoreTime_1189"},
+      {1190, "ignoreTimeIfEqual_1190"}, {1191, "examineAttribute_1191"},
+      {1192, "ignoreAttribute_1192"},   {1193, "ignoreAttributeIfEqual_1193"},
+      {1194, "leftSoleExactly_1194"},   {1195, "leftSoleOrNewer_1195"},
+      {1196, "rightSoleExactly_1196"},  {1200, "rightSoleOrNewer_1200"},
+      {1197, "listUpFiles_1197"},       {1198, "listUpFolders_1198"}};
   for (const auto& [buttonId, name] : kNames)
     if (buttonId == id) return findChild<QAbstractButton*>(name);
   return nullptr;
@@ -85,7 +90,10 @@ QAbstractButton* CompareOptionsDialog::button(int id) const {
 void CompareOptionsDialog::load(const DiffDialogSettings& s) {
   // The ignore-if-contents-equal choice wins over examine when both keys are on.
   button(s.examineTimeIgnoreIfContentsEqual ? 1190 : s.examineTime ? 1188 : 1189)->setChecked(true);
-  button(s.examineAttributeIgnoreIfContentsEqual ? 1193 : s.examineAttribute ? 1191 : 1192)->setChecked(true);
+  button(s.examineAttributeIgnoreIfContentsEqual ? 1193
+         : s.examineAttribute                    ? 1191
+                                                 : 1192)
+      ->setChecked(true);
   button(s.listupLeftSoleIncludeNewer ? 1195 : 1194)->setChecked(true);
   button(s.listupRightSoleIncludeNewer ? 1200 : 1196)->setChecked(true);
   button(1197)->setChecked(s.listupFile);

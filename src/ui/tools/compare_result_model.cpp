@@ -45,9 +45,13 @@ const CompareRow* CompareResultModel::rowAt(int index) const {
   return index >= 0 && index < announced_ ? rows_[static_cast<size_t>(index)] : nullptr;
 }
 
-int CompareResultModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : announced_; }
+int CompareResultModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : announced_;
+}
 
-int CompareResultModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
+int CompareResultModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kColumnCount;
+}
 
 QVariant CompareResultModel::data(const QModelIndex& index, int role) const {
   const CompareRow* row = rowAt(index.row());
@@ -55,12 +59,18 @@ QVariant CompareResultModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DecorationRole && index.column() == kPathColumn) return iconOf(*row);
   if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
-    case kPathColumn: return QString::fromUtf8(toRealName(CompareResults::pathOf(*row)));
-    case kJudgementColumn: return uiText(judgementText(row->judgement));
-    case kSizeColumn: return uiText(sizeVerdictText(row->sizeVerdict));
-    case kTimeColumn: return uiText(timeVerdictText(row->timeVerdict));
-    case kAttributeColumn: return uiText(attributeVerdictText(row->attributeVerdict));
-    case kSequenceColumn: return QString::number(index.row() + 1);
+    case kPathColumn:
+      return QString::fromUtf8(toRealName(CompareResults::pathOf(*row)));
+    case kJudgementColumn:
+      return uiText(judgementText(row->judgement));
+    case kSizeColumn:
+      return uiText(sizeVerdictText(row->sizeVerdict));
+    case kTimeColumn:
+      return uiText(timeVerdictText(row->timeVerdict));
+    case kAttributeColumn:
+      return uiText(attributeVerdictText(row->attributeVerdict));
+    case kSequenceColumn:
+      return QString::number(index.row() + 1);
   }
   return {};
 }

@@ -14,8 +14,15 @@ namespace velmor {
 class CompareResultModel : public QAbstractTableModel {
   Q_OBJECT
 public:
-  enum Column { kPathColumn, kJudgementColumn, kSizeColumn, kTimeColumn, kAttributeColumn, kSequenceColumn,
-                kColumnCount };
+  enum Column {
+    kPathColumn,
+    kJudgementColumn,
+    kSizeColumn,
+    kTimeColumn,
+    kAttributeColumn,
+    kSequenceColumn,
+    kColumnCount
+  };
 
   explicit CompareResultModel(QObject* parent = nullptr);
 

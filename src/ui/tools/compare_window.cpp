@@ -126,7 +126,8 @@ void CompareWindow::buildControls() {
     pick_[side]->setObjectName(pickNames[side]);
     pick_[side]->setAutoDefault(false);
     pick_[side]->setToolTip(uiText(VELMOR_TEXT("Choose a cabinet, volume or folder")));
-    pick_[side]->setMaximumWidth(pick_[side]->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+    pick_[side]->setMaximumWidth(
+        pick_[side]->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
     auto* sideButtons = new QHBoxLayout;
     sideButtons->addWidget(pick_[side]);
     sideButtons->addWidget(browse_[side]);
@@ -158,7 +159,8 @@ void CompareWindow::buildControls() {
   for (QWidget* w : std::initializer_list<QWidget*>{subfolders_, contents_, advanced_})
     options->addWidget(w);
   options->addStretch(1);
-  for (QWidget* w : std::initializer_list<QWidget*>{start_, stopButton_, verify_, close_, help}) options->addWidget(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{start_, stopButton_, verify_, close_, help})
+    options->addWidget(w);
   grid->addLayout(options, 2, 0, 1, 9);
 
   status_ = new QLabel(this);
@@ -208,7 +210,8 @@ void CompareWindow::buildControls() {
 
   listMenu_ = new QMenu(this);
   listMenu_->setObjectName("compareMenu_184");
-  QAction* jumpLeft = listMenu_->addAction(uiText(VELMOR_TEXT("Jump to left file position\t(double click)")));
+  QAction* jumpLeft =
+      listMenu_->addAction(uiText(VELMOR_TEXT("Jump to left file position\t(double click)")));
   jumpLeft->setObjectName("jumpLeft_32800");
   QAction* jumpRight = listMenu_->addAction(uiText(VELMOR_TEXT("Jump to right file position")));
   jumpRight->setObjectName("jumpRight_32801");
@@ -258,11 +261,13 @@ void CompareWindow::restorePlacement() {
   setGeometry(toolWindowRect(this, kToolWindowSize, parentWidget()));
   SettingsSession session(SettingsSource::profile());
   WindowRect present = rectOf(geometry());
-  WindowPlacement placement =
-      loadWindowPlacement(session, kSection, "", present, present.x, present.y, present.width, present.height);
+  WindowPlacement placement = loadWindowPlacement(session, kSection, "", present, present.x,
+                                                  present.y, present.width, present.height);
   std::vector<WindowRect> areas;
-  for (QScreen* screen : QGuiApplication::screens()) areas.push_back(rectOf(screen->availableGeometry()));
-  WindowRect r = placeOnScreens(placement.rect, present, areas, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  for (QScreen* screen : QGuiApplication::screens())
+    areas.push_back(rectOf(screen->availableGeometry()));
+  WindowRect r = placeOnScreens(placement.rect, present, areas,
+                                style()->pixelMetric(QStyle::PM_TitleBarHeight));
   setGeometry(r.x, r.y, r.width, r.height);
   if (placement.maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -374,8 +379,10 @@ QString CompareWindow::normalisedPath(const QString& text, bool database) {
   for (;;) {
     while (!path.isEmpty() && isBlank(path.back())) path.chop(1);
     QChar separator = database ? QChar('\\') : QChar('/');
-    if (path.size() > 1 && path.back() == separator) path.chop(1);
-    else break;
+    if (path.size() > 1 && path.back() == separator)
+      path.chop(1);
+    else
+      break;
   }
   return path;
 }
@@ -387,8 +394,10 @@ std::string CompareWindow::sidePath(const QString& text, bool database) {
   std::string stored;
   for (char c : typed) {
     unsigned char u = static_cast<unsigned char>(c);
-    if (c == '\\' || c == '|' || !((u >= 0x01 && u <= 0x1F) || c == ':')) stored += c;
-    else stored += toStoredName(std::string(1, c));
+    if (c == '\\' || c == '|' || !((u >= 0x01 && u <= 0x1F) || c == ':'))
+      stored += c;
+    else
+      stored += toStoredName(std::string(1, c));
   }
   return stored;
 }
@@ -427,9 +436,9 @@ void CompareWindow::advanced() {
 }
 
 void CompareWindow::setRunControlsEnabled(bool enabled) {
-  for (QWidget* w : std::initializer_list<QWidget*>{start_, close_, path_[0], path_[1], dbRadio_[0], dbRadio_[1],
-                                                    deviceRadio_[0], deviceRadio_[1], subfolders_, contents_,
-                                                    advanced_, verify_})
+  for (QWidget* w : std::initializer_list<QWidget*>{start_, close_, path_[0], path_[1], dbRadio_[0],
+                                                    dbRadio_[1], deviceRadio_[0], deviceRadio_[1],
+                                                    subfolders_, contents_, advanced_, verify_})
     w->setEnabled(enabled);
   stopButton_->setEnabled(!enabled);
   updateBrowseButtons();
@@ -460,7 +469,8 @@ void CompareWindow::start() {
 }
 
 // One comparison into the lists, the controls disabled meanwhile.
-CompareOutcome CompareWindow::runSides(const CompareSide& left, const CompareSide& right, const CompareOptions& options) {
+CompareOutcome CompareWindow::runSides(const CompareSide& left, const CompareSide& right,
+                                       const CompareOptions& options) {
   running_ = true;
   stop_ = false;
   setRunControlsEnabled(false);
@@ -494,7 +504,8 @@ void CompareWindow::showUpdateOutcome(const std::string& volumeNodePath, const Q
     if (!database_[side]) continue;
     path_[side]->setEditText(QString::fromUtf8(volumeNodePath));
   }
-  status_->setText(summary.isEmpty() ? uiText(VELMOR_TEXT("The volume was not replaced.")) : summary);
+  status_->setText(summary.isEmpty() ? uiText(VELMOR_TEXT("The volume was not replaced."))
+                                     : summary);
 }
 
 void CompareWindow::verify() {
@@ -508,9 +519,11 @@ void CompareWindow::verify() {
   }
   // A folder inside a volume verifies its whole volume, against the device it was registered from.
   const bool inside = !where.isVolume();
-  if (inside && node.size() > where.folderPath.size()) node.erase(node.size() - where.folderPath.size());
+  if (inside && node.size() > where.folderPath.size())
+    node.erase(node.size() - where.folderPath.size());
   const int other = 1 - side;
-  std::string device = database_[other] || inside ? std::string() : sidePath(path_[other]->currentText(), false);
+  std::string device =
+      database_[other] || inside ? std::string() : sidePath(path_[other]->currentText(), false);
   if (device.empty()) device = deviceSideFor(doc_, node);
   path_[kLeftSide]->setEditText(QString::fromUtf8(node));
   path_[kRightSide]->setEditText(shown(device));
@@ -522,7 +535,8 @@ void CompareWindow::verify() {
   report.byDigest = verifiesByDigest(doc_, node);
   const bool subfolders = loadVolume(where.diskPath)->subFolders != 0;
   // An unreadable medium has had its message; a stopped run reports nothing.
-  if (runSides({true, node}, {false, device}, verifyOptions(report.byDigest, subfolders)) != CompareOutcome::Completed)
+  if (runSides({true, node}, {false, device}, verifyOptions(report.byDigest, subfolders)) !=
+      CompareOutcome::Completed)
     return;
   countVerifyRows(results_, report);
   const QString counts = uiText(VELMOR_TEXT("%1 identical, %2 changed, %3 missing, %4 new"))
@@ -531,7 +545,8 @@ void CompareWindow::verify() {
                                   QString::fromStdString(formatThousands(report.missing)),
                                   QString::fromStdString(formatThousands(report.added)));
   status_->setText(counts);
-  QMessageBox box(report.allIdentical() ? QMessageBox::Information : QMessageBox::Warning, windowTitle(),
+  QMessageBox box(report.allIdentical() ? QMessageBox::Information : QMessageBox::Warning,
+                  windowTitle(),
                   uiText(report.byDigest ? kTextVerifyByDigest : kTextVerifyBySize) + "\n" + counts,
                   QMessageBox::Ok, this);
   box.setObjectName("verifyReport");
@@ -560,7 +575,8 @@ void CompareWindow::setContentRange(uint32_t upper) {
 }
 
 void CompareWindow::setContentPosition(uint32_t position) {
-  int value = contentUpper_ ? static_cast<int>(uint64_t{position} * kProgressSteps / contentUpper_) : 0;
+  int value =
+      contentUpper_ ? static_cast<int>(uint64_t{position} * kProgressSteps / contentUpper_) : 0;
   progress_->setValue(std::min(value, kProgressSteps));
 }
 
@@ -581,12 +597,14 @@ void CompareWindow::drain() {
 }
 
 void CompareWindow::showFiltersChanged() {
-  int k = (showEqual_->isChecked() ? kClassIdentical : 0) + (showRight_->isChecked() ? kClassRightSole : 0) +
+  int k = (showEqual_->isChecked() ? kClassIdentical : 0) +
+          (showRight_->isChecked() ? kClassRightSole : 0) +
           (showLeft_->isChecked() ? kClassLeftSole : 0);
   if (k == visible_ && stack_->currentIndex() == k) return;
   QTableView* old = visibleView();
   QTableView* now = views_[static_cast<size_t>(k)];
-  for (int c = 0; c < CompareResultModel::kColumnCount; ++c) now->setColumnWidth(c, old->columnWidth(c));
+  for (int c = 0; c < CompareResultModel::kColumnCount; ++c)
+    now->setColumnWidth(c, old->columnWidth(c));
   visible_ = k;
   stack_->setCurrentIndex(k);
 }
@@ -636,9 +654,12 @@ void CompareWindow::jump(int side) {
   }
   if (!isFolder(target)) {
     size_t slash = target.find_last_of('/');
-    target = slash == std::string::npos ? std::string() : slash == 0 ? std::string("/") : target.substr(0, slash);
+    target = slash == std::string::npos ? std::string()
+             : slash == 0               ? std::string("/")
+                                        : target.substr(0, slash);
   }
-  if (!target.empty()) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(toRealName(target))));
+  if (!target.empty())
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(toRealName(target))));
 }
 
 void CompareWindow::closeEvent(QCloseEvent* event) {

@@ -2,8 +2,8 @@
 // and reads the result rows, filtered at once by the three Show boxes (eight result lists, one per
 // filter combination, of which one is visible), stepped difference by difference, and used to jump
 // to a file in the database tree or in the desktop's file manager. One modeless window for the main
-// frame; Close destroys it and the next "Compare..." makes a new one. While it compares (or while its
-// folder picker is open) it is running, and the main window refuses to close.
+// frame; Close destroys it and the next "Compare..." makes a new one. While it compares (or while
+// its folder picker is open) it is running, and the main window refuses to close.
 #pragma once
 
 #include <QDialog>
@@ -42,7 +42,8 @@ public:
   // open, else a new one (parent: the frame), opened with the device path of the node's volume
   // preset on the right (deviceSideFor). The frame keeps the result and connects its
   // nodeJumpRequested to the tree.
-  static CompareWindow* openFor(CompareWindow* window, MainDoc& doc, QWidget* parent, const std::string& nodePath);
+  static CompareWindow* openFor(CompareWindow* window, MainDoc& doc, QWidget* parent,
+                                const std::string& nodePath);
 
   // Shows the window for a comparison of a node (left, database) with a prepared path (right,
   // device; stored form, may be empty): loads the stored options and histories, sets the two
@@ -58,9 +59,10 @@ public:
   // volume was not replaced when summary is empty.
   void showUpdateOutcome(const std::string& volumeNodePath, const QString& summary);
   // Verify: the database side's volume (left when both are; a folder stands for its volume)
-  // against its medium (the device side's path, else the device it was registered from), by contents when the volume keeps digests. The
-  // sides are set to the volume (left) and the medium (right); the rows that differ go to the
-  // lists, the report to a message box and its counts to the status line.
+  // against its medium (the device side's path, else the device it was registered from), by
+  // contents when the volume keeps digests. The sides are set to the volume (left) and the medium
+  // (right); the rows that differ go to the lists, the report to a message box and its counts to
+  // the status line.
   void verify();
 
   bool isRunning() const { return running_; }
@@ -108,7 +110,8 @@ private:
   void clearResults();
 
   void start();
-  CompareOutcome runSides(const CompareSide& left, const CompareSide& right, const CompareOptions& options);
+  CompareOutcome runSides(const CompareSide& left, const CompareSide& right,
+                          const CompareOptions& options);
   void advanced();
   void browse(int side);
   void pickNode(int side);

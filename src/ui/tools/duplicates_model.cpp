@@ -11,7 +11,9 @@ namespace {
 
 QString thousands(uint64_t value) { return QString::fromStdString(formatThousands(value)); }
 
-QString digestText(uint32_t digest) { return QStringLiteral("%1").arg(digest, 8, 16, QLatin1Char('0')); }
+QString digestText(uint32_t digest) {
+  return QStringLiteral("%1").arg(digest, 8, 16, QLatin1Char('0'));
+}
 
 }  // namespace
 
@@ -35,12 +37,15 @@ int DuplicatesModel::groupOf(const QModelIndex& index) const {
 const DuplicateFile* DuplicatesModel::fileOf(const QModelIndex& index) const {
   if (!index.isValid() || index.internalId() == 0) return nullptr;
   const DuplicateGroup& g = groups_[index.internalId() - 1];
-  return index.row() < static_cast<int>(g.files.size()) ? &g.files[static_cast<size_t>(index.row())] : nullptr;
+  return index.row() < static_cast<int>(g.files.size()) ? &g.files[static_cast<size_t>(index.row())]
+                                                        : nullptr;
 }
 
 QModelIndex DuplicatesModel::index(int row, int column, const QModelIndex& parent) const {
   if (row < 0 || column < 0 || column >= kColumnCount) return {};
-  if (!parent.isValid()) return row < static_cast<int>(groups_.size()) ? createIndex(row, column, quintptr{0}) : QModelIndex();
+  if (!parent.isValid())
+    return row < static_cast<int>(groups_.size()) ? createIndex(row, column, quintptr{0})
+                                                  : QModelIndex();
   if (parent.internalId() != 0) return {};
   const DuplicateGroup& g = groups_[static_cast<size_t>(parent.row())];
   if (row >= static_cast<int>(g.files.size())) return {};
@@ -63,15 +68,22 @@ int DuplicatesModel::columnCount(const QModelIndex&) const { return kColumnCount
 QVariant DuplicatesModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (role == Qt::TextAlignmentRole)
-    return index.column() == kSize || index.column() == kWasted ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    return index.column() == kSize || index.column() == kWasted
+               ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+               : QVariant();
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   if (const DuplicateFile* file = fileOf(index)) {
     switch (index.column()) {
-      case kPath: return realNameText(file->nodePath);
-      case kSize: return thousands(file->size);
-      case kDigest: return file->digest ? digestText(file->digest) : QString();
-      case kUpdate: return QString::fromStdString(formatEntryTime(file->timeWrite));
-      default: return {};
+      case kPath:
+        return realNameText(file->nodePath);
+      case kSize:
+        return thousands(file->size);
+      case kDigest:
+        return file->digest ? digestText(file->digest) : QString();
+      case kUpdate:
+        return QString::fromStdString(formatEntryTime(file->timeWrite));
+      default:
+        return {};
     }
   }
   const DuplicateGroup& g = groups_[static_cast<size_t>(index.row())];
@@ -80,22 +92,32 @@ QVariant DuplicatesModel::data(const QModelIndex& index, int role) const {
       return (g.probable ? uiText(VELMOR_TEXT("%1 files, probably equal (same size and name)"))
                          : uiText(VELMOR_TEXT("%1 files, equal CRC-32")))
           .arg(g.files.size());
-    case kSize: return thousands(g.size);
-    case kWasted: return thousands(g.wastedBytes());
-    case kDigest: return g.probable ? uiText(VELMOR_TEXT("probable")) : digestText(g.digest);
-    default: return {};
+    case kSize:
+      return thousands(g.size);
+    case kWasted:
+      return thousands(g.wastedBytes());
+    case kDigest:
+      return g.probable ? uiText(VELMOR_TEXT("probable")) : digestText(g.digest);
+    default:
+      return {};
   }
 }
 
 QVariant DuplicatesModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   switch (section) {
-    case kPath: return uiText(VELMOR_TEXT("Group and path"));
-    case kSize: return uiText(VELMOR_TEXT("Size"));
-    case kWasted: return uiText(VELMOR_TEXT("Wasted"));
-    case kDigest: return uiText(VELMOR_TEXT("CRC-32"));
-    case kUpdate: return uiText(VELMOR_TEXT("Update"));
-    default: return {};
+    case kPath:
+      return uiText(VELMOR_TEXT("Group and path"));
+    case kSize:
+      return uiText(VELMOR_TEXT("Size"));
+    case kWasted:
+      return uiText(VELMOR_TEXT("Wasted"));
+    case kDigest:
+      return uiText(VELMOR_TEXT("CRC-32"));
+    case kUpdate:
+      return uiText(VELMOR_TEXT("Update"));
+    default:
+      return {};
   }
 }
 

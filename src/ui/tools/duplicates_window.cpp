@@ -73,7 +73,8 @@ DuplicatesWindow::DuplicatesWindow(MainDoc& doc, QWidget* parent) : QDialog(pare
   setSizeGripEnabled(true);
   buildControls();
   searchAt_->loadHistory(kSection, kFolderHistory);
-  minimumSize_->setText(QString::fromStdString(getProfileText(SettingsSource::profile(), kSection, kMinimumSizeKey, "1")));
+  minimumSize_->setText(QString::fromStdString(
+      getProfileText(SettingsSource::profile(), kSection, kMinimumSizeKey, "1")));
   restorePlacement();
 }
 
@@ -104,8 +105,10 @@ void DuplicatesWindow::buildControls() {
   auto* sizeLabel = new QLabel(uiText(VELMOR_TEXT("&Minimum size:")), this);
   minimumSize_ = new QLineEdit(this);
   minimumSize_->setObjectName("minimumSize");
-  minimumSize_->setToolTip(uiText(VELMOR_TEXT("Bytes; K, M, G or T for powers of 1024 (for example 100K, 1M)")));
-  minimumSize_->setMaximumWidth(minimumSize_->fontMetrics().horizontalAdvance(QStringLiteral("0000000000M")));
+  minimumSize_->setToolTip(
+      uiText(VELMOR_TEXT("Bytes; K, M, G or T for powers of 1024 (for example 100K, 1M)")));
+  minimumSize_->setMaximumWidth(
+      minimumSize_->fontMetrics().horizontalAdvance(QStringLiteral("0000000000M")));
   sizeLabel->setBuddy(minimumSize_);
   top->addWidget(atLabel, 0, 0);
   top->addWidget(searchAt_, 0, 1, 1, 2);
@@ -119,7 +122,8 @@ void DuplicatesWindow::buildControls() {
   stop_->setEnabled(false);
   close_ = pushButton(this, "close", VELMOR_TEXT("Close"));
   auto* help = pushButton(this, "help", VELMOR_TEXT("&Help"));
-  for (QWidget* w : std::initializer_list<QWidget*>{search_, stop_, close_, help}) buttons->addWidget(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{search_, stop_, close_, help})
+    buttons->addWidget(w);
   buttons->addStretch(1);
   top->addLayout(buttons, 0, 3, 3, 1);
 
@@ -169,7 +173,8 @@ void DuplicatesWindow::buildControls() {
 
   listMenu_ = new QMenu(this);
   listMenu_->setObjectName("groupsMenu");
-  QAction* jumpItem = listMenu_->addAction(uiText(VELMOR_TEXT("Jump to this file on the DB\t(double click)")));
+  QAction* jumpItem =
+      listMenu_->addAction(uiText(VELMOR_TEXT("Jump to this file on the DB\t(double click)")));
   jumpItem->setObjectName("jumpItem");
   QAction* exportItem = listMenu_->addAction(uiText(VELMOR_TEXT("Export CSV...")));
   exportItem->setObjectName("exportItem");
@@ -186,7 +191,8 @@ void DuplicatesWindow::buildControls() {
     if (model_->fileOf(index)) jump();
   });
   connect(list_, &QTreeView::customContextMenuRequested, this, &DuplicatesWindow::showListMenu);
-  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &DuplicatesWindow::updateButtons);
+  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &DuplicatesWindow::updateButtons);
   connect(model_, &QAbstractItemModel::modelReset, this, &DuplicatesWindow::updateButtons);
 }
 
@@ -195,11 +201,13 @@ void DuplicatesWindow::restorePlacement() {
   const QRect first = toolWindowRect(this, QSize(kFirstWidth, kFirstHeight), parentWidget());
   SettingsSession session(SettingsSource::profile());
   const WindowRect present = rectOf(first);
-  WindowPlacement placement = loadWindowPlacement(session, kSection, "", present, present.x, present.y,
-                                                  present.width, present.height);
+  WindowPlacement placement = loadWindowPlacement(session, kSection, "", present, present.x,
+                                                  present.y, present.width, present.height);
   std::vector<WindowRect> areas;
-  for (QScreen* screen : QGuiApplication::screens()) areas.push_back(rectOf(screen->availableGeometry()));
-  WindowRect r = placeOnScreens(placement.rect, present, areas, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  for (QScreen* screen : QGuiApplication::screens())
+    areas.push_back(rectOf(screen->availableGeometry()));
+  WindowRect r = placeOnScreens(placement.rect, present, areas,
+                                style()->pixelMetric(QStyle::PM_TitleBarHeight));
   setGeometry(r.x, r.y, r.width, r.height);
   if (placement.maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -221,7 +229,8 @@ void DuplicatesWindow::open(const std::string& nodePath) {
 }
 
 void DuplicatesWindow::setRunControlsEnabled(bool enabled) {
-  for (QWidget* w : std::initializer_list<QWidget*>{search_, close_, searchAt_, minimumSize_}) w->setEnabled(enabled);
+  for (QWidget* w : std::initializer_list<QWidget*>{search_, close_, searchAt_, minimumSize_})
+    w->setEnabled(enabled);
   stop_->setEnabled(!enabled);
   if (!enabled) {
     jump_->setEnabled(false);
@@ -236,8 +245,10 @@ void DuplicatesWindow::search() {
   uint64_t minimum = 1;
   const QString sizeText = minimumSize_->text().trimmed();
   if (!sizeText.isEmpty() && !parseByteCount(sizeText.toStdString(), minimum)) {
-    QMessageBox::warning(this, uiText("Velmor"),
-                         uiText(VELMOR_TEXT("The minimum size is a number of bytes, with K, M, G or T for powers of 1024.")));
+    QMessageBox::warning(
+        this, uiText("Velmor"),
+        uiText(VELMOR_TEXT(
+            "The minimum size is a number of bytes, with K, M, G or T for powers of 1024.")));
     minimumSize_->setFocus();
     minimumSize_->selectAll();
     return;
@@ -322,8 +333,11 @@ bool DuplicatesWindow::exportCsv(const QString& path) {
   for (size_t g = 0; g < groups.size(); ++g) appendDuplicatesCsv(groups[g], g + 1, text);
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) || !file.flush()) {
-    QMessageBox::critical(this, uiText("Velmor"), uiText(VELMOR_TEXT("Cannot write the file %1.")).arg(path));
+      file.write(text.data(), static_cast<qint64>(text.size())) !=
+          static_cast<qint64>(text.size()) ||
+      !file.flush()) {
+    QMessageBox::critical(this, uiText("Velmor"),
+                          uiText(VELMOR_TEXT("Cannot write the file %1.")).arg(path));
     return false;
   }
   return true;
@@ -331,8 +345,9 @@ bool DuplicatesWindow::exportCsv(const QString& path) {
 
 void DuplicatesWindow::exportCommand() {
   if (running_ || model_->groups().empty()) return;
-  const QString path = QFileDialog::getSaveFileName(this, uiText(VELMOR_TEXT("Export CSV...")),
-                                                    QStringLiteral("duplicates.csv"), uiText("CSV (*.csv)"));
+  const QString path =
+      QFileDialog::getSaveFileName(this, uiText(VELMOR_TEXT("Export CSV...")),
+                                   QStringLiteral("duplicates.csv"), uiText("CSV (*.csv)"));
   if (!path.isEmpty()) exportCsv(path);
 }
 
@@ -344,7 +359,9 @@ void DuplicatesWindow::updateButtons() {
 
 void DuplicatesWindow::showListMenu(const QPoint& position) {
   const QModelIndex at = list_->indexAt(position);
-  if (at.isValid()) list_->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  if (at.isValid())
+    list_->selectionModel()->setCurrentIndex(
+        at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   if (running_ || model_->groups().empty()) return;
   listMenu_->actions()[0]->setEnabled(list_->selectionModel()->hasSelection());
   listMenu_->popup(list_->viewport()->mapToGlobal(position));

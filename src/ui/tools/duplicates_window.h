@@ -35,7 +35,8 @@ public:
 
   // The frame's "Duplicates...": `window` brought to the front when it is open, else a new one
   // (parent: the frame); in both cases "Search at" becomes nodePath (stored form).
-  static DuplicatesWindow* openFor(DuplicatesWindow* window, MainDoc& doc, QWidget* parent, const std::string& nodePath);
+  static DuplicatesWindow* openFor(DuplicatesWindow* window, MainDoc& doc, QWidget* parent,
+                                   const std::string& nodePath);
   void open(const std::string& nodePath);
 
   bool isRunning() const { return running_; }

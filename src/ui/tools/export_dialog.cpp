@@ -78,7 +78,8 @@ ExportDialog::~ExportDialog() { walk_.requestStop(); }
 QString ExportDialog::defaultExportPath(const MainDoc& doc, const std::string& nodePath) {
   std::string node = nodePath;
   int volumePart = doc.volumePartLength(node);
-  if (volumePart >= 0 && static_cast<size_t>(volumePart) < node.size()) node.resize(static_cast<size_t>(volumePart));
+  if (volumePart >= 0 && static_cast<size_t>(volumePart) < node.size())
+    node.resize(static_cast<size_t>(volumePart));
   size_t cut = node.find_last_of('\\');
   std::string component = cut == std::string::npos ? node : node.substr(cut + 1);
   return defaultExportFolder() + "/" + QString::fromUtf8(toRealName(component)) + ".csv";
@@ -92,7 +93,8 @@ QString ExportDialog::defaultExportFolder() {
 
 void ExportDialog::buildControls() {
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(uiText(VELMOR_TEXT("This volume or folder is converted to CSV or TXT data.")), this));
+  layout->addWidget(new QLabel(
+      uiText(VELMOR_TEXT("This volume or folder is converted to CSV or TXT data.")), this));
   node_ = new QLineEdit(QString::fromUtf8(nodePath_), this);
   node_->setObjectName("nodePath_1208");
   node_->setReadOnly(true);
@@ -134,7 +136,8 @@ void ExportDialog::buildControls() {
   close_ = pushButton(this, "close_2", VELMOR_TEXT("&Close"));
   auto* help = pushButton(this, "help_57670", VELMOR_TEXT("&Help"));
   buttons->addStretch(1);
-  for (QWidget* w : std::initializer_list<QWidget*>{export_, stop_, close_, help}) buttons->addWidget(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{export_, stop_, close_, help})
+    buttons->addWidget(w);
   layout->addLayout(buttons);
 
   progress_ = new QProgressBar(this);
@@ -196,7 +199,8 @@ void ExportDialog::browse() {
       this, QString(), path_->currentText(),
       uiText(VELMOR_TEXT("CSV (*.csv)")) + ";;" + uiText(VELMOR_TEXT("Text (*.txt)")) + ";;" +
           uiText(VELMOR_TEXT("SQLite database (*.sqlite *.db)")) + ";;" +
-          uiText(VELMOR_TEXT("JSON lines (*.jsonl)")) + ";;" + uiText(VELMOR_TEXT("All (*.*)")) + " (*)",
+          uiText(VELMOR_TEXT("JSON lines (*.jsonl)")) + ";;" + uiText(VELMOR_TEXT("All (*.*)")) +
+          " (*)",
       nullptr, QFileDialog::DontConfirmOverwrite);
   if (!chosen.isEmpty()) path_->setEditText(chosen);
 }
@@ -223,8 +227,8 @@ bool ExportDialog::storeValues(std::string& outputPath) {
       return false;
     }
     if (exists) {
-      QMessageBox box(QMessageBox::Question, uiText(VELMOR_TEXT("Export")), uiText(kTextExportOverwrite),
-                      QMessageBox::Ok | QMessageBox::Cancel, this);
+      QMessageBox box(QMessageBox::Question, uiText(VELMOR_TEXT("Export")),
+                      uiText(kTextExportOverwrite), QMessageBox::Ok | QMessageBox::Cancel, this);
       box.setDefaultButton(QMessageBox::Cancel);
       if (box.exec() != QMessageBox::Ok) return false;
     }
@@ -239,7 +243,8 @@ bool ExportDialog::storeValues(std::string& outputPath) {
 }
 
 void ExportDialog::setRunControlsEnabled(bool enabled) {
-  for (QWidget* w : std::initializer_list<QWidget*>{export_, close_, toFile_, toClipboard_, browse_, pane_, format_})
+  for (QWidget* w : std::initializer_list<QWidget*>{export_, close_, toFile_, toClipboard_, browse_,
+                                                    pane_, format_})
     w->setEnabled(enabled);
   if (enabled && format_->currentIndex() == kSqlite) toClipboard_->setEnabled(false);
   path_->setEnabled(enabled && toFile_->isChecked());
@@ -303,14 +308,17 @@ int ExportDialog::run(const std::string& outputPath) {
   int result = walkInto(block);
   if (percent_ >= 0) progress_->setValue(percent_);
   if (block.limitReached()) message(QMessageBox::Warning, kTextExportTooBig);
-  QString text = QString::fromUtf8(block.text().data(), static_cast<qsizetype>(block.text().size()));
+  QString text =
+      QString::fromUtf8(block.text().data(), static_cast<qsizetype>(block.text().size()));
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->setText(text);
   if (clipboard->text() != text) message(QMessageBox::Critical, kTextClipboardFailed);
   return result;
 }
 
-void ExportDialog::showPath(std::string_view nodePath) { line_->setText(QString::fromUtf8(toRealName(nodePath))); }
+void ExportDialog::showPath(std::string_view nodePath) {
+  line_->setText(QString::fromUtf8(toRealName(nodePath)));
+}
 
 void ExportDialog::drain() {
   if (percent_ >= 0) progress_->setValue(percent_);

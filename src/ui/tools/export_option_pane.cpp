@@ -20,12 +20,15 @@ namespace {
 
 // The labels of the field list, for the translation files (the list itself lives in the core).
 [[maybe_unused]] constexpr const char* kFieldLabels[] = {
-    VELMOR_TEXT("cabinet"),           VELMOR_TEXT("folder + file name"), VELMOR_TEXT("folder name"),
-    VELMOR_TEXT("file name"),         VELMOR_TEXT("file size"),          VELMOR_TEXT("attributes"),
-    VELMOR_TEXT("date updated"),      VELMOR_TEXT("date created"),       VELMOR_TEXT("date access"),
-    VELMOR_TEXT("volume label"),      VELMOR_TEXT("volume serial"),      VELMOR_TEXT("hold bytes"),
-    VELMOR_TEXT("total capacity"),    VELMOR_TEXT("number of files"),    VELMOR_TEXT("number of folders"),
-    VELMOR_TEXT("registration date"), VELMOR_TEXT("reg. PC + device"),   VELMOR_TEXT("storage location"),
+    VELMOR_TEXT("cabinet"),           VELMOR_TEXT("folder + file name"),
+    VELMOR_TEXT("folder name"),       VELMOR_TEXT("file name"),
+    VELMOR_TEXT("file size"),         VELMOR_TEXT("attributes"),
+    VELMOR_TEXT("date updated"),      VELMOR_TEXT("date created"),
+    VELMOR_TEXT("date access"),       VELMOR_TEXT("volume label"),
+    VELMOR_TEXT("volume serial"),     VELMOR_TEXT("hold bytes"),
+    VELMOR_TEXT("total capacity"),    VELMOR_TEXT("number of files"),
+    VELMOR_TEXT("number of folders"), VELMOR_TEXT("registration date"),
+    VELMOR_TEXT("reg. PC + device"),  VELMOR_TEXT("storage location"),
     VELMOR_TEXT("comments")};
 
 }  // namespace
@@ -91,7 +94,8 @@ ExportOptionPane::ExportOptionPane(Mode mode, QWidget* parent) : QWidget(parent)
     grid->addWidget(box, row, column + 1);
   }
   layout->addWidget(fields, 3, 0, 1, 2);
-  setValues(mode == Mode::Export ? OutputOptions::exportDefaults() : OutputOptions::printDefaults());
+  setValues(mode == Mode::Export ? OutputOptions::exportDefaults()
+                                 : OutputOptions::printDefaults());
 }
 
 void ExportOptionPane::setValues(const OutputOptions& options) {
@@ -127,7 +131,8 @@ OutputOptions ExportOptionPane::values() const {
     options.fieldDelimiter = delimiter_->text().toStdString();
   options.fieldQuote = quote_->isChecked();
   const auto& members = OutputOptions::widthFields();
-  for (int f = 0; f < kFieldCount; ++f) options.*members[static_cast<size_t>(f)] = widths_[static_cast<size_t>(f)]->value();
+  for (int f = 0; f < kFieldCount; ++f)
+    options.*members[static_cast<size_t>(f)] = widths_[static_cast<size_t>(f)]->value();
   return options;
 }
 

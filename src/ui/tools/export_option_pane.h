@@ -1,8 +1,8 @@
 // The export option pane (template 175): subfolders, folder heading or folders only, the field
 // delimiter, quoting and the widths of the nineteen fields. The Export dialog hosts it in export
 // mode; the Print Layout dialog hosts it in print mode, where "Folder heading" shows as well. The
-// host loads and stores the values in its own settings section; print mode stores no "Folders only",
-// so the print host keeps that one in memory.
+// host loads and stores the values in its own settings section; print mode stores no "Folders
+// only", so the print host keeps that one in memory.
 #pragma once
 
 #include <QWidget>
@@ -25,8 +25,8 @@ public:
   explicit ExportOptionPane(Mode mode, QWidget* parent = nullptr);
 
   Mode mode() const { return mode_; }
-  // Shows the values: the delimiter selects "one space" for " ", "comma" for ",", else "specific :";
-  // the edit always shows the stored string.
+  // Shows the values: the delimiter selects "one space" for " ", "comma" for ",", else "specific
+  // :"; the edit always shows the stored string.
   void setValues(const OutputOptions& options);
   // The values of the controls; "specific :" gives the edit's text as typed (also empty). "Folder
   // heading", hidden in export mode, keeps the value last set there.

@@ -60,11 +60,13 @@ WindowRect rectOf(const QRect& r) { return WindowRect{r.x(), r.y(), r.width(), r
 // them (the view may clear the selection on the release).
 class ClickWatcher : public QObject {
 public:
-  ClickWatcher(QObject* parent, std::function<void()> clicked) : QObject(parent), clicked_(std::move(clicked)) {}
+  ClickWatcher(QObject* parent, std::function<void()> clicked)
+      : QObject(parent), clicked_(std::move(clicked)) {}
 
 protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
       QMetaObject::invokeMethod(parent(), clicked_, Qt::QueuedConnection);
     return false;
   }
@@ -97,7 +99,8 @@ FindWindow::~FindWindow() {
     states.push_back(ColumnState{!list_->isColumnHidden(c), list_->columnWidth(c)});
   saveColumns(session, kSection, SearchResultModel::columnDefs(), states);
   const auto defs = SearchResultModel::columnDefs();
-  session.writeText(kSection, kSortColumn, sortColumn_ >= 0 ? defs[static_cast<size_t>(sortColumn_)].name : "");
+  session.writeText(kSection, kSortColumn,
+                    sortColumn_ >= 0 ? defs[static_cast<size_t>(sortColumn_)].name : "");
   session.writeNumber(kSection, kSortDescending, sortOrder_ == Qt::DescendingOrder ? 1 : 0);
   if (!isMinimized()) {
     WindowPlacement placement;
@@ -133,7 +136,8 @@ void FindWindow::buildControls() {
   stop_->setEnabled(false);
   close_ = pushButton(this, "close_2", VELMOR_TEXT("Close"));
   auto* help = pushButton(this, "help_57670", VELMOR_TEXT("&Help"));
-  for (QWidget* w : std::initializer_list<QWidget*>{search_, stop_, close_, help}) buttons->addWidget(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{search_, stop_, close_, help})
+    buttons->addWidget(w);
   buttons->addStretch(1);
   top->addLayout(buttons, 0, 3, 3, 1);
 
@@ -177,7 +181,8 @@ void FindWindow::buildControls() {
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   {
     SettingsSession session(SettingsSource::profile());
-    std::vector<ColumnState> columns = loadColumns(session, kSection, SearchResultModel::columnDefs());
+    std::vector<ColumnState> columns =
+        loadColumns(session, kSection, SearchResultModel::columnDefs());
     for (size_t c = 0; c < columns.size(); ++c) {
       int width = columns[c].width;
       // A default width shows the header text whole, in the language in use.
@@ -193,12 +198,14 @@ void FindWindow::buildControls() {
 
   listMenu_ = new QMenu(this);
   listMenu_->setObjectName("resultMenu_185");
-  QAction* jumpItem = listMenu_->addAction(uiText(VELMOR_TEXT("Jump to this file on the DB\t(double click)")));
+  QAction* jumpItem =
+      listMenu_->addAction(uiText(VELMOR_TEXT("Jump to this file on the DB\t(double click)")));
   jumpItem->setObjectName("jump_32802");
 
   connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
     QHeaderView* header = list_->horizontalHeader();
-    const bool again = header->isSortIndicatorShown() && header->sortIndicatorSection() == section &&
+    const bool again = header->isSortIndicatorShown() &&
+                       header->sortIndicatorSection() == section &&
                        header->sortIndicatorOrder() == Qt::AscendingOrder;
     const Qt::SortOrder order = again ? Qt::DescendingOrder : Qt::AscendingOrder;
     header->setSortIndicatorShown(true);
@@ -223,7 +230,8 @@ void FindWindow::buildControls() {
   connect(jumpItem, &QAction::triggered, this, &FindWindow::jump);
   connect(list_, &QTableView::doubleClicked, this, [this] { jump(); });
   connect(list_, &QTableView::customContextMenuRequested, this, &FindWindow::showListMenu);
-  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &FindWindow::updateJump);
+  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &FindWindow::updateJump);
   list_->viewport()->installEventFilter(new ClickWatcher(this, [this] { listClicked(); }));
 }
 
@@ -232,7 +240,8 @@ void FindWindow::loadValues() {
   settings.load();
   subfolders_->setChecked(settings.subfolders);
   searchAt_->loadHistory(kSection, SearchDialogSettings::kFolderHistory);
-  for (int i = 0; i < criteriaTabs_->count(); ++i) static_cast<SearchCriteriaPane*>(criteriaTabs_->widget(i))->loadValues();
+  for (int i = 0; i < criteriaTabs_->count(); ++i)
+    static_cast<SearchCriteriaPane*>(criteriaTabs_->widget(i))->loadValues();
   SettingsSession session(SettingsSource::profile());
   criteriaTabs_->setCurrentIndex(session.getNumber(kSection, kQueryInFront, 0) != 0 ? 1 : 0);
   std::string sortKey;
@@ -240,7 +249,8 @@ void FindWindow::loadValues() {
   const auto defs = SearchResultModel::columnDefs();
   for (size_t c = 0; c < defs.size(); ++c)
     if (!sortKey.empty() && sortKey == defs[c].name) sortColumn_ = static_cast<int>(c);
-  sortOrder_ = session.getNumber(kSection, kSortDescending, 0) != 0 ? Qt::DescendingOrder : Qt::AscendingOrder;
+  sortOrder_ = session.getNumber(kSection, kSortDescending, 0) != 0 ? Qt::DescendingOrder
+                                                                    : Qt::AscendingOrder;
 }
 
 void FindWindow::restorePlacement() {
@@ -248,16 +258,19 @@ void FindWindow::restorePlacement() {
   setGeometry(toolWindowRect(this, kToolWindowSize, parentWidget()));
   SettingsSession session(SettingsSource::profile());
   WindowRect present = rectOf(geometry());
-  WindowPlacement placement =
-      loadWindowPlacement(session, kSection, "", present, present.x, present.y, present.width, present.height);
+  WindowPlacement placement = loadWindowPlacement(session, kSection, "", present, present.x,
+                                                  present.y, present.width, present.height);
   std::vector<WindowRect> areas;
-  for (QScreen* screen : QGuiApplication::screens()) areas.push_back(rectOf(screen->availableGeometry()));
-  WindowRect r = placeOnScreens(placement.rect, present, areas, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  for (QScreen* screen : QGuiApplication::screens())
+    areas.push_back(rectOf(screen->availableGeometry()));
+  WindowRect r = placeOnScreens(placement.rect, present, areas,
+                                style()->pixelMetric(QStyle::PM_TitleBarHeight));
   setGeometry(r.x, r.y, r.width, r.height);
   if (placement.maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-FindWindow* FindWindow::openFor(FindWindow* window, MainDoc& doc, QWidget* parent, const std::string& nodePath) {
+FindWindow* FindWindow::openFor(FindWindow* window, MainDoc& doc, QWidget* parent,
+                                const std::string& nodePath) {
   if (!window) window = new FindWindow(doc, parent);
   window->open(nodePath);
   return window;
@@ -273,7 +286,8 @@ void FindWindow::open(const std::string& nodePath) {
 }
 
 void FindWindow::setRunControlsEnabled(bool enabled) {
-  for (QWidget* w : std::initializer_list<QWidget*>{search_, close_, subfolders_, searchAt_, criteriaTabs_->tabBar()})
+  for (QWidget* w : std::initializer_list<QWidget*>{search_, close_, subfolders_, searchAt_,
+                                                    criteriaTabs_->tabBar()})
     w->setEnabled(enabled);
   stop_->setEnabled(!enabled);
 }
@@ -329,7 +343,8 @@ void FindWindow::search() {
 void FindWindow::addHit(std::string_view nodePath, const EntryRecord& entry, bool onDisk) {
   // A volume file listed from disk shows its header's columns.
   volumeFile_.clear();
-  if (onDisk && !(entry.attributes & kAttrFolder)) volumeFile_ = doc_.fullPath(std::string(nodePath));
+  if (onDisk && !(entry.attributes & kAttrFolder))
+    volumeFile_ = doc_.fullPath(std::string(nodePath));
   model_->append(nodePath, entry, onDisk, volumeFile_);
 }
 
@@ -353,7 +368,8 @@ void FindWindow::listClicked() {
   if (model_->rowCount() == 0) return;
   if (!list_->selectionModel()->hasSelection()) {
     QModelIndex first = model_->index(0, 0);
-    list_->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list_->selectionModel()->setCurrentIndex(
+        first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   }
   updateJump();
 }

@@ -37,7 +37,8 @@ public:
   // The frame's "Find...": `window` brought to the front when it is open, else a new one (parent:
   // the frame); in both cases "Search at" becomes nodePath (stored form). The frame keeps the
   // result and connects nodeJumpRequested to the tree and busyChanged to its busy count.
-  static FindWindow* openFor(FindWindow* window, MainDoc& doc, QWidget* parent, const std::string& nodePath);
+  static FindWindow* openFor(FindWindow* window, MainDoc& doc, QWidget* parent,
+                             const std::string& nodePath);
   void open(const std::string& nodePath);
 
   bool isRunning() const { return walk_.running(); }

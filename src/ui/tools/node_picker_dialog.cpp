@@ -11,7 +11,8 @@
 
 namespace velmor {
 
-NodePickerDialog::NodePickerDialog(MainDoc& doc, const std::string& startPath, QWidget* parent) : QDialog(parent) {
+NodePickerDialog::NodePickerDialog(MainDoc& doc, const std::string& startPath, QWidget* parent)
+    : QDialog(parent) {
   setObjectName("nodePicker");
   setWindowTitle(uiText(VELMOR_TEXT("Choose a cabinet, volume or folder")));
   auto* layout = new QVBoxLayout(this);

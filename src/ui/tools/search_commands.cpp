@@ -25,7 +25,8 @@ namespace {
 // The frame's IndexKeeper, living as long as the frame.
 class IndexUpkeep : public QObject {
 public:
-  explicit IndexUpkeep(MainFrame& frame) : QObject(&frame), frame_(frame), keeper_(frame.document()) {
+  explicit IndexUpkeep(MainFrame& frame)
+      : QObject(&frame), frame_(frame), keeper_(frame.document()) {
     timer_.setSingleShot(true);
     timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, &IndexUpkeep::flush);
@@ -59,11 +60,13 @@ void installSearchCommands(MainFrame& frame) {
     FindWindow* window = FindWindow::openFor(before, frame.document(), &frame, path);
     if (window == before) return;
     *find = window;
-    QObject::connect(window, &FindWindow::nodeJumpRequested, &frame, [&frame](const QString& nodePath) {
-      frame.treeView()->selectByNodePath(nodePath.toStdString());
-      frame.activateWindow();
-    });
-    QObject::connect(window, &FindWindow::busyChanged, &frame, [&frame](int delta) { frame.addBusy(delta); });
+    QObject::connect(window, &FindWindow::nodeJumpRequested, &frame,
+                     [&frame](const QString& nodePath) {
+                       frame.treeView()->selectByNodePath(nodePath.toStdString());
+                       frame.activateWindow();
+                     });
+    QObject::connect(window, &FindWindow::busyChanged, &frame,
+                     [&frame](int delta) { frame.addBusy(delta); });
   });
 
   // One Duplicates window too, opened at the current node; Jump as in the Find window.
@@ -73,16 +76,19 @@ void installSearchCommands(MainFrame& frame) {
     DuplicatesWindow* window = DuplicatesWindow::openFor(before, frame.document(), &frame, path);
     if (window == before) return;
     *duplicates = window;
-    QObject::connect(window, &DuplicatesWindow::nodeJumpRequested, &frame, [&frame](const QString& nodePath) {
-      frame.treeView()->selectByNodePath(nodePath.toStdString());
-      frame.activateWindow();
-    });
-    QObject::connect(window, &DuplicatesWindow::busyChanged, &frame, [&frame](int delta) { frame.addBusy(delta); });
+    QObject::connect(window, &DuplicatesWindow::nodeJumpRequested, &frame,
+                     [&frame](const QString& nodePath) {
+                       frame.treeView()->selectByNodePath(nodePath.toStdString());
+                       frame.activateWindow();
+                     });
+    QObject::connect(window, &DuplicatesWindow::busyChanged, &frame,
+                     [&frame](int delta) { frame.addBusy(delta); });
   });
 
   frame.setToolHandler(kCmdExport, [&frame](const std::string& path) {
     ExportDialog dialog(frame.document(), path, &frame);
-    QObject::connect(&dialog, &ExportDialog::busyChanged, &frame, [&frame](int delta) { frame.addBusy(delta); });
+    QObject::connect(&dialog, &ExportDialog::busyChanged, &frame,
+                     [&frame](int delta) { frame.addBusy(delta); });
     dialog.exec();
   });
 }

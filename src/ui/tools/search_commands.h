@@ -1,5 +1,5 @@
-// Find, Duplicates and Export on the main window: the frame's "Find..." (Ctrl+F), "Duplicates..." and
-// "Export CSV,TEXT" open the Find window, the Duplicates window and the Export dialog for the
+// Find, Duplicates and Export on the main window: the frame's "Find..." (Ctrl+F), "Duplicates..."
+// and "Export CSV,TEXT" open the Find window, the Duplicates window and the Export dialog for the
 // frame's current path.
 #pragma once
 

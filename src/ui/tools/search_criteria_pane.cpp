@@ -11,7 +11,8 @@
 
 namespace velmor {
 
-KeywordPane::KeywordPane(const MainDoc& doc, QWidget* parent) : SearchCriteriaPane(parent), criteria_(doc, *this) {
+KeywordPane::KeywordPane(const MainDoc& doc, QWidget* parent)
+    : SearchCriteriaPane(parent), criteria_(doc, *this) {
   setObjectName("keywordPane_218");
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(0, 0, 0, 0);
@@ -78,7 +79,8 @@ void KeywordPane::storeValues() {
 }
 
 void KeywordPane::setControlsEnabled(bool enabled) {
-  for (QWidget* w : std::initializer_list<QWidget*>{keyword_, fileName_, folderName_, fileComment_, volumeLabel_, description_})
+  for (QWidget* w : std::initializer_list<QWidget*>{keyword_, fileName_, folderName_, fileComment_,
+                                                    volumeLabel_, description_})
     w->setEnabled(enabled);
 }
 

@@ -32,7 +32,9 @@ const std::vector<ResultColumn>& resultColumns() {
   return columns;
 }
 
-QString qs(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+QString qs(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
 
 // A description read with CR LF after each line is shown on one line.
 std::string oneLine(const std::string& text) {
@@ -51,7 +53,8 @@ SearchResultModel::SearchResultModel(QObject* parent) : QAbstractItemModel(paren
 SearchResultModel::~SearchResultModel() = default;
 
 std::span<const ColumnDef> SearchResultModel::columnDefs() {
-  static_assert(std::size(FolderViewSettings::kColumns) == std::size(kFileListColumns) + std::size(kVolumeListColumns) - 1);
+  static_assert(std::size(FolderViewSettings::kColumns) ==
+                std::size(kFileListColumns) + std::size(kVolumeListColumns) - 1);
   return FolderViewSettings::kColumns;
 }
 
@@ -91,13 +94,16 @@ std::string SearchResultModel::nodePath(int row) const {
 }
 
 QModelIndex SearchResultModel::index(int row, int column, const QModelIndex& parent) const {
-  if (parent.isValid() || row < 0 || row >= announced_ || column < 0 || column >= columnCount()) return QModelIndex();
+  if (parent.isValid() || row < 0 || row >= announced_ || column < 0 || column >= columnCount())
+    return QModelIndex();
   return createIndex(row, column);
 }
 
 QModelIndex SearchResultModel::parent(const QModelIndex&) const { return QModelIndex(); }
 
-int SearchResultModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : announced_; }
+int SearchResultModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : announced_;
+}
 
 int SearchResultModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(resultColumns().size());
@@ -115,38 +121,62 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= announced_) return QVariant();
   const ResultColumn& column = resultColumns()[static_cast<size_t>(index.column())];
   if (role == Qt::TextAlignmentRole)
-    return QVariant::fromValue(Qt::Alignment((column.list->alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+    return QVariant::fromValue(Qt::Alignment(
+        (column.list->alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return QVariant();
   const Hit& hit = hits_[static_cast<size_t>(index.row())];
   bool folder = (hit.attributes & kAttrFolder) != 0;
   switch (column.subitem) {
-    case kColName: return qs(toRealName(hit.nodePath));
-    case kColSize: return folder ? QString() : qs(formatThousands(hit.size));
-    case kColUpdate: return qs(formatEntryTime(hit.timeWrite));
-    case kColCreated: return qs(formatEntryTime(hit.timeCreate));
-    case kColAccess: return qs(formatEntryTime(hit.timeAccess));
-    case kColAttribute: return qs(formatAttributes(hit.attributes));
-    case kColDigest: return QString();
-    case kColComment: return qs(oneLine(hit.comment));
-    default: break;
+    case kColName:
+      return qs(toRealName(hit.nodePath));
+    case kColSize:
+      return folder ? QString() : qs(formatThousands(hit.size));
+    case kColUpdate:
+      return qs(formatEntryTime(hit.timeWrite));
+    case kColCreated:
+      return qs(formatEntryTime(hit.timeCreate));
+    case kColAccess:
+      return qs(formatEntryTime(hit.timeAccess));
+    case kColAttribute:
+      return qs(formatAttributes(hit.attributes));
+    case kColDigest:
+      return QString();
+    case kColComment:
+      return qs(oneLine(hit.comment));
+    default:
+      break;
   }
   if (hit.volumeFile.empty()) return QString();
   const VolumeHeaderTexts& h = headerOf(hit);
   switch (column.subitem) {
-    case kColVolLabel: return qs(h.label);
-    case kColVolRegistered: return qs(h.registered);
-    case kColVolComputer: return qs(h.computer);
-    case kColVolDevice: return qs(h.device);
-    case kColVolDescription: return qs(h.description);
-    case kColVolStorage: return qs(h.storage);
-    case kColVolUsed: return qs(h.used);
-    case kColVolTotal: return qs(h.total);
-    case kColVolFiles: return qs(h.files);
-    case kColVolFolders: return qs(h.folders);
-    case kColVolSerial: return qs(h.serial);
-    case kColVolFileSystemType: return qs(h.fileSystemType);
-    case kColVolFileSystemFlag: return qs(h.fileSystemFlags);
-    default: return QString();
+    case kColVolLabel:
+      return qs(h.label);
+    case kColVolRegistered:
+      return qs(h.registered);
+    case kColVolComputer:
+      return qs(h.computer);
+    case kColVolDevice:
+      return qs(h.device);
+    case kColVolDescription:
+      return qs(h.description);
+    case kColVolStorage:
+      return qs(h.storage);
+    case kColVolUsed:
+      return qs(h.used);
+    case kColVolTotal:
+      return qs(h.total);
+    case kColVolFiles:
+      return qs(h.files);
+    case kColVolFolders:
+      return qs(h.folders);
+    case kColVolSerial:
+      return qs(h.serial);
+    case kColVolFileSystemType:
+      return qs(h.fileSystemType);
+    case kColVolFileSystemFlag:
+      return qs(h.fileSystemFlags);
+    default:
+      return QString();
   }
 }
 
@@ -170,17 +200,27 @@ void SearchResultModel::sort(int column, Qt::SortOrder order) {
     key.row = row;
     key.name = toRealName(hit.nodePath);
     switch (c.subitem) {
-      case kColSize: key.number = (hit.attributes & kAttrFolder) ? 0 : hit.size + 1; break;
-      case kColUpdate: key.number = entryTimeKey(hit.timeWrite); break;
-      case kColCreated: key.number = entryTimeKey(hit.timeCreate); break;
-      case kColAccess: key.number = entryTimeKey(hit.timeAccess); break;
-      case kColName: break;
+      case kColSize:
+        key.number = (hit.attributes & kAttrFolder) ? 0 : hit.size + 1;
+        break;
+      case kColUpdate:
+        key.number = entryTimeKey(hit.timeWrite);
+        break;
+      case kColCreated:
+        key.number = entryTimeKey(hit.timeCreate);
+        break;
+      case kColAccess:
+        key.number = entryTimeKey(hit.timeAccess);
+        break;
+      case kColName:
+        break;
       default: {
         key.text = data(index(row, column), Qt::DisplayRole).toString().toStdString();
         if (c.list->alignRight) {
           // Digits with thousands commas: their value.
           for (char ch : key.text)
-            if (ch >= '0' && ch <= '9') key.number = key.number * 10 + static_cast<uint64_t>(ch - '0');
+            if (ch >= '0' && ch <= '9')
+              key.number = key.number * 10 + static_cast<uint64_t>(ch - '0');
           key.text.clear();
         }
       }
@@ -201,21 +241,25 @@ void SearchResultModel::sort(int column, Qt::SortOrder order) {
     movedTo[static_cast<size_t>(keys[i].row)] = static_cast<int>(i);
     sorted.push_back(std::move(hits_[static_cast<size_t>(keys[i].row)]));
   }
-  for (size_t i = static_cast<size_t>(announced_); i < hits_.size(); ++i) sorted.push_back(std::move(hits_[i]));
+  for (size_t i = static_cast<size_t>(announced_); i < hits_.size(); ++i)
+    sorted.push_back(std::move(hits_[i]));
   hits_ = std::move(sorted);
   QModelIndexList to;
-  for (const QModelIndex& old : persistent) to.push_back(index(movedTo[static_cast<size_t>(old.row())], old.column()));
+  for (const QModelIndex& old : persistent)
+    to.push_back(index(movedTo[static_cast<size_t>(old.row())], old.column()));
   changePersistentIndexList(persistent, to);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 QVariant SearchResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
   const auto& columns = resultColumns();
-  if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns.size())) return QVariant();
+  if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns.size()))
+    return QVariant();
   const ListColumn& c = *columns[static_cast<size_t>(section)].list;
   if (role == Qt::DisplayRole) return uiText(c.title);
   if (role == Qt::TextAlignmentRole)
-    return QVariant::fromValue(Qt::Alignment((c.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+    return QVariant::fromValue(
+        Qt::Alignment((c.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
   return QVariant();
 }
 

@@ -27,7 +27,8 @@ public:
   static std::span<const ColumnDef> columnDefs();
 
   // Takes a hit at the end (node path in stored form); views see it at flush().
-  void append(std::string_view nodePath, const EntryRecord& entry, bool onDisk, const std::string& volumeFile);
+  void append(std::string_view nodePath, const EntryRecord& entry, bool onDisk,
+              const std::string& volumeFile);
   // Tells the views of the rows appended since the last flush.
   void flush();
   void clear();
@@ -42,7 +43,8 @@ public:
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
   // Orders the shown rows by a column: numbers and times by value, texts ignoring letter case;
   // equal values by name, then in walk order. Hits that arrive later go after them.
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;

@@ -5,8 +5,8 @@
 
 namespace velmor::test {
 
-EntryRecord fileEntry(const std::string& name, uint64_t size, uint32_t writeTime, uint32_t attributes,
-                      const std::string& comment) {
+EntryRecord fileEntry(const std::string& name, uint64_t size, uint32_t writeTime,
+                      uint32_t attributes, const std::string& comment) {
   EntryRecord e;
   e.name = name;
   e.size = size;
@@ -29,11 +29,14 @@ EntryRecord archiveEntry(const std::string& name, uint64_t size) {
   return e;
 }
 
-BrowserDatabase::BrowserDatabase(const std::string& name) : name_(name), home_(dir_.path() + "/" + name) {
+BrowserDatabase::BrowserDatabase(const std::string& name)
+    : name_(name), home_(dir_.path() + "/" + name) {
   makeDirs(home_);
 }
 
-std::string BrowserDatabase::nodePath(const std::string& below) const { return "\\" + name_ + below; }
+std::string BrowserDatabase::nodePath(const std::string& below) const {
+  return "\\" + name_ + below;
+}
 
 void BrowserDatabase::cabinet(const std::string& relative) { makeDirs(diskPath(relative)); }
 

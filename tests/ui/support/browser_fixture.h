@@ -14,7 +14,8 @@ namespace velmor::test {
 
 // One listed entry of a volume folder.
 EntryRecord fileEntry(const std::string& name, uint64_t size, uint32_t writeTime = 1'000'000'000,
-                      uint32_t attributes = kAttrArchive, const std::string& comment = std::string());
+                      uint32_t attributes = kAttrArchive,
+                      const std::string& comment = std::string());
 EntryRecord folderEntry(const std::string& name, uint32_t writeTime = 1'000'000'000);
 EntryRecord archiveEntry(const std::string& name, uint64_t size);
 
@@ -36,7 +37,7 @@ public:
   // A home folder named `name` in a fresh temporary folder.
   explicit BrowserDatabase(const std::string& name = "DB");
 
-  const std::string& home() const { return home_; }       // the home folder on disk
+  const std::string& home() const { return home_; }                      // the home folder on disk
   std::string nodePath(const std::string& below = std::string()) const;  // "\DB" + below
   std::string diskPath(const std::string& relative) const { return home_ + "/" + relative; }
 

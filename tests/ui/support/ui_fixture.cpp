@@ -24,7 +24,8 @@ UiSandbox::~UiSandbox() { qputenv("XDG_CONFIG_HOME", oldConfigHome_); }
 
 void UiSandbox::writeProfile(const std::string& text) const {
   QFile file(profileFile());
-  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(text.data(), qint64(text.size()));
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    file.write(text.data(), qint64(text.size()));
 }
 
 std::string UiSandbox::readProfile() const {
@@ -64,7 +65,9 @@ QString makeVolumeDatabase(const QString& parent) {
   writeBytes(media + "/readme.txt", "read me");
   writeBytes(media + "/notes.txt", "notes");
   writeBytes(media + "/setup.exe", "MZ");
-  writeBytes(media + "/tool", QByteArray("\x7f" "ELF\x02\x01\x01", 7));
+  writeBytes(media + "/tool", QByteArray("\x7f"
+                                         "ELF\x02\x01\x01",
+                                         7));
   writeBytes(media + "/run.sh", "#!/bin/sh\necho hi\n");
   writeBytes(media + "/app.desktop", "[Desktop Entry]\nExec=true\n");
 
@@ -92,13 +95,15 @@ QString makeVolumeDatabase(const QString& parent) {
   };
   uint32_t number = 0;
   for (const EntryRecord& record :
-       {entry("Photos", kAttrFolder, 0), entry("app.desktop", kAttrArchive, 27), entry("gone.txt", kAttrArchive, 4),
-        entry("notes.txt", kAttrArchive, 5), entry("readme.txt", kAttrArchive, 7), entry("run.sh", kAttrArchive, 18),
+       {entry("Photos", kAttrFolder, 0), entry("app.desktop", kAttrArchive, 27),
+        entry("gone.txt", kAttrArchive, 4), entry("notes.txt", kAttrArchive, 5),
+        entry("readme.txt", kAttrArchive, 7), entry("run.sh", kAttrArchive, 18),
         entry("setup.exe", kAttrArchive, 2), entry("tool", kAttrArchive, 7)})
     writer.writeEntry("", record, ++number);
   writer.writeEntry("Photos", entry("img.jpg", kAttrArchive, 3), 1);
   writer.close();
-  writeTotals(volume, writer.fileCount(), writer.folderCount(), writer.byteCount(), 0x60000010, kStatusComplete);
+  writeTotals(volume, writer.fileCount(), writer.folderCount(), writer.byteCount(), 0x60000010,
+              kStatusComplete);
   return home;
 }
 
@@ -128,7 +133,8 @@ UrlRecorder::UrlRecorder() {
 }
 
 UrlRecorder::~UrlRecorder() {
-  for (const char* scheme : {"file", "http", "https", "mailto"}) QDesktopServices::unsetUrlHandler(scheme);
+  for (const char* scheme : {"file", "http", "https", "mailto"})
+    QDesktopServices::unsetUrlHandler(scheme);
 }
 
 }  // namespace velmor::test
