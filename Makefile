@@ -1,11 +1,12 @@
-# The two commands a newcomer needs: `make run` and `make test`. `make bench` and `make fuzz` too.
+# The two commands a newcomer needs: `make run` and `make test`. `make bench`, `make fuzz` and
+# `make format` too.
 JOBS ?= $(shell nproc)
 DEBUG_DIR := build/debug
 RELEASE_DIR := build/release
 FUZZ_DIR := build/fuzz
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps debug release run test bench fuzz clean
+.PHONY: all deps debug release run test bench fuzz format clean
 
 all: release
 
@@ -35,6 +36,9 @@ fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
 	@echo "fuzz targets in $(FUZZ_DIR)/tests/fuzz; run e.g. $(FUZZ_DIR)/tests/fuzz/fuzz_section_engine -max_total_time=180"
+
+format:
+	@scripts/format
 
 clean:
 	rm -rf build
