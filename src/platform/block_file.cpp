@@ -118,6 +118,13 @@ uint64_t BlockReader::length() const {
   return static_cast<uint64_t>(st.st_size);
 }
 
+bool BlockReader::identity(FileIdentity& out) const {
+  struct statx sx;
+  if (fd_ < 0 || ::statx(fd_, "", AT_EMPTY_PATH, fsdetail::kIdentityMask, &sx) != 0) return false;
+  out = fsdetail::identityOf(sx);
+  return true;
+}
+
 // ---- BlockWriter
 
 BlockWriter::BlockWriter(size_t bufferBytes) : capacity_(bufferBytes < 4096 ? 4096 : bufferBytes) {}

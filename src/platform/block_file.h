@@ -13,6 +13,8 @@
 
 namespace velmor {
 
+struct FileIdentity;
+
 class BlockReader {
 public:
   BlockReader() = default;
@@ -29,6 +31,8 @@ public:
   long long readAt(uint64_t offset, char* buffer, size_t n);
   // The file's current length; 0 when unknown.
   uint64_t length() const;
+  // The identity of the open file (see fileIdentity); false when none is open.
+  bool identity(FileIdentity& out) const;
 
 private:
   int fd_ = -1;

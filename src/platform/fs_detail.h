@@ -21,6 +21,10 @@ bool fail(int err);
 
 DeviceId deviceOf(const struct statx& sx);
 
+// The statx fields a file identity holds, and the identity they give.
+constexpr unsigned kIdentityMask = STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME;
+FileIdentity identityOf(const struct statx& sx);
+
 // Fills attributes, times and size from statx; the name is set by the caller. `hidden` is whether
 // the real name starts with ".".
 void fillRecord(const struct statx& sx, bool hidden, EntryRecord& out, EntryKind& kind);

@@ -200,15 +200,20 @@ DeviceId deviceOf(const std::string& path) {
   return fsdetail::deviceOf(sx);
 }
 
-bool fileIdentity(const std::string& path, FileIdentity& out) {
-  struct statx sx;
-  if (!statxPath(toRealName(path), 0, STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME, sx))
-    return false;
-  out.device = fsdetail::deviceOf(sx);
+FileIdentity fsdetail::identityOf(const struct statx& sx) {
+  FileIdentity out;
+  out.device = deviceOf(sx);
   out.inode = sx.stx_ino;
   out.size = sx.stx_size;
   out.modifiedNs = static_cast<int64_t>(sx.stx_mtime.tv_sec) * 1000000000 + sx.stx_mtime.tv_nsec;
   out.changedNs = static_cast<int64_t>(sx.stx_ctime.tv_sec) * 1000000000 + sx.stx_ctime.tv_nsec;
+  return out;
+}
+
+bool fileIdentity(const std::string& path, FileIdentity& out) {
+  struct statx sx;
+  if (!statxPath(toRealName(path), 0, fsdetail::kIdentityMask, sx)) return false;
+  out = fsdetail::identityOf(sx);
   return true;
 }
 
