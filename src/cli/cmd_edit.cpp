@@ -2,7 +2,6 @@
 #include "cli/cli.h"
 #include "platform/text.h"
 #include "platform/write_lock.h"
-#include "store/section_engine.h"
 #include "store/volume_doc.h"
 #include "store/write_outcome.h"
 
@@ -185,7 +184,6 @@ int runDescribe(Context& context, const std::vector<std::string>& args) {
     message(writeFailureText(kTextCannotStore));
     return kExitFailed;
   }
-  releaseFile(where.diskPath);
   std::unique_ptr<VolumeDoc> volume = loadVolume(where.diskPath);
   if (storage) volume->storageLocation = *storage;
   if (description) volume->description = descriptionLines(*description);

@@ -13,7 +13,6 @@
 #include "register/digest.h"
 #include "register/raw_disk.h"
 #include "register/source_messages.h"
-#include "store/section_engine.h"
 #include "store/volume_doc.h"
 #include "store/volume_file.h"
 
@@ -79,7 +78,6 @@ int archiveDiskImage(const std::string& volumeFile, const std::string& devicePat
                      ProgressSink& sink, bool stableMode, std::string& message) {
   sink.setPathLine(kMsgArchiving);
   sink.setStepLabel("STEP 3");
-  releaseFile(volumeFile);
   const uint64_t offset = fileSize(volumeFile);
   BlockWriter out;
   const bool opened = out.openAppend(volumeFile);
@@ -168,7 +166,6 @@ int restoreImage(const std::string& volumePath, int mediumType, uint32_t size,
     message = kMsgMediaTypeDiffers;
     return 3;
   }
-  releaseFile(volumePath);
   BlockReader file;
   uint64_t imageStart = 0;
   const size_t transfer = disk.transferSize();

@@ -1,6 +1,7 @@
-// The one listener slot for catalogue changes.
+// The one listener slot for catalogue changes, and the count of changes reported.
 #include "store/catalogue_events.h"
 
+#include <atomic>
 #include <utility>
 
 namespace velmor {
@@ -12,6 +13,9 @@ CatalogueListener& listenerSlot() {
   return listener;
 }
 
+// Written by whichever thread made a change, read by every engine before it reads.
+std::atomic<uint64_t> changeCount{0};
+
 }  // namespace
 
 CatalogueListener setCatalogueListener(CatalogueListener listener) {
@@ -19,7 +23,10 @@ CatalogueListener setCatalogueListener(CatalogueListener listener) {
 }
 
 void catalogueChanged(const std::string& path) {
+  changeCount.fetch_add(1, std::memory_order_release);
   if (const CatalogueListener& listener = listenerSlot()) listener(path);
 }
+
+uint64_t catalogueChangeCount() { return changeCount.load(std::memory_order_acquire); }
 
 }  // namespace velmor

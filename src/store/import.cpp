@@ -8,7 +8,6 @@
 #include "platform/write_lock.h"
 #include "store/catalogue_events.h"
 #include "store/main_doc.h"
-#include "store/section_engine.h"
 #include "store/volume_file.h"
 #include "store/windows_volume.h"
 
@@ -62,7 +61,6 @@ ImportedVolume importVolume(const MainDoc& doc, const std::string& cabinetNodePa
   cabinet.lockFolder(doc.fullPath(cabinetNodePath), /*exclusive=*/false);
   ImportedVolume result;
   result.name = freeImportName(doc, cabinetNodePath, sourcePath);
-  releaseFile(sourcePath);
   const std::string target = doc.fullPath(cabinetNodePath) + "/" + result.name;
   {
     StampedFile source;

@@ -196,11 +196,19 @@ int MainDoc::enumerateChildren(const std::string& nodePath, const EntryCallback&
   NodeLocation where = locate(nodePath);
   if (where.kind == NodeLocation::InVolume) {
     int answer = 0;
-    enumerateFolder(where.diskPath, where.folderPath, [&](const EntryRecord& entry, bool onDisk) {
+    const auto each = [&](const EntryRecord& entry, bool) {
       if (!matchesPattern(entry.name, pattern)) return 0;
       answer = callback(entry, false);
       return answer;
-    });
+    };
+    if (listing_) {
+      SectionEngine own;
+      enumerateFolder(own, where.diskPath, where.folderPath, each);
+    } else {
+      listing_ = true;
+      enumerateFolder(volumes_, where.diskPath, where.folderPath, each);
+      listing_ = false;
+    }
     return answer;
   }
   if (where.kind != NodeLocation::DiskFolder) return 0;
@@ -268,7 +276,6 @@ bool MainDoc::deleteVolume(const std::string& nodePath) {
   std::string full = fullPath(nodePath);
   WriteLock lock;
   if (!lockForChange(full, lock)) return false;
-  releaseFile(full);
   bool removed = removeFile(full);
   catalogueChanged(full);
   return removed;
@@ -277,7 +284,6 @@ bool MainDoc::deleteVolume(const std::string& nodePath) {
 bool MainDoc::deleteCabinet(const std::string& nodePath) {
   if (!isPlainNodePath(nodePath)) return false;
   std::string full = fullPath(nodePath);
-  releaseAll();  // the cached volume file may lie anywhere below
   EntryRecord self;
   if (!statPath(full, self)) return false;
   if (!self.isFolder()) return removeFile(full);  // a link to a folder: remove the link only
@@ -308,7 +314,6 @@ bool MainDoc::rename(const std::string& folderNodePath, const std::string& oldNa
   }
   WriteLock lock;
   if (!lockForChange(from, lock)) return false;
-  releaseAll();  // the cached file may be this volume or lie inside this cabinet
   bool moved = movePath(from, to, /*noReplace=*/true);
   catalogueChanged(to);
   return moved;

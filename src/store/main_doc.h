@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "store/entry_record.h"
+#include "store/section_engine.h"
 #include "store/volume_doc.h"
 
 namespace velmor {
@@ -98,7 +100,7 @@ public:
   // false when a child of that name exists, the name is not a plain name, or the folder cannot be
   // made.
   bool createCabinet(const std::string& parentNodePath, const std::string& name);
-  // Releases the section engine's cached file and removes the volume file.
+  // Removes the volume file.
   bool deleteVolume(const std::string& nodePath);
   // Removes the cabinet and everything below it, depth first; whatever cannot be removed stays.
   // A link is removed itself and never followed. true when the cabinet is gone.
@@ -125,6 +127,10 @@ private:
   std::string parentFolder_;
   std::string databaseName_;
   bool usable_ = false;
+  // Kept from listing to listing, so that the folders of one volume are found from the sections
+  // indexed so far; a listing started from another's callback takes an engine of its own.
+  mutable SectionEngine volumes_;
+  mutable bool listing_ = false;
 };
 
 // A name a cabinet or volume can carry: not empty, not "." or "..", without "/" or "\".

@@ -7,7 +7,6 @@
 #include "platform/write_lock.h"
 #include "store/catalogue_events.h"
 #include "store/main_doc.h"
-#include "store/section_engine.h"
 #include "store/write_outcome.h"
 
 namespace velmor {
@@ -57,14 +56,14 @@ public:
       if (!exact) dstFacts = clash;
       if (!overwrite(src, srcFacts, dst, dstFacts)) return decision_ != kDecisionQuit;
       if (exact && !dstFacts.isFolder()) {
-        releaseAll();
         if (!removeFile(dst))
           asker_.showDebug(fileOperationError("DeleteFile", lastError()) + "\n " + toRealName(dst));
+        else
+          catalogueChanged(dst);  // gone even when the copy below fails
       }
       // An existing destination folder stays; a copy is merged into it.
     }
     if (!move_ && entry.isFolder()) return copyFolder(src, dst);
-    releaseAll();
     bool ok =
         move_ ? movePath(src, dst, /*noReplace=*/false) : copyFile(src, dst, /*noReplace=*/false);
     if (!ok) {

@@ -1,6 +1,6 @@
-// The section engine: the one cached volume file with its section index and the block buffer the
-// reads go through, the key lookup with its continuation from the last found key, and the edits,
-// which write the changed file beside the old one and rename it over (see section_engine.h).
+// The section engine: an engine's cached volume file with its section index and the block buffer
+// the reads go through, the key lookup with its continuation from the last found key, and the
+// edits, which write the changed file beside the old one and rename it over (see section_engine.h).
 #include "store/section_engine.h"
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/block_file.h"
+#include "platform/fs.h"
 #include "platform/text.h"
 #include "platform/write_lock.h"
 #include "store/catalogue_events.h"
@@ -31,13 +32,18 @@ struct SectionInfo {
   bool hasLast = false;
 };
 
-class Engine {
+}  // namespace
+
+class SectionFile {
 public:
-  // Takes `path` as the engine's file, closing another one first. The file opens lazily.
+  // Takes `path` as the engine's file, closing another one first, or the same one when a change
+  // was reported since it was opened (it may have been replaced). The file opens lazily.
   void select(const std::string& path) {
-    if (path != path_) {
+    const uint64_t changes = catalogueChangeCount();
+    if (path != path_ || changes != changesSeen_) {
       reset();
       path_ = path;
+      changesSeen_ = changes;
     }
   }
   const std::string& path() const { return path_; }
@@ -45,8 +51,16 @@ public:
   bool ensureOpen() {
     if (file_.isOpen()) return true;
     if (path_.empty() || !file_.open(path_)) return false;
+    if (!file_.identity(opened_)) opened_ = FileIdentity();
     lines_.reset(&file_);
     return true;
+  }
+
+  // Whether the path now names another file, none, or the open file changed since it was opened.
+  bool changedOnDisk() const {
+    if (!file_.isOpen()) return false;
+    FileIdentity now;
+    return !fileIdentity(path_, now) || !(now == opened_);
   }
 
   // Closes the file and forgets everything learnt of it; the path stays selected.
@@ -61,11 +75,6 @@ public:
     scanDone_ = false;
     textEnd_ = 0;
     lines_.reset(nullptr);
-  }
-
-  void release() {
-    reset();
-    path_.clear();
   }
 
   // Makes `section` current: the first header of exactly that name, else (unless `match` is
@@ -233,11 +242,13 @@ private:
   bool readLine(uint64_t pos, FileLine& line) { return lines_.read(pos, line); }
 
   std::string path_;
+  uint64_t changesSeen_ = 0;  // the catalogue's change count when path_ was selected
   BlockReader file_;
+  FileIdentity opened_;  // of file_ when it was opened
   LineReader lines_;
 
-  // The index's first block is kept for the life of the process, so that moving from volume to
-  // volume (a search) allocates nothing for the index of a usual file.
+  // The index's first block is kept for the life of the engine, so that moving from volume to
+  // volume allocates nothing for the index of a usual file.
   std::unique_ptr<char[]> arenaBlock_ = std::make_unique_for_overwrite<char[]>(kIndexArenaBytes);
   std::pmr::monotonic_buffer_resource arena_{arenaBlock_.get(), kIndexArenaBytes};
   std::optional<Index> index_;
@@ -250,10 +261,7 @@ private:
   uint64_t textEnd_ = 0;
 };
 
-Engine& engine() {
-  static Engine instance;
-  return instance;
-}
+namespace {
 
 // The written value: up to the first byte that would end the line or the text.
 std::string_view writtenValue(std::string_view value) {
@@ -326,7 +334,7 @@ void editBody(Window& w, std::string_view key, const std::optional<std::string>&
   w.changed = true;
 }
 
-bool rewrite(Engine& eng, std::vector<Window>& windows) {
+bool rewrite(SectionFile& eng, std::vector<Window>& windows) {
   std::vector<Window*> existing, added;
   for (Window& w : windows) {
     if (!w.changed) continue;
@@ -365,12 +373,15 @@ bool rewrite(Engine& eng, std::vector<Window>& windows) {
 
 }  // namespace
 
-bool findValue(std::string_view section, std::string_view key, std::string& out,
-               const std::string& path, size_t maxBytes, SectionMatch match) {
-  Engine& eng = engine();
-  eng.select(path);
+SectionEngine::SectionEngine() : file_(std::make_unique<SectionFile>()) {}
+
+SectionEngine::~SectionEngine() = default;
+
+bool SectionEngine::findValue(std::string_view section, std::string_view key, std::string& out,
+                              const std::string& path, size_t maxBytes, SectionMatch match) {
+  file_->select(path);
   std::string_view value;
-  if (eng.locate(section, key, value, match)) {
+  if (file_->locate(section, key, value, match)) {
     assignValue(out, value, maxBytes);
     return true;
   }
@@ -378,40 +389,41 @@ bool findValue(std::string_view section, std::string_view key, std::string& out,
   return false;
 }
 
-bool getValue(std::string_view section, std::string_view key, std::string_view def,
-              std::string& out, const std::string& path, size_t maxBytes, SectionMatch match) {
-  Engine& eng = engine();
-  eng.select(path);
+void SectionEngine::getValue(std::string_view section, std::string_view key, std::string_view def,
+                             std::string& out, const std::string& path, size_t maxBytes,
+                             SectionMatch match) {
+  file_->select(path);
   std::string_view value;
-  assignValue(out, eng.locate(section, key, value, match) ? value : def, maxBytes);
-  return true;
+  assignValue(out, file_->locate(section, key, value, match) ? value : def, maxBytes);
 }
 
-bool resolveSection(std::string_view section, std::string& stored, const std::string& path) {
-  Engine& eng = engine();
-  eng.select(path);
-  if (!eng.ensureOpen() || !eng.findSection(section)) {
+bool SectionEngine::resolveSection(std::string_view section, std::string& stored,
+                                   const std::string& path) {
+  file_->select(path);
+  if (!file_->ensureOpen() || !file_->findSection(section)) {
     stored.clear();
     return false;
   }
-  stored = eng.currentName();
+  stored = file_->currentName();
   return true;
 }
+
+void SectionEngine::reopenIfChanged() {
+  if (file_->changedOnDisk()) file_->reset();
+}
+
+void SectionEngine::close() { file_->reset(); }
 
 bool setValues(const std::vector<KeyEdit>& edits, const std::string& path) {
   // Every write of a volume holds its lock; a caller that read first holds it already.
   WriteLock lock;
   if (lock.lockFile(path) != LockResult::Held) return false;
-  Engine& eng = engine();
+  // An edit always starts from the file as it is now, never from offsets a reader learnt earlier.
+  SectionFile eng;
   eng.select(path);
-  // An edit always starts from the file as it is now, never from offsets learnt earlier.
-  eng.reset();
   if (!eng.ensureOpen()) return false;
   for (const KeyEdit& e : edits)
-    if (badName(e.section) || badName(e.key)) {
-      eng.reset();
-      return false;
-    }
+    if (badName(e.section) || badName(e.key)) return false;
 
   std::vector<Window> windows;
   windows.reserve(edits.size());
@@ -451,7 +463,7 @@ bool setValues(const std::vector<KeyEdit>& edits, const std::string& path) {
     editBody(*w, e.key, e.value);
   }
   ok = ok && rewrite(eng, windows);
-  eng.reset();
+  eng.reset();  // closed before the report, which makes every reader open the new file
   if (ok) catalogueChanged(path);
   return ok;
 }
@@ -460,12 +472,5 @@ bool setValue(std::string_view section, std::string_view key,
               const std::optional<std::string>& value, const std::string& path) {
   return setValues({KeyEdit{std::string(section), std::string(key), value}}, path);
 }
-
-void releaseFile(const std::string& path) {
-  // Paths are compared exactly: two names that differ in case are two files here.
-  if (engine().path() == path) engine().release();
-}
-
-void releaseAll() { engine().release(); }
 
 }  // namespace velmor

@@ -83,16 +83,18 @@ void appendDecimal(std::string& out, uint32_t v) {
 // first run is spelt exactly so, else the first spelt so without ASCII case; its later runs are
 // then taken in that spelling only, so that the runs of Docs and docs never mix.
 template <typename Visit>
-bool walkRuns(const std::string& volumePath, const std::string& folderPath, Visit visit) {
+bool walkRuns(SectionEngine& engine, const std::string& volumePath, const std::string& folderPath,
+              Visit visit) {
   std::string base = "dir:" + (folderPath.empty() ? std::string("\\") : folderPath) + ":";
   std::string section, key, value;
-  if (!resolveSection(base + "1", section, volumePath)) return false;
+  engine.reopenIfChanged();  // a listing shows the volume as it is now
+  if (!engine.resolveSection(base + "1", section, volumePath)) return false;
   base.assign(section, 0, section.size() - 1);  // the spelling found, up to its ":"
   for (uint32_t n = 1; n != 0; ++n) {
     key.clear();
     appendDecimal(key, n);
     if (n % 100 == 1) section = base + key;
-    getValue(section, key, "", value, volumePath, kEntryBytes, SectionMatch::Exact);
+    engine.getValue(section, key, "", value, volumePath, kEntryBytes, SectionMatch::Exact);
     if (value.empty()) return false;
     if (visit(section, key, value)) return true;
   }
@@ -173,16 +175,17 @@ void VolumeDoc::readHeader(const std::string& volumePath) {
   path = volumePath;
   if (path.empty() || !isVolumePath(path)) return;
 
+  SectionEngine engine;
   std::string v;
   auto text = [&](const char* section, const char* key, std::string& field) {
-    getValue(section, key, "", field, path, kTextBytes);
+    engine.getValue(section, key, "", field, path, kTextBytes);
   };
   auto number32 = [&](const char* section, const char* key) {
-    getValue(section, key, "0", v, path, kNumber32Bytes);
+    engine.getValue(section, key, "0", v, path, kNumber32Bytes);
     return static_cast<uint32_t>(parseHex(v));
   };
   auto number64 = [&](const char* section, const char* key) {
-    getValue(section, key, "0", v, path, kNumber64Bytes);
+    engine.getValue(section, key, "0", v, path, kNumber64Bytes);
     return parseHex(v);
   };
 
@@ -198,10 +201,12 @@ void VolumeDoc::readHeader(const std::string& volumePath) {
   numberOfFolders = number32("VOLUME", "numberOf_directories");
   // Totals are written when the walk ends; a volume file without them (its header names a
   // registration, or it holds only the version line) is one whose registration never ended.
-  const bool hasTotals = findValue("VOLUME", "numberOf_files", v, path, kNumber32Bytes) &&
-                         findValue("VOLUME", "numberOf_directories", v, path, kNumber32Bytes);
-  const bool registration =
-      findValue("REGISTER", "date_time", v, path, kNumber32Bytes) || startsWithVersionLine(path);
+  const bool hasTotals =
+      engine.findValue("VOLUME", "numberOf_files", v, path, kNumber32Bytes) &&
+      engine.findValue("VOLUME", "numberOf_directories", v, path, kNumber32Bytes);
+  const bool registerTime = engine.findValue("REGISTER", "date_time", v, path, kNumber32Bytes);
+  hasRegistrationTime = registerTime && !v.empty();
+  const bool registration = registerTime || startsWithVersionLine(path);
 
   registeredTime = number32("REGISTER", "date_time");
   finishedTime = number32("REGISTER", "date_time_finished");
@@ -231,7 +236,8 @@ void VolumeDoc::readHeader(const std::string& volumePath) {
   text("DESCRIPTION", "storage_location", storageLocation);
   // Every line while its key exists; empty lines at the end (a new file has one) show nothing.
   std::string line, pendingBlank;
-  for (uint32_t n = 1; findValue("DESCRIPTION", std::to_string(n), line, path, kTextBytes); ++n) {
+  for (uint32_t n = 1; engine.findValue("DESCRIPTION", std::to_string(n), line, path, kTextBytes);
+       ++n) {
     if (line.empty()) {
       pendingBlank += "\r\n";
       continue;
@@ -262,10 +268,10 @@ std::unique_ptr<VolumeDoc> loadVolume(const std::string& volumePath) {
 
 bool isVolumePath(const std::string& path) { return isRegularFile(path); }
 
-int enumerateFolder(const std::string& volumePath, const std::string& folderPath,
-                    const EntryCallback& callback) {
+int enumerateFolder(SectionEngine& engine, const std::string& volumePath,
+                    const std::string& folderPath, const EntryCallback& callback) {
   EntryRecord entry;
-  bool stopped = walkRuns(volumePath, folderPath,
+  bool stopped = walkRuns(engine, volumePath, folderPath,
                           [&](const std::string&, const std::string&, const std::string& value) {
                             parseEntryValue(value, entry);
                             if (entry.name == "." || entry.name == "..") return false;
@@ -274,11 +280,17 @@ int enumerateFolder(const std::string& volumePath, const std::string& folderPath
   return stopped ? 1 : 0;
 }
 
+int enumerateFolder(const std::string& volumePath, const std::string& folderPath,
+                    const EntryCallback& callback) {
+  SectionEngine engine;
+  return enumerateFolder(engine, volumePath, folderPath, callback);
+}
+
 namespace {
 
 // The edit that puts `comment` into the entry at entryPath; false when there is no such entry or
 // the line would grow past its limit.
-bool commentEdit(const std::string& volumePath, const std::string& entryPath,
+bool commentEdit(SectionEngine& engine, const std::string& volumePath, const std::string& entryPath,
                  const std::string& comment, KeyEdit& edit) {
   if (comment.size() > kMaxCommentBytes) return false;
   size_t slash = entryPath.rfind('\\');
@@ -288,7 +300,7 @@ bool commentEdit(const std::string& volumePath, const std::string& entryPath,
 
   std::string section, key;
   bool found = walkRuns(
-      volumePath, folder,
+      engine, volumePath, folder,
       [&](const std::string& s, const std::string& k, const std::string& value) {
         size_t colon = value.find(':');
         if (colon == std::string::npos) return false;
@@ -308,7 +320,7 @@ bool commentEdit(const std::string& volumePath, const std::string& entryPath,
 
   // The whole line, so that nothing past the entry buffer is lost when it is written back.
   std::string value;
-  if (!findValue(section, key, value, volumePath, kWholeLineBytes)) return false;
+  if (!engine.findValue(section, key, value, volumePath, kWholeLineBytes)) return false;
   size_t at = 0;
   int colons = 0;
   while (colons < kCommentField && at < value.size())
@@ -339,16 +351,15 @@ int setEntryComments(const std::string& volumePath,
   // Held from the read to the rename, so that another writer's edit is never undone.
   WriteLock lock;
   if (lock.lockFile(volumePath) != LockResult::Held) return -1;
-  releaseFile(volumePath);  // read the file as the lock found it, not as it was cached before
+  SectionEngine engine;  // the file as the lock found it
   std::vector<KeyEdit> edits;
   edits.reserve(comments.size());
   for (const auto& [entryPath, comment] : comments) {
     KeyEdit edit;
-    if (commentEdit(volumePath, entryPath, comment, edit)) edits.push_back(std::move(edit));
+    if (commentEdit(engine, volumePath, entryPath, comment, edit)) edits.push_back(std::move(edit));
   }
   if (edits.empty()) return 0;
   bool ok = setValues(edits, volumePath);
-  releaseFile(volumePath);
   return ok ? static_cast<int>(edits.size()) : -1;
 }
 

@@ -15,6 +15,8 @@
 
 namespace velmor {
 
+class SectionEngine;
+
 // The longest comment an entry holds, in stored bytes; the Windows program refuses longer ones too.
 inline constexpr size_t kMaxCommentBytes = 500;
 
@@ -33,7 +35,8 @@ struct VolumeDoc {
   std::string totalText, freeText, usedText, filesText, foldersText;  // with thousands separators
   uint32_t sectorSize = 0, clusterSize = 0;
   uint32_t registeredTime = 0;
-  std::string registered;  // local time "%04d-%02d-%02d %02d:%02d:%02d"
+  bool hasRegistrationTime = false;  // a REGISTER date_time with a value; damaged files have none
+  std::string registered;            // local time "%04d-%02d-%02d %02d:%02d:%02d"
   uint32_t finishedTime = 0;
   std::string computer, device, deviceType;
   uint32_t subFolders = 0, digestType = 0;
@@ -59,7 +62,12 @@ std::unique_ptr<VolumeDoc> loadVolume(const std::string& volumePath);
 bool isVolumePath(const std::string& path);
 
 // Lists one folder of a volume in stored order. folderPath begins with a backslash ("\" is the
-// root). Result 1 when the callback stopped the listing, else 0.
+// root). Result 1 when the callback stopped the listing, else 0. The engine keeps the file and
+// what it learnt of it for the caller's next listing; it must not be used by another listing
+// until this one returns (a listing from the callback takes an engine of its own).
+int enumerateFolder(SectionEngine& engine, const std::string& volumePath,
+                    const std::string& folderPath, const EntryCallback& callback);
+// The same with an engine of its own, for one listing of the volume.
 int enumerateFolder(const std::string& volumePath, const std::string& folderPath,
                     const EntryCallback& callback);
 

@@ -83,7 +83,6 @@ void appendFolder(std::string& out, std::string_view folder) {
 }  // namespace
 
 bool createVolumeFile(const std::string& path) {
-  releaseFile(path);
   BlockWriter out(4096);
   return out.create(path) && out.write(kVersionLine) && out.close();
 }
@@ -121,9 +120,7 @@ bool writeHeader(const std::string& path, const VolumeHeader& h) {
   }
   e.push_back({"DESCRIPTION", "storage_location", ""});
   e.push_back({"DESCRIPTION", "1", ""});
-  bool ok = setValues(e, path);
-  releaseFile(path);
-  return ok;
+  return setValues(e, path);
 }
 
 // ---- VolumeWriter
@@ -133,7 +130,6 @@ VolumeWriter::VolumeWriter() : out_(1u << 20) {}
 VolumeWriter::~VolumeWriter() { out_.close(); }
 
 bool VolumeWriter::open(const std::string& path, bool stableMode) {
-  releaseFile(path);
   stable_ = stableMode;
   failed_ = false;
   files_ = folders_ = 0;
@@ -199,16 +195,14 @@ bool VolumeWriter::close() {
 
 bool writeTotals(const std::string& path, uint32_t files, uint32_t folders, uint64_t bytes,
                  uint32_t finishedTime, int status) {
-  bool ok = setValues({{"VOLUME", "numberOf_files", hex8(files)},
-                       {"VOLUME", "numberOf_directories", hex8(folders)},
-                       {"REGISTER", "date_time_finished", hex8(finishedTime)},
-                       {"REGISTER", "capacity_used_byte", hex64(bytes)},
-                       {"REGISTER", "capacity_used_file", hex8(files)},
-                       {"REGISTER", "capacity_used_folder", hex8(folders)},
-                       {"REGISTER", "error_type", errorTypeName(status)}},
-                      path);
-  releaseFile(path);
-  return ok;
+  return setValues({{"VOLUME", "numberOf_files", hex8(files)},
+                    {"VOLUME", "numberOf_directories", hex8(folders)},
+                    {"REGISTER", "date_time_finished", hex8(finishedTime)},
+                    {"REGISTER", "capacity_used_byte", hex64(bytes)},
+                    {"REGISTER", "capacity_used_file", hex8(files)},
+                    {"REGISTER", "capacity_used_folder", hex8(folders)},
+                    {"REGISTER", "error_type", errorTypeName(status)}},
+                   path);
 }
 
 bool writeError(const std::string& path, int status) {
@@ -217,13 +211,11 @@ bool writeError(const std::string& path, int status) {
 
 bool writeArchive(const std::string& path, int mediumType, uint32_t offset, uint32_t size,
                   uint32_t checksum) {
-  bool ok = setValues({{"ARCHIVE", "media_type", mediumTypeName(mediumType)},
-                       {"ARCHIVE", "offset", hex8(offset)},
-                       {"ARCHIVE", "size", hex8(size)},
-                       {"ARCHIVE", "checksum", hex8(checksum)}},
-                      path);
-  releaseFile(path);
-  return ok;
+  return setValues({{"ARCHIVE", "media_type", mediumTypeName(mediumType)},
+                    {"ARCHIVE", "offset", hex8(offset)},
+                    {"ARCHIVE", "size", hex8(size)},
+                    {"ARCHIVE", "checksum", hex8(checksum)}},
+                   path);
 }
 
 bool writeDescription(const std::string& path, const std::string& storageLocation,
@@ -231,10 +223,10 @@ bool writeDescription(const std::string& path, const std::string& storageLocatio
   // Held from the read of the old lines to the rename.
   WriteLock lock;
   if (lock.lockFile(path) != LockResult::Held) return false;
-  releaseFile(path);  // read the file as the lock found it, not as it was cached before
+  SectionEngine engine;  // the file as the lock found it
   std::vector<KeyEdit> edits = {{"DESCRIPTION", "storage_location", storageLocation}};
   std::string probe;
-  for (uint32_t n = 1; findValue("DESCRIPTION", std::to_string(n), probe, path, 2); ++n)
+  for (uint32_t n = 1; engine.findValue("DESCRIPTION", std::to_string(n), probe, path, 2); ++n)
     edits.push_back({"DESCRIPTION", std::to_string(n), std::nullopt});
   uint32_t n = 0;
   size_t pos = 0;
@@ -247,9 +239,7 @@ bool writeDescription(const std::string& path, const std::string& storageLocatio
       ++end;
     pos = end + 1;
   }
-  bool ok = setValues(edits, path);
-  releaseFile(path);
-  return ok;
+  return setValues(edits, path);
 }
 
 }  // namespace velmor

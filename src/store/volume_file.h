@@ -53,7 +53,7 @@ bool createVolumeFile(const std::string& path);
 bool writeHeader(const std::string& path, const VolumeHeader& header);
 
 // Appends run headers and entry lines while a registration walks; counts files, folders and bytes.
-// The file stays open from open() to close(); the section engine's cached file is released first.
+// The file stays open from open() to close().
 class VolumeWriter {
 public:
   VolumeWriter();

@@ -5,6 +5,7 @@
 #include "platform/fs.h"
 #include "register/archive_listing.h"
 #include "store/main_doc.h"
+#include "store/section_engine.h"
 #include "store/windows_volume.h"
 
 namespace velmor {
@@ -37,7 +38,7 @@ public:
         (node.size() == volumeNode_.size() || node[volumeNode_.size()] == '\\')) {
       std::string folder =
           node.size() == volumeNode_.size() ? std::string("\\") : node.substr(volumeNode_.size());
-      return enumerateFolder(volumeFile_, folder, each);
+      return enumerateFolder(volumes_, volumeFile_, folder, each);
     }
     NodeLocation where = doc_.locate(node);
     if (where.kind == NodeLocation::InVolume) {
@@ -47,7 +48,7 @@ public:
         volumeNode_ = node.substr(0, node.size() - inside);
         volumeFile_ = where.diskPath;
       }
-      return enumerateFolder(where.diskPath, where.folderPath, each);
+      return enumerateFolder(volumes_, where.diskPath, where.folderPath, each);
     }
     return doc_.enumerateChildren(node, each);
   }
@@ -59,6 +60,8 @@ private:
   std::string nodePath_;
   std::string volumeNode_;  // node path of the volume met last, and its file
   std::string volumeFile_;
+  // This side's own reader: the other side's listings never move its place in the file.
+  SectionEngine volumes_;
 };
 
 class FolderSource : public CompareSource {

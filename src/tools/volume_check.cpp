@@ -10,7 +10,6 @@
 #include "platform/block_file.h"
 #include "platform/text.h"
 #include "register/floppy_image.h"
-#include "store/section_engine.h"
 #include "store/section_lines.h"
 #include "store/volume_doc.h"
 #include "store/volume_file.h"
@@ -179,7 +178,6 @@ std::vector<std::string> checkVolumeFile(const std::string& path) {
 
   VolumeDoc doc;
   doc.readHeader(path);
-  releaseFile(path);
   if (doc.errorType == kErrorTypeUnfinished)
     findings.push_back(
         "unfinished: the registration never ended (no result or no totals were written)");

@@ -27,7 +27,6 @@
 #include "register/source_messages.h"
 #include "store/catalogue_events.h"
 #include "store/main_doc.h"
-#include "store/section_engine.h"
 #include "store/section_lines.h"
 #include "store/volume_doc.h"
 #include "store/volume_file.h"
@@ -345,10 +344,7 @@ bool folderIsEmpty(const std::string& path) {
 struct NewFile {
   std::string path;
   ~NewFile() {
-    if (!path.empty()) {
-      releaseFile(path);
-      removeFile(path);
-    }
+    if (!path.empty()) removeFile(path);
   }
 };
 
@@ -548,7 +544,6 @@ int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Prog
     if (!fileIdentity(volumeFile, now) || !(now == identity)) status = kUpdateVolumeChanged;
   }
   if (status == 0) {
-    releaseAll();
     if (!commitReplacement(fresh.path, volumeFile))
       status = kUpdateNotWritable;
     else

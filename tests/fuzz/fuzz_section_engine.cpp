@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes as a volume file to the section engine and the volume readers, then edits
-// it and checks that a value set is the value read back.
+// it and checks that a value set is the value read back by the engine that read the old file.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -54,14 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
   }
-  velmor::releaseAll();
+  velmor::SectionEngine engine;  // new for each input: the file was rewritten in place
 
   std::string got;
-  velmor::getValue(section, key, "", got, path, maxBytes);
+  engine.getValue(section, key, "", got, path, maxBytes);
   if (maxBytes > 0 && got.size() >= maxBytes) std::abort();
-  for (int n = 1; n <= 3; ++n) velmor::getValue("dir:\\:1", std::to_string(n), "", got, path);
+  for (int n = 1; n <= 3; ++n) engine.getValue("dir:\\:1", std::to_string(n), "", got, path);
   size_t listed = 0;
-  velmor::enumerateFolder(path, "\\",
+  velmor::enumerateFolder(engine, path, "\\",
                           [&](const velmor::EntryRecord&, bool) { return ++listed > 500; });
   velmor::VolumeDoc doc;
   doc.readHeader(path);
@@ -70,13 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ops & 1) {
     if (!velmor::setValue(section, key, value, path)) std::abort();
     std::string written = value.substr(0, value.find_first_of(std::string("\r\n\x1A\0", 4)));
-    velmor::getValue(section, key, "<absent>", got, path, 1000);
+    engine.getValue(section, key, "<absent>", got, path, 1000);
     if (got != written) std::abort();
   } else if (ops & 2) {
     if (!velmor::setValue(section, key, std::nullopt, path)) std::abort();
   }
   if (ops & 4) velmor::setEntryComment(path, "\\" + key, value);
   if (ops & 8) velmor::writeDescription(path, value, value);
-  velmor::releaseAll();
   return 0;
 }

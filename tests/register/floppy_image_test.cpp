@@ -145,9 +145,8 @@ TEST(FloppyImage, ArchiveAppendsTheTailAndTheArchiveKeys) {
   EXPECT_EQ(doc->archiveSize, k144);
   EXPECT_EQ(doc->archiveChecksum, crc);
   std::string name;
-  getValue("ARCHIVE", "media_type", "", name, volume);
+  SectionEngine().getValue("ARCHIVE", "media_type", "", name, volume);
   EXPECT_EQ(name, "F3_1440_512");
-  releaseAll();
   // The catalogue part still reads: the tail stays out of the text.
   EXPECT_EQ(doc->label, "FLOPPY");
   int entries = 0;
@@ -283,11 +282,11 @@ TEST(FloppyImage, CancelDuringArchiveOrVerify) {
   EXPECT_EQ(message, "Canceled.");
   // The catalogue part is whole, the keys keep their placeholders, the bytes so far stay.
   std::string value;
-  getValue("ARCHIVE", "media_type", "", value, volume);
+  SectionEngine engine;
+  engine.getValue("ARCHIVE", "media_type", "", value, volume);
   EXPECT_EQ(value, "00000000");
-  getValue("ARCHIVE", "size", "", value, volume);
+  engine.getValue("ARCHIVE", "size", "", value, volume);
   EXPECT_EQ(value, "00000000");
-  releaseAll();
   EXPECT_EQ(readFile(volume).size(), before + 22 + 4 * 73728);
 
   std::string source;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -154,6 +155,71 @@ TEST_F(MainDocTest, ListsDiskAndVolumeChildrenWithTheirOrigin) {
   // A half-written replacement left by a killed process is no volume of the cabinet.
   writeFile(home + "/Cab/.velmor-save-x1y2Z9", readFile(home + "/Cab/Disk"));
   EXPECT_EQ(names("\\DB\\Cab"), (std::set<std::string>{"Disk", "Sub"}));
+}
+
+// The listing of a volume follows every change of its file, made here or by another program,
+// with nothing released first.
+TEST_F(MainDocTest, VolumeListingsFollowEveryChangeOfTheFile) {
+  const std::string disk = home + "/Cab/Disk";
+  auto volumeWith = [](const std::string& name) {
+    return VolumeFixture().file("", name, 1).text();
+  };
+  writeFile(home + "/Cab/Sub/Disk", volumeWith("copied.txt"));
+  writeFile(home + "/Cab/Other", volumeWith("renamed.txt"));
+  ScriptedAsker asker;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::set<std::string> want;
+  } steps[] = {
+      {"as written", [] {}, {"Photos", "a.txt"}},
+      {"overwritten by a copy",
+       [&] {
+         int decision = kDecisionOverwriteAll;
+         std::string name;
+         ASSERT_EQ(doc.transfer("\\DB\\Cab\\Sub\\Disk", "\\DB\\Cab", name, false, decision, asker),
+                   0);
+       },
+       {"copied.txt"}},
+      {"deleted", [&] { ASSERT_TRUE(doc.deleteVolume("\\DB\\Cab\\Disk")); }, {}},
+      {"another renamed to its name",
+       [&] { ASSERT_TRUE(doc.rename("\\DB\\Cab", "Other", "Disk")); },
+       {"renamed.txt"}},
+      {"replaced by another program",
+       [&] {
+         writeFile(home + "/Cab/.spare", volumeWith("replaced.txt"));
+         std::filesystem::rename(home + "/Cab/.spare", disk);
+       },
+       {"replaced.txt"}},
+      {"rewritten in place by another program",
+       [&] { writeFile(disk, volumeWith("rewritten in place.txt")); },
+       {"rewritten in place.txt"}},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    EXPECT_EQ(names("\\DB\\Cab\\Disk"), step.want) << step.what;
+  }
+}
+
+// A listing started from another listing's callback, of another volume or of the same one, runs
+// on its own: both list every entry.
+TEST_F(MainDocTest, NestedListingsEachListWhole) {
+  VolumeFixture big;
+  for (int i = 1; i <= 250; ++i) big.file("", "f" + std::to_string(i), 1);
+  big.write(home + "/Cab/Big");
+  std::vector<std::string> outer;
+  std::vector<size_t> inner;
+  doc.enumerateChildren("\\DB\\Cab\\Big", [&](const EntryRecord& e, bool) {
+    outer.push_back(e.name);
+    if (outer.size() % 60 == 0) {
+      inner.push_back(names("\\DB\\Cab\\Disk").size());
+      inner.push_back(names("\\DB\\Cab\\Big").size());
+    }
+    return 0;
+  });
+  ASSERT_EQ(outer.size(), 250u);
+  EXPECT_EQ(outer[249], "f250");
+  EXPECT_EQ(inner, (std::vector<size_t>{2, 250, 2, 250, 2, 250, 2, 250}));
 }
 
 TEST_F(MainDocTest, FindEntryIgnoresCaseButPrefersTheExactName) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <sys/stat.h>
@@ -18,13 +19,6 @@ using test::readFile;
 using test::TempDir;
 using test::writeFile;
 
-std::string get(const std::string& path, const std::string& section, const std::string& key,
-                size_t maxBytes = 520) {
-  std::string out;
-  getValue(section, key, "<none>", out, path, maxBytes);
-  return out;
-}
-
 // Names of the files in a folder, to see that no replacement file is left behind.
 std::vector<std::string> listFolder(const std::string& folder) {
   std::vector<std::string> names;
@@ -36,8 +30,16 @@ std::vector<std::string> listFolder(const std::string& folder) {
 
 class SectionEngineTest : public ::testing::Test {
 protected:
-  void TearDown() override { releaseAll(); }
+  // Reads through the one engine of the test, so that its cache is what the reads go through.
+  std::string get(const std::string& path, const std::string& section, const std::string& key,
+                  size_t maxBytes = 520) {
+    std::string out;
+    engine.getValue(section, key, "<none>", out, path, maxBytes);
+    return out;
+  }
+
   TempDir dir;
+  SectionEngine engine;
 };
 
 TEST_F(SectionEngineTest, ReadsKeysByTheLineRules) {
@@ -94,14 +96,14 @@ TEST_F(SectionEngineTest, SectionsThatDifferInCaseOnlyAreTwoSections) {
   EXPECT_EQ(get(path, "volume", "label"), "x");
   EXPECT_EQ(get(path, "dir:\\docs:101", "101"), "upper101");
   std::string out = "unchanged";
-  EXPECT_FALSE(findValue("dir:\\docs:101", "101", out, path, 520, SectionMatch::Exact));
-  EXPECT_TRUE(findValue("dir:\\Docs:101", "101", out, path, 520, SectionMatch::Exact));
+  EXPECT_FALSE(engine.findValue("dir:\\docs:101", "101", out, path, 520, SectionMatch::Exact));
+  EXPECT_TRUE(engine.findValue("dir:\\Docs:101", "101", out, path, 520, SectionMatch::Exact));
   std::string stored;
-  EXPECT_TRUE(resolveSection("dir:\\DOCS:1", stored, path));
+  EXPECT_TRUE(engine.resolveSection("dir:\\DOCS:1", stored, path));
   EXPECT_EQ(stored, "dir:\\Docs:1");
-  EXPECT_TRUE(resolveSection("dir:\\docs:1", stored, path));
+  EXPECT_TRUE(engine.resolveSection("dir:\\docs:1", stored, path));
   EXPECT_EQ(stored, "dir:\\docs:1");
-  EXPECT_FALSE(resolveSection("dir:\\other:1", stored, path));
+  EXPECT_FALSE(engine.resolveSection("dir:\\other:1", stored, path));
 
   // An edit lands in the section of exactly its name; two edits of the twins stay apart.
   ASSERT_TRUE(setValues(
@@ -151,7 +153,7 @@ TEST_F(SectionEngineTest, LongLinesAreReadWholeOrCutWithoutSpilling) {
     std::string pad = "[P]\r\n";
     while (pad.size() < padding) pad += " p=" + std::string(97, 'p') + "\r\n";
     writeFile(path, pad + "[S]\r\n mid=" + mid + "\r\n" + huge + "\r\n after=2\r\n[T]\r\n t=3\r\n");
-    releaseAll();
+    engine.close();  // rewritten in place, as another program would
     EXPECT_EQ(get(path, "S", "mid", 10000), mid);
     std::string big = get(path, "S", "big", 200000);
     EXPECT_EQ(big, std::string(99999 - 5, 'x'));
@@ -263,20 +265,59 @@ TEST_F(SectionEngineTest, GetSeesTheNewFileAfterASet) {
   std::string path = dir / "vol";
   writeFile(path, "[S]\r\n 1=a\r\n 2=b\r\n");
   EXPECT_EQ(get(path, "S", "1"), "a");
-  ASSERT_TRUE(setValue("S", "2", std::string("B"), path));
+  ASSERT_TRUE(setValue("S", "2", std::string("B"), path));  // no release of the cached file
   EXPECT_EQ(get(path, "S", "2"), "B");
   // Another file in between closes the first one; it is opened again when asked.
   std::string other = dir / "other";
   writeFile(other, "[S]\r\n 1=z\r\n");
   EXPECT_EQ(get(other, "S", "1"), "z");
   EXPECT_EQ(get(path, "S", "1"), "a");
-  releaseFile(path);
   EXPECT_EQ(get(path, "S", "2"), "B");
 
   // Another program replaced the file while it was cached: an edit works on the file as it is now.
   writeFile(path, "[X]\r\n x=1\r\n[S]\r\n 2=b\r\n");
   ASSERT_TRUE(setValue("S", "2", std::string("C"), path));
   EXPECT_EQ(readFile(path), "[X]\r\n x=1\r\n[S]\r\n 2=C\r\n");
+  EXPECT_EQ(get(path, "X", "x"), "1");
+}
+
+// Each reader keeps its own file and place: another reader's reads of other files, or of the same
+// file after another program replaced it, never move the first one to another file mid-walk; the
+// first sees the new file when it begins its next use.
+TEST_F(SectionEngineTest, TwoReadersNeverShareAFileOrAPlace) {
+  std::string first = dir / "first", second = dir / "second", spare = dir / "spare";
+  std::string run = "[run]\r\n";
+  for (int i = 1; i <= 50; ++i)
+    run += " " + std::to_string(i) + "=old" + std::to_string(i) + "\r\n";
+  writeFile(first, run);
+  writeFile(second, "[run]\r\n 1=second\r\n");
+  SectionEngine other;
+  std::string out;
+  for (int i = 1; i <= 50; ++i) {
+    ASSERT_EQ(get(first, "run", std::to_string(i)), "old" + std::to_string(i));
+    other.getValue("run", "1", "<none>", out, i % 2 ? second : first);
+    ASSERT_EQ(out, i % 2 ? "second" : i < 25 ? "old1" : "<none>") << i;
+    if (i == 25) {
+      // Replaced by a program that reports nothing to this one.
+      writeFile(spare, "[run]\r\n 26=new\r\n");
+      std::filesystem::rename(spare, first);
+    }
+  }
+  engine.reopenIfChanged();
+  EXPECT_EQ(get(first, "run", "26"), "new");
+
+  // Grown in place (another program appending) counts as a change too.
+  std::string grown = readFile(first) + "[more]\r\n m=1\r\n";
+  EXPECT_EQ(get(first, "more", "m"), "<none>");
+  {
+    std::FILE* f = std::fopen(first.c_str(), "ab");
+    ASSERT_TRUE(f);
+    std::fputs("[more]\r\n m=1\r\n", f);
+    std::fclose(f);
+  }
+  ASSERT_EQ(readFile(first), grown);
+  engine.reopenIfChanged();
+  EXPECT_EQ(get(first, "more", "m"), "1");
 }
 
 TEST_F(SectionEngineTest, AFileWeMayNotWriteIsLeftAlone) {
@@ -315,7 +356,7 @@ TEST_F(SectionEngineTest, DamagedAndForeignFilesReadWithoutHarm) {
   for (const auto& text : texts) {
     std::string path = dir / "damaged";
     writeFile(path, text);
-    releaseAll();
+    engine.close();
     get(path, "S", "k");
     get(path, "T", "x");
     EXPECT_TRUE(setValue("S", "k", std::string("v"), path));

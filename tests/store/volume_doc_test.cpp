@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "store/section_engine.h"
 #include "store/volume_file.h"
 #include "support/test_support.h"
 
@@ -43,7 +42,6 @@ std::string runs(const std::string& folder, int count, int skip = 0) {
 
 class VolumeDocTest : public ::testing::Test {
 protected:
-  void TearDown() override { releaseAll(); }
   TempDir dir;
   std::string path = dir / "vol";
 };
@@ -164,7 +162,6 @@ TEST_F(VolumeDocTest, ARegistrationThatNeverEndedReadsAsUnfinished) {
     doc.readHeader(path);
     EXPECT_EQ(doc.errorType, c.errorType) << c.stage;
     EXPECT_EQ(list(path, "\\").size(), c.listed) << c.stage;
-    releaseAll();
   }
   writeFile(path, "not a volume\r\n[VOLUME]\r\nlabel=x\r\n");
   VolumeDoc foreign;

@@ -82,7 +82,6 @@ EntryRecord entry(const std::string& name, uint64_t size, uint32_t attributes = 
 
 class VolumeFileTest : public ::testing::Test {
 protected:
-  void TearDown() override { releaseAll(); }
   TempDir dir;
   std::string path = dir / "20240101-MYDISK";
 };
@@ -135,7 +134,7 @@ TEST_F(VolumeFileTest, HeaderEntriesAndTotalsAreWrittenByteForByte) {
 
   ASSERT_TRUE(writeError(path, kStatusNotWritable));
   std::string out;
-  getValue("REGISTER", "error_type", "", out, path);
+  SectionEngine().getValue("REGISTER", "error_type", "", out, path);
   EXPECT_EQ(out, "database");
 }
 

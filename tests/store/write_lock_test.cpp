@@ -86,7 +86,7 @@ TEST(WriteLockTest, NoLockIsTakenOnWhatIsNoRegularFile) {
   }
   // Nothing reads them either: a reader refuses without waiting.
   std::string value;
-  EXPECT_TRUE(getValue("VOLUME", "label", "none", value, tmp / "pipe"));
+  SectionEngine().getValue("VOLUME", "label", "none", value, tmp / "pipe");
   EXPECT_EQ(value, "none");
   EXPECT_FALSE(setValue("VOLUME", "label", std::string("x"), tmp / "pipe"));
 }

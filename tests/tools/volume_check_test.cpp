@@ -6,7 +6,6 @@
 
 #include "register/digest.h"
 #include "register/floppy_image.h"
-#include "store/section_engine.h"
 #include "store/volume_file.h"
 #include "support/test_support.h"
 #include "tools/volume_check.h"
@@ -134,7 +133,6 @@ TEST(VolumeCheck, FindsEachKindOfDamageAndNothingInASoundVolume) {
     writeFile(path, text);
     const std::vector<std::string> findings = checkVolumeFile(path);
     EXPECT_EQ(kinds(findings), c.expected) << c.name << ": " << ::testing::PrintToString(findings);
-    releaseAll();
   }
 }
 

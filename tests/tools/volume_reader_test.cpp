@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "store/section_engine.h"
 #include "store/volume_doc.h"
 #include "tools/tools_fixture.h"
 
@@ -39,7 +38,6 @@ std::vector<std::string> storeListing(const std::string& path, const std::string
     out.push_back(describe(e));
     return 0;
   });
-  releaseAll();
   return out;
 }
 

@@ -183,7 +183,7 @@ private slots:
     QCOMPARE(stored.storageLocation, std::string("Box 7"));
     QCOMPARE(stored.description, std::string("one\r\ntwo\r\nthree\r\n"));
     std::string value;
-    getValue("DESCRIPTION", "3", "", value, db.diskPath("C/Vol"));
+    SectionEngine().getValue("DESCRIPTION", "3", "", value, db.diskPath("C/Vol"));
     QCOMPARE(value, std::string("three"));
 
     // Cancel discards what was typed; an empty description removes the numbered keys.
@@ -194,7 +194,6 @@ private slots:
     QTest::mouseClick(button(pane, "edit_1"), Qt::LeftButton);
     pane->findChild<QPlainTextEdit*>("comment_1020")->clear();
     QTest::mouseClick(button(pane, "save_6"), Qt::LeftButton);
-    releaseAll();
     QVERIFY(readFile(db.diskPath("C/Vol")).find("\n1=") == std::string::npos);
 
     // A damaged volume shows an empty pane; the cancelled one ticks "Registration Error".

@@ -17,7 +17,6 @@
 #include <QtTest>
 
 #include "store/main_doc.h"
-#include "store/section_engine.h"
 #include "store/volume_file.h"
 #include "support/test_support.h"
 #include "support/ui_fixture.h"

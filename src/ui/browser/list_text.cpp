@@ -5,7 +5,6 @@
 #include <ctime>
 
 #include "store/entry_record.h"
-#include "store/section_engine.h"
 #include "store/volume_doc.h"
 
 namespace velmor {
@@ -50,11 +49,7 @@ std::string formatAttributes(uint32_t attributes) {
   return text;
 }
 
-bool hasRegistrationHeader(const std::string& volumePath) {
-  std::string stamp;
-  getValue("REGISTER", "date_time", "", stamp, volumePath);
-  return !stamp.empty();
-}
+bool hasRegistrationHeader(const VolumeDoc& header) { return header.hasRegistrationTime; }
 
 namespace {
 
@@ -76,7 +71,7 @@ std::string oneLine(const std::string& description) {
 bool readVolumeHeaderTexts(const std::string& volumePath, VolumeHeaderTexts& out) {
   VolumeDoc header;
   header.readHeader(volumePath);
-  if (!hasRegistrationHeader(volumePath)) return false;
+  if (!hasRegistrationHeader(header)) return false;
   out.label = header.label;
   out.registered = header.registered;
   out.computer = header.computer;

@@ -269,7 +269,7 @@ void VolumePane::fill(const std::string& fullPath) {
   doc_ = VolumeDoc();
   doc_.readHeader(fullPath);
   doc_.path = fullPath;
-  if (!fullPath.empty() && !hasRegistrationHeader(fullPath))
+  if (!fullPath.empty() && !hasRegistrationHeader(doc_))
     doc_.registered.clear();  // no date to show
   edit_->setEnabled(!fullPath.empty() && !editing_);
   showDocument();
