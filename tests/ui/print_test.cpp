@@ -173,6 +173,10 @@ private slots:
     const int dash = QFontMetrics(layout.font(), &page).horizontalAdvance('-');
     QVERIFY2(rightmost > edge - 2 * dash - 2,
              qPrintable(QString("rule ends at %1 of %2").arg(rightmost).arg(edge)));
+    // No listing line runs past the edge either: at large sizes they are cut there.
+    for (int y = top + g.rowHeight; y < page.height(); ++y)
+      for (int x = edge; x < page.width(); ++x)
+        QVERIFY2(qGray(page.pixel(x, y)) >= 250, qPrintable(QString("ink at %1,%2").arg(x).arg(y)));
     const QString shot = screenshotDir() + QString("/print_rule_%1pt").arg(points);
     QVERIFY(page.save(shot + ".png"));
 
@@ -198,6 +202,19 @@ private slots:
                               .arg(pdfEdge);
     QVERIFY2(qAbs(rule.captured(1).toDouble() - (paint.left() + margin)) < 1, qPrintable(where));
     QVERIFY2(ruleEnd <= pdfEdge + 0.5 && ruleEnd > pdfEdge - 2 * pdfDash - 1, qPrintable(where));
+    // Every word of the page ends inside the printable width; a line too long for it ends in an
+    // ellipsis (the file lines at 24 points are).
+    const QRegularExpression word(
+        "<word xMin=\"[0-9.]+\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
+    bool cut = false;
+    for (const QRegularExpressionMatch& m : word.globalMatch(boxes)) {
+      QVERIFY2(m.captured(1).toDouble() <= pdfEdge + 0.5,
+               qPrintable(QString("%1 ends at %2 pt, edge %3 pt")
+                              .arg(m.captured(2), m.captured(1))
+                              .arg(pdfEdge)));
+      cut = cut || m.captured(2).endsWith(QChar(0x2026));
+    }
+    if (points >= 24) QVERIFY2(cut, qPrintable(boxes.left(2000)));
     QCOMPARE(run("pdftoppm -png -r 60 -singlefile '" + pdf + "' '" + shot + "_pdf' && echo ok")
                  .trimmed(),
              QString("ok"));

@@ -17,8 +17,6 @@
 namespace velmor {
 namespace {
 
-// Every row is drawn 1000 mm wide: long lines run off the paper rather than wrap.
-constexpr int kCellWidthMm = 1000;
 constexpr int kRowFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
 
 int millimetres(int mm, int dotsPerInch) {
@@ -68,7 +66,9 @@ PageGeometry PrintView::geometryFor(QPaintDevice& device) const {
   QFontMetrics metrics(layout_.font(), &device);
   g.rowHeight = std::max(1, metrics.height());
   g.bottomLimit = device.height() - g.top;
-  g.cellWidth = millimetres(kCellWidthMm, dpiX);
+  // Rows are as wide as the paper between the side margins: a longer line is cut with an ellipsis
+  // there rather than run off the paper or wrap.
+  g.cellWidth = std::max(1, device.width() - 2 * g.left);
   g.rows = printRowsThatFit(g.rowHeight, g.gap, g.top, g.bottomLimit);
   return g;
 }
@@ -94,7 +94,10 @@ bool PrintView::layoutPage(QPainter& painter, QPaintDevice& device, int page) {
     QString shown = QString::fromStdString(text);
     // The rule marks the header off across the printable width at any font size: the composed
     // rule, as long as the fields, falls short at small sizes and runs off the paper at large ones.
-    if (row == 1) shown = fittedRule(painter, cell, device.width() - 2 * g.left);
+    if (row == 1)
+      shown = fittedRule(painter, cell, g.cellWidth);
+    else
+      shown = painter.fontMetrics().elidedText(shown, Qt::ElideRight, g.cellWidth);
     painter.drawText(cell, kRowFlags, shown);
   }
   return g.rows > 2 && composer_.cell(page + 1, 2, text);
