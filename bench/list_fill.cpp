@@ -85,7 +85,8 @@ int make(const std::string& home) {
   uint32_t files = writer.fileCount(), folders = writer.folderCount();
   uint64_t bytes = writer.byteCount();
   ok = writer.close() && ok;
-  ok = ok && writeTotals(path, files, folders, bytes, header.dateTime + 60, kStatusComplete);
+  ok = ok &&
+       writeTotals(path, files, folders, bytes, header.dateTime + 60, RegistrationStatus::Complete);
   return ok ? 0 : 1;
 }
 

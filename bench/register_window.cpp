@@ -68,23 +68,24 @@ int main(int argc, char** argv) {
   request.kind = kKindLocal;
   RegistrationSetup setup;
   attachSourceHooks(setup);
-  int status = 0;
-  std::string message;
+  Status result;
+  std::string name;
   QElapsedTimer wall;
   const double cpu0 = processSeconds();
   wall.start();
   qint64 drainNs = 0, longestNs = 0, drains = 0;
   if (silent) {
     SilentProgressSink progress;
-    registerIntoCabinet(doc, argv[2], request, progress, setup, status, message);
+    result = registerIntoCabinet(doc, argv[2], request, progress, setup, name);
   } else {
     TimedScanDialog progress(&frame);
-    registerIntoCabinet(doc, argv[2], request, progress, setup, status, message);
+    result = registerIntoCabinet(doc, argv[2], request, progress, setup, name);
     drainNs = progress.drainNs;
     longestNs = progress.longestNs;
     drains = progress.drains;
   }
   const double seconds = double(wall.nsecsElapsed()) / 1e9;
+  const int status = static_cast<int>(registrationStatusOf(result));
   std::printf("%.4f %.4f %.4f %lld %.2f %d\n", seconds, processSeconds() - cpu0,
               double(drainNs) / 1e9, static_cast<long long>(drains), double(longestNs) / 1e6,
               status);

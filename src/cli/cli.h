@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/status.h"
 #include "store/main_doc.h"
 
 namespace velmor {
@@ -22,6 +23,15 @@ namespace velmor::cli {
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 64;
+constexpr int kExitRefused = 5;        // register: the request is refused before the run
+constexpr int kExitInterrupted = 130;  // 128 + SIGINT, what shells report for a job ended by Ctrl+C
+
+// How a command's Status becomes its exit status (exitStatus()).
+enum class ExitStyle {
+  Plain,         // 0 done, 1 refused or failed, 64 wrong usage
+  Registration,  // the registration status 0 to 4, 5 refused before the run, 64 wrong usage
+  Comparison,    // like diff: 0 identical, 1 differs, 2 a side or the usage is invalid
+};
 
 // Messages of the program that velmor-cli prints (the rest are the store's own texts).
 inline constexpr const char kTextPathMissing[] = "The path does not exist.";
@@ -36,9 +46,15 @@ struct Command {
   const char* name;   // "ls"
   const char* usage;  // the part after the name: "NODE"
   int order;          // place in the help text (smaller first)
-  // args are the words after the command name. Returns the exit status.
-  int (*run)(Context& context, const std::vector<std::string>& args);
+  // args are the words after the command name. Returns how the command ended; messages are
+  // printed by the command itself.
+  Status (*run)(Context& context, const std::vector<std::string>& args);
+  ExitStyle exits = ExitStyle::Plain;
 };
+
+// The one mapping of a command's Status to the process's exit status, by the command's style.
+// After Ctrl+C a command that did not finish exits 130, whatever its style.
+int exitStatus(const Command& command, const Status& status);
 
 // Adds a command to the table; one static object per command, at namespace scope of its file.
 class CommandRegistrar {
@@ -73,8 +89,9 @@ bool parseArgs(const std::vector<std::string>& args, std::initializer_list<Optio
                size_t minPositional, size_t maxPositional, ParsedArgs& out, std::string& error,
                bool anyValued = false);
 
-// Prints "velmor-cli: REASON" and the command's usage line to standard error; returns 64.
-int usageError(const Command& command, const std::string& reason);
+// Prints "velmor-cli: REASON" and the command's usage line to standard error; returns
+// StatusCode::InvalidArgument.
+Status usageError(const Command& command, const std::string& reason);
 
 // ---- the database and node arguments
 

@@ -4,7 +4,9 @@
 #include <ctime>
 
 #include "cli/cli.h"
+#include "platform/interrupt.h"
 #include "platform/text.h"
+#include "store/volume_file.h"
 
 namespace velmor::cli {
 
@@ -101,10 +103,35 @@ bool parseArgs(const std::vector<std::string>& args, std::initializer_list<Optio
   return true;
 }
 
-int usageError(const Command& command, const std::string& reason) {
+Status usageError(const Command& command, const std::string& reason) {
   std::fprintf(stderr, "velmor-cli: %s\nusage: velmor-cli [--db HOME] %s %s\n", reason.c_str(),
                command.name, command.usage);
-  return kExitUsage;
+  return Status::invalidArgument(reason);
+}
+
+int exitStatus(const Command& command, const Status& status) {
+  if (status.ok()) return kExitDone;
+  if (interruptRequested()) return kExitInterrupted;
+  const StatusCode code = status.code();
+  switch (command.exits) {
+    case ExitStyle::Plain:
+      return code == StatusCode::InvalidArgument ? kExitUsage : kExitFailed;
+    case ExitStyle::Registration:
+      switch (code) {
+        case StatusCode::Cancelled:
+        case StatusCode::SourceFailed:
+        case StatusCode::SourceUnavailable:
+        case StatusCode::WriteFailed:
+          return static_cast<int>(registrationStatusOf(status));
+        case StatusCode::InvalidArgument:
+          return kExitUsage;
+        default:
+          return kExitRefused;
+      }
+    case ExitStyle::Comparison:
+      return code == StatusCode::Differs || code == StatusCode::Cancelled ? 1 : 2;
+  }
+  return kExitFailed;
 }
 
 std::string printableName(std::string_view storedName) {

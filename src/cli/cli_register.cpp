@@ -53,44 +53,42 @@ void printSkipped(const std::vector<SkippedPath>& skipped, size_t count) {
   message(std::string(kTextPathsSkipped) + std::to_string(count));
 }
 
-std::string runRegistration(Context& context, const std::string& cabinet,
-                            RegistrationRequest& request, int& status) {
+Status runRegistration(Context& context, const std::string& cabinet, RegistrationRequest& request,
+                       std::string& name) {
   RegistrationSetup setup = registrationSetup();
 
-  std::string text;
-  std::string name;
+  Status status;
   std::vector<SkippedPath> skipped;
   size_t skippedCount = 0;
   {
     TerminalProgress progress;
-    name = registerIntoCabinet(context.doc(), cabinet, request, progress, setup, status, text);
+    status = registerIntoCabinet(context.doc(), cabinet, request, progress, setup, name);
     skipped = progress.skippedPaths();
     skippedCount = progress.skippedCount();
   }
   printSkipped(skipped, skippedCount);
-  if (!text.empty()) message(text);
+  if (!status.message().empty()) message(status.message());
   if (request.encryptedMembers != 0)
     message(std::to_string(request.encryptedMembers) +
             " encrypted archive members listed by name.");
-  return name;
+  return status;
 }
 
-int runVolumeUpdate(Context& context, UpdateRequest& request, RequestAsker& asker,
-                    const UpdateSetup& setup) {
+Status runVolumeUpdate(Context& context, UpdateRequest& request, RequestAsker& asker,
+                       const UpdateSetup& setup) {
   UpdateSummary summary;
-  std::string text;
-  int status = 0;
+  Status status;
   std::vector<SkippedPath> skipped;
   size_t skippedCount = 0;
   {
     TerminalProgress progress;
-    status = updateVolume(context.doc(), request, asker, progress, setup, summary, text);
+    status = updateVolume(context.doc(), request, asker, progress, setup, summary);
     skipped = progress.skippedPaths();
     skippedCount = progress.skippedCount();
   }
   printSkipped(skipped, skippedCount);
-  if (status != kUpdateDone) {
-    if (!text.empty()) message(text);
+  if (!status.ok()) {
+    if (!status.message().empty()) message(status.message());
     return status;
   }
   if (summary.imageDropped) message(kMsgUpdateImageDropped);

@@ -11,9 +11,6 @@
 
 namespace velmor::cli {
 
-// Exit status of register when the request is refused before the run.
-constexpr int kExitRefused = 5;
-
 // Refusals are printed; the FTP account comes from --user and from the first line of standard
 // input (--password-stdin) or a prompt without echo on the terminal.
 class CliRequestAsker : public RequestAsker {
@@ -45,13 +42,13 @@ inline constexpr char kTextPathsSkipped[] = "Paths skipped: ";
 void printSkipped(const std::vector<SkippedPath>& skipped, size_t count);
 
 // Runs the registration into the cabinet (a node path that is a folder on disk) with a progress
-// line on the terminal, prints the run's message when it failed, and returns the final name.
-std::string runRegistration(Context& context, const std::string& cabinet,
-                            RegistrationRequest& request, int& status);
+// line on the terminal, prints the run's message when it failed, and gives the final name.
+Status runRegistration(Context& context, const std::string& cabinet, RegistrationRequest& request,
+                       std::string& name);
 
 // Runs the update of a volume with a progress line on the terminal; prints why it failed, or the
-// floppy image line and the summary line. Returns the update's status (kUpdateDone: replaced).
-int runVolumeUpdate(Context& context, UpdateRequest& request, RequestAsker& asker,
-                    const UpdateSetup& setup);
+// floppy image line and the summary line. Returns the update's Status (Ok: replaced).
+Status runVolumeUpdate(Context& context, UpdateRequest& request, RequestAsker& asker,
+                       const UpdateSetup& setup);
 
 }  // namespace velmor::cli

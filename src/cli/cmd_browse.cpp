@@ -28,30 +28,30 @@ std::string listingLine(const EntryRecord& entry) {
   return line;
 }
 
-int runLs(Context& context, const std::vector<std::string>& args);
-int runInfo(Context& context, const std::vector<std::string>& args);
+Status runLs(Context& context, const std::vector<std::string>& args);
+Status runInfo(Context& context, const std::vector<std::string>& args);
 
 const Command kLs{"ls", "NODE", 10, runLs};
 const Command kInfo{"info", "VOLUME", 20, runInfo};
 CommandRegistrar registerLs(kLs);
 CommandRegistrar registerInfo(kInfo);
 
-int runLs(Context& context, const std::vector<std::string>& args) {
+Status runLs(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
   if (!parseArgs(args, {}, 1, 1, parsed, error)) return usageError(kLs, error);
   std::string node;
   NodeLocation where;
-  if (!existingNode(context, parsed.positional[0], node, where)) return kExitFailed;
+  if (!existingNode(context, parsed.positional[0], node, where)) return Status::failed();
   if (where.isVolume() && !isVolumePath(where.diskPath)) {
     message("This is not a volume.");
-    return kExitFailed;
+    return Status::failed();
   }
   context.doc().enumerateChildren(node, [](const EntryRecord& entry, bool) {
     printLine(listingLine(entry));
     return 0;
   });
-  return kExitDone;
+  return Status::done();
 }
 
 void field(const char* name, const std::string& value) {
@@ -62,13 +62,13 @@ void field(const char* name, uint64_t value) {
   printLine(std::string(name) + ": " + std::to_string(value));
 }
 
-int runInfo(Context& context, const std::vector<std::string>& args) {
+Status runInfo(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
   if (!parseArgs(args, {}, 1, 1, parsed, error)) return usageError(kInfo, error);
   std::string node;
   NodeLocation where;
-  if (!existingVolume(context, parsed.positional[0], node, where)) return kExitFailed;
+  if (!existingVolume(context, parsed.positional[0], node, where)) return Status::failed();
   std::unique_ptr<VolumeDoc> volume = loadVolume(where.diskPath);
   const VolumeDoc& v = *volume;
   field("label", v.label);
@@ -91,7 +91,7 @@ int runInfo(Context& context, const std::vector<std::string>& args) {
   field("used_bytes", v.usedBytes);
   field("used_files", v.usedFiles);
   field("used_folders", v.usedFolders);
-  if (v.errorType == kErrorTypeUnfinished)
+  if (v.errorType == RegistrationStatus::Unfinished)
     field("error_type", std::string("unfinished"));
   else
     field("error_type", static_cast<uint64_t>(v.errorType));
@@ -112,7 +112,7 @@ int runInfo(Context& context, const std::vector<std::string>& args) {
     field("description", std::string(line));
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 2);
   }
-  return kExitDone;
+  return Status::done();
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace velmor::cli {
 
 namespace {
 
-int runCheck(Context& context, const std::vector<std::string>& args);
+Status runCheck(Context& context, const std::vector<std::string>& args);
 const Command kCheck{"check", "[NODE]", 207, runCheck};
 CommandRegistrar registerCheck(kCheck);
 
@@ -29,20 +29,20 @@ void collectVolumes(const MainDoc& doc, const std::string& nodePath,
   for (const std::string& child : children) collectVolumes(doc, child, out);
 }
 
-int runCheck(Context& context, const std::vector<std::string>& args) {
+Status runCheck(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
   if (!parseArgs(args, {}, 0, 1, parsed, error)) return usageError(kCheck, error);
-  if (!context.openDatabase()) return kExitFailed;
+  if (!context.openDatabase()) return Status::failed();
   std::string start = context.doc().rootNodePath();
   if (!parsed.positional.empty() && !context.nodeArgument(parsed.positional[0], start))
-    return kExitFailed;
+    return Status::failed();
   NodeLocation where = context.doc().locate(start);
   if (where.kind == NodeLocation::Missing ||
       (where.kind == NodeLocation::InVolume && !where.isVolume())) {
     message(where.kind == NodeLocation::Missing ? kTextPathMissing
                                                 : "This is not a volume or cabinet.");
-    return kExitFailed;
+    return Status::failed();
   }
 
   std::vector<std::string> volumes;
@@ -54,7 +54,7 @@ int runCheck(Context& context, const std::vector<std::string>& args) {
       any = true;
     }
   }
-  return any ? kExitFailed : kExitDone;
+  return any ? Status::differs() : Status::done();
 }
 
 }  // namespace

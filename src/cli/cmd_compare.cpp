@@ -14,10 +14,6 @@ namespace velmor::cli {
 
 namespace {
 
-constexpr int kExitSame = 0;
-constexpr int kExitDifferent = 1;
-constexpr int kExitInvalid = 2;
-
 // "examine", "ignore" or "ignore-if-equal" into the pair of switches of the Compare Options dialog.
 bool judgementMode(const std::string* text, bool& examine, bool& ignoreIfContentsEqual) {
   if (!text) return true;
@@ -32,15 +28,15 @@ bool judgementMode(const std::string* text, bool& examine, bool& ignoreIfContent
   return true;
 }
 
-int runCompare(Context& context, const std::vector<std::string>& args);
+Status runCompare(Context& context, const std::vector<std::string>& args);
 const Command kCompare{
     "compare",
     "LEFT RIGHT [--digest] [--time examine|ignore|ignore-if-equal] "
     "[--attr examine|ignore|ignore-if-equal] [--no-files] [--no-folders] [--no-subfolders]",
-    80, runCompare};
+    80, runCompare, ExitStyle::Comparison};
 CommandRegistrar registerCompare(kCompare);
 
-int runCompare(Context& context, const std::vector<std::string>& args) {
+Status runCompare(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
   if (!parseArgs(args,
@@ -51,8 +47,7 @@ int runCompare(Context& context, const std::vector<std::string>& args) {
                   {"--no-folders", false},
                   {"--no-subfolders", false}},
                  2, 2, parsed, error)) {
-    usageError(kCompare, error);
-    return kExitInvalid;
+    return usageError(kCompare, error);
   }
   CompareOptions options;
   options.digest = parsed.has("--digest");
@@ -61,13 +56,11 @@ int runCompare(Context& context, const std::vector<std::string>& args) {
   options.subfolders = !parsed.has("--no-subfolders");
   if (!judgementMode(parsed.value("--time"), options.examineTime,
                      options.examineTimeIgnoreIfContentsEqual)) {
-    usageError(kCompare, "--time takes examine, ignore or ignore-if-equal");
-    return kExitInvalid;
+    return usageError(kCompare, "--time takes examine, ignore or ignore-if-equal");
   }
   if (!judgementMode(parsed.value("--attr"), options.examineAttribute,
                      options.examineAttributeIgnoreIfContentsEqual)) {
-    usageError(kCompare, "--attr takes examine, ignore or ignore-if-equal");
-    return kExitInvalid;
+    return usageError(kCompare, "--attr takes examine, ignore or ignore-if-equal");
   }
 
   CompareSide sides[2];
@@ -77,14 +70,14 @@ int runCompare(Context& context, const std::vector<std::string>& args) {
     sides[side].database = !typed.empty() && typed.front() == '\\';
     needsDatabase |= sides[side].database;
   }
-  if (needsDatabase && !context.openDatabase()) return kExitInvalid;
+  if (needsDatabase && !context.openDatabase()) return Status::notFound();
   for (int side = 0; side < 2; ++side) {
     const std::string& typed = parsed.positional[side];
     if (!sides[side].database) {
       sides[side].path = typed.empty() ? std::string() : storedDiskPath(typed);
     } else if (!context.nodeArgument(typed, sides[side].path)) {
       message(kTextInvalidSide);
-      return kExitInvalid;
+      return Status::refused();
     }
   }
 
@@ -92,9 +85,9 @@ int runCompare(Context& context, const std::vector<std::string>& args) {
   CompareResults results;
   CompareOutcome outcome = velmor::runCompare(
       sides[0], sides[1], options, needsDatabase ? &context.doc() : nullptr, results, sink);
-  if (outcome == CompareOutcome::InvalidSide) return kExitInvalid;
-  if (outcome == CompareOutcome::Stopped) return kExitDifferent;
-  return sink.different() ? kExitDifferent : kExitSame;
+  if (outcome == CompareOutcome::InvalidSide) return Status::refused();
+  if (outcome == CompareOutcome::Stopped) return Status::cancelled();
+  return sink.different() ? Status::differs() : Status::done();
 }
 
 }  // namespace

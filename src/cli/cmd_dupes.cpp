@@ -27,11 +27,11 @@ private:
 
 void write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
-int runDupes(Context& context, const std::vector<std::string>& args);
+Status runDupes(Context& context, const std::vector<std::string>& args);
 const Command kDupes{"dupes", "[NODE] [--min-size N[K|M|G|T]] [--csv]", 207, runDupes};
 CommandRegistrar registerDupes(kDupes);
 
-int runDupes(Context& context, const std::vector<std::string>& args) {
+Status runDupes(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
   if (!parseArgs(args, {{"--min-size", true}, {"--csv", false}}, 0, 1, parsed, error))
@@ -41,13 +41,13 @@ int runDupes(Context& context, const std::vector<std::string>& args) {
     return usageError(kDupes,
                       "--min-size takes a byte count: digits with K, M, G or T (powers of 1024)");
 
-  if (!context.openDatabase()) return kExitFailed;
+  if (!context.openDatabase()) return Status::failed();
   std::string start = context.doc().rootNodePath();
   if (!parsed.positional.empty() && !context.nodeArgument(parsed.positional[0], start))
-    return kExitFailed;
+    return Status::failed();
   if (!context.doc().pathExists(start)) {
     message(kTextPathMissing);
-    return kExitFailed;
+    return Status::failed();
   }
 
   DuplicateFinder finder(context.doc());
@@ -59,7 +59,7 @@ int runDupes(Context& context, const std::vector<std::string>& args) {
     StatusSink sink(status);
     groups = finder.find(start, sink, summary);
   }
-  if (summary.stopped) return kExitFailed;
+  if (summary.stopped) return Status::failed();
   if (summary.unreadable)
     message(std::to_string(summary.unreadable) +
             " volume file(s) could not be read and were left out.");
@@ -94,7 +94,7 @@ int runDupes(Context& context, const std::vector<std::string>& args) {
   }
   write(text);
   std::fflush(stdout);
-  return std::ferror(stdout) ? kExitFailed : kExitDone;
+  return std::ferror(stdout) ? Status::writeFailed() : Status::done();
 }
 
 }  // namespace

@@ -13,11 +13,11 @@ constexpr const char kTextNameTaken[] = "A cabinet or volume of that name alread
 constexpr const char kTextBadName[] =
     "The name is not usable: it is empty, \".\", \"..\" or holds \"/\".";
 
-int runMkcab(Context& context, const std::vector<std::string>& args);
-int runRm(Context& context, const std::vector<std::string>& args);
-int runRename(Context& context, const std::vector<std::string>& args);
-int runComment(Context& context, const std::vector<std::string>& args);
-int runDescribe(Context& context, const std::vector<std::string>& args);
+Status runMkcab(Context& context, const std::vector<std::string>& args);
+Status runRm(Context& context, const std::vector<std::string>& args);
+Status runRename(Context& context, const std::vector<std::string>& args);
+Status runComment(Context& context, const std::vector<std::string>& args);
+Status runDescribe(Context& context, const std::vector<std::string>& args);
 
 const Command kMkcab{"mkcab", "PARENT NAME", 30, runMkcab};
 const Command kRm{"rm", "NODE", 40, runRm};
@@ -32,118 +32,105 @@ CommandRegistrar registerComment(kComment);
 CommandRegistrar registerDescribe(kDescribe);
 
 // Opens the database and finds the node of the first positional argument.
-int runMkcab(Context& context, const std::vector<std::string>& args) {
+Status runMkcab(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
   if (!parseArgs(args, {}, 2, 2, parsed, error)) return usageError(kMkcab, error);
   std::string parent;
   NodeLocation where;
-  if (!existingNode(context, parsed.positional[0], parent, where)) return kExitFailed;
+  if (!existingNode(context, parsed.positional[0], parent, where)) return Status::failed();
   if (where.kind != NodeLocation::DiskFolder) {
     message("This is not a cabinet.");
-    return kExitFailed;
+    return Status::failed();
   }
   // NAME is a real name as typed; the catalogue keeps it in stored form.
   std::string name = toStoredName(parsed.positional[1]);
   if (!isPlainNodeName(name)) {
     message(kTextBadName);
-    return kExitFailed;
+    return Status::failed();
   }
   if (context.doc().exists(parent, name)) {
     message(kTextNameTaken);
-    return kExitFailed;
+    return Status::failed();
   }
-  if (!context.doc().createCabinet(parent, name)) {
-    message("Cannot create the cabinet.");
-    return kExitFailed;
-  }
-  return kExitDone;
+  Status made = context.doc().createCabinet(parent, name);
+  if (!made.ok()) message("Cannot create the cabinet.");
+  return made;
 }
 
-int runRm(Context& context, const std::vector<std::string>& args) {
+Status runRm(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
   if (!parseArgs(args, {}, 1, 1, parsed, error)) return usageError(kRm, error);
   std::string node;
   NodeLocation where;
-  if (!existingNode(context, parsed.positional[0], node, where)) return kExitFailed;
+  if (!existingNode(context, parsed.positional[0], node, where)) return Status::failed();
   MainDoc& doc = context.doc();
   if (node == doc.rootNodePath() || where.diskPath == doc.homePath()) {
     message("The database itself cannot be deleted.");
-    return kExitFailed;
+    return Status::failed();
   }
-  bool gone = false;
+  Status gone;
   if (where.isVolume()) {
     gone = doc.deleteVolume(node);
   } else if (where.kind == NodeLocation::DiskFolder) {
     gone = doc.deleteCabinet(node);
   } else {
     message("This is not a cabinet or a volume.");
-    return kExitFailed;
+    return Status::failed();
   }
-  if (!gone && lastWriteBusy()) {
+  if (gone.code() == StatusCode::Busy)
     message(kTextVolumeBusy);
-    return kExitFailed;
-  }
-  if (!gone) {
+  else if (!gone.ok())
     message("Cannot delete everything: what could not be removed stays.");
-    return kExitFailed;
-  }
-  return kExitDone;
+  return gone;
 }
 
-int runRename(Context& context, const std::vector<std::string>& args) {
+Status runRename(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
   if (!parseArgs(args, {}, 2, 2, parsed, error)) return usageError(kRename, error);
   std::string node;
   NodeLocation where;
-  if (!existingNode(context, parsed.positional[0], node, where)) return kExitFailed;
+  if (!existingNode(context, parsed.positional[0], node, where)) return Status::failed();
   if (!where.isVolume() && where.kind != NodeLocation::DiskFolder) {
     message("This is not a cabinet or a volume.");
-    return kExitFailed;
+    return Status::failed();
   }
   std::string newName = toStoredName(parsed.positional[1]);
   if (!isPlainNodeName(newName)) {
     message(kTextBadName);
-    return kExitFailed;
+    return Status::failed();
   }
   MainDoc& doc = context.doc();
   std::string folder = parentNodePath(node);
   std::string oldName = lastNodeName(node);
   if (!equalsNoCase(oldName, newName) && doc.exists(folder, newName)) {
     message(kTextNameTaken);
-    return kExitFailed;
+    return Status::failed();
   }
-  if (!doc.rename(folder, oldName, newName)) {
-    message(writeFailureText("Cannot rename."));
-    return kExitFailed;
-  }
-  return kExitDone;
+  Status renamed = doc.rename(folder, oldName, newName);
+  if (!renamed.ok()) message(writeFailureText("Cannot rename."));
+  return renamed;
 }
 
-int runComment(Context& context, const std::vector<std::string>& args) {
+Status runComment(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
   if (!parseArgs(args, {}, 2, 2, parsed, error)) return usageError(kComment, error);
   std::string node;
   NodeLocation where;
-  if (!existingNode(context, parsed.positional[0], node, where)) return kExitFailed;
+  if (!existingNode(context, parsed.positional[0], node, where)) return Status::failed();
   if (where.kind != NodeLocation::InVolume || where.isVolume()) {
     message("Only a file or folder inside a volume takes a comment.");
-    return kExitFailed;
+    return Status::failed();
   }
-  switch (context.doc().setComment(node, parsed.positional[1])) {
-    case 0:
-      return kExitDone;
-    case 1:
-      message(kTextCommentTooLong);
-      return kExitFailed;
-    default:
-      message(writeFailureText(kTextCannotStore));
-      return kExitFailed;
-  }
-  return kExitDone;
+  Status stored = context.doc().setComment(node, parsed.positional[1]);
+  if (stored.code() == StatusCode::Busy || stored.code() == StatusCode::WriteFailed)
+    message(writeFailureText(kTextCannotStore));
+  else if (!stored.ok())
+    message(kTextCommentTooLong);
+  return stored;
 }
 
 // Lines separated by LF, CRLF or a lone CR, each followed by CR LF as the volume keeps them; a
@@ -166,7 +153,7 @@ std::string descriptionLines(const std::string& typed) {
   return out;
 }
 
-int runDescribe(Context& context, const std::vector<std::string>& args) {
+Status runDescribe(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
   if (!parseArgs(args, {{"--storage", true}, {"--description", true}}, 1, 1, parsed, error))
@@ -176,22 +163,20 @@ int runDescribe(Context& context, const std::vector<std::string>& args) {
   if (!storage && !description) return usageError(kDescribe, "nothing to set");
   std::string node;
   NodeLocation where;
-  if (!existingVolume(context, parsed.positional[0], node, where)) return kExitFailed;
+  if (!existingVolume(context, parsed.positional[0], node, where)) return Status::failed();
   // Held from the read of the notes to their write, so that the part not given is written back as
   // it is now, not as another program's edit found it.
   WriteLock lock;
   if (lock.lockFile(where.diskPath) != LockResult::Held) {
     message(writeFailureText(kTextCannotStore));
-    return kExitFailed;
+    return Status::failed();
   }
   std::unique_ptr<VolumeDoc> volume = loadVolume(where.diskPath);
   if (storage) volume->storageLocation = *storage;
   if (description) volume->description = descriptionLines(*description);
-  if (!volume->writeDescription()) {
-    message(writeFailureText(kTextCannotStore));
-    return kExitFailed;
-  }
-  return kExitDone;
+  Status written = volume->writeDescription();
+  if (!written.ok()) message(writeFailureText(kTextCannotStore));
+  return written;
 }
 
 }  // namespace

@@ -64,34 +64,36 @@ struct ExportJob {
   std::string failure;      // a message to print when the run fails before its end
 };
 
-int writeLines(ExportJob& job) { return job.walk.run(job.node, job.options, job.output, job.sink); }
+Status writeLines(ExportJob& job) {
+  return job.walk.run(job.node, job.options, job.output, job.sink);
+}
 
-int writeJsonLines(ExportJob& job) {
+Status writeJsonLines(ExportJob& job) {
   JsonLinesWriter writer(job.output);
-  int result = job.walk.run(job.node, job.options, writer, job.sink);
+  Status result = job.walk.run(job.node, job.options, writer, job.sink);
   writer.finish();
   return result;
 }
 
-int writeSqlite(ExportJob& job) {
+Status writeSqlite(ExportJob& job) {
   SqliteWriter writer;
   if (!writer.create(job.path)) {
     job.failure = writer.errorText();
-    return kMsgExportPathInvalid;
+    return Status::writeFailed(job.failure);
   }
-  int result = job.walk.run(job.node, job.options, writer, job.sink);
+  Status result = job.walk.run(job.node, job.options, writer, job.sink);
   if (!writer.finish()) {
     job.failure = writer.errorText();
-    return kMsgExportPathInvalid;
+    return Status::writeFailed(job.failure);
   }
   return result;
 }
 
 // "sfv": every file with its CRC-32; files without one are counted on standard error.
-int writeSfv(ExportJob& job) {
+Status writeSfv(ExportJob& job) {
   SfvWriter writer(job.output, toRealName(job.node));
-  int result = job.walk.run(job.node, job.options, writer, job.sink);
-  if (!writer.finish()) result = kMsgExportStopped;
+  Status result = job.walk.run(job.node, job.options, writer, job.sink);
+  if (!writer.finish()) result = Status::cancelled(kTextExportStopped);
   if (writer.withoutDigest() > 0)
     message("velmor-cli: " + std::to_string(writer.withoutDigest()) +
             " files without a digest left out");
@@ -113,7 +115,7 @@ struct ExportFormat {
   std::string_view name;
   bool fileOnly;                           // needs --output FILE
   void (*preset)(OutputOptions& options);  // before the --KEY VALUE options; may be null
-  int (*write)(ExportJob& job);
+  Status (*write)(ExportJob& job);
 };
 
 constexpr ExportFormat kFormats[] = {
@@ -134,7 +136,7 @@ std::string formatNames() {
   return names;
 }
 
-int runExport(Context& context, const std::vector<std::string>& args);
+Status runExport(Context& context, const std::vector<std::string>& args);
 const Command kExport{
     "export",
     "NODE [--format csv|text|sqlite|jsonl|sfv] [--output FILE|-] [--KEY VALUE ...] "
@@ -143,7 +145,7 @@ const Command kExport{
     210, runExport};
 CommandRegistrar registerExport(kExport);
 
-int runExport(Context& context, const std::vector<std::string>& args) {
+Status runExport(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
   if (!parseArgs(args, {{"--output", true}, {"--format", true}}, 1, 1, parsed, error, true))
@@ -163,11 +165,11 @@ int runExport(Context& context, const std::vector<std::string>& args) {
       return usageError(kExport, "unknown option " + option);
   }
 
-  if (!context.openDatabase()) return kExitFailed;
+  if (!context.openDatabase()) return Status::failed();
   std::string node;
   NodeLocation where;
   if (!context.nodeArgument(parsed.positional[0], node) || !locateExisting(context, node, where))
-    return kExitFailed;
+    return Status::failed();
 
   // The output file is checked and confirmed before anything is written.
   const std::string* output = parsed.value("--output");
@@ -179,14 +181,14 @@ int runExport(Context& context, const std::vector<std::string>& args) {
   if (toFile) {
     path = storedDiskPath(std::string(trimBlanks(*output)));
     bool exists = false;
-    if (checkExportPath(path, exists) != 0) {
+    if (!checkExportPath(path, exists).ok()) {
       message(kTextExportPathInvalid);
-      return kExitFailed;
+      return Status::failed();
     }
-    if (exists && !confirmOverwrite()) return kExitFailed;
+    if (exists && !confirmOverwrite()) return Status::failed();
     if (!format->fileOnly && !file.create(path)) {
       message(kTextCannotCreateFile);
-      return kExitFailed;
+      return Status::failed();
     }
   }
   static char buffer[1 << 16];
@@ -198,21 +200,18 @@ int runExport(Context& context, const std::vector<std::string>& args) {
   StatusSink sink(status, walk);
   ExportJob job{walk, sink, node, options, toFile ? static_cast<ExportOutput&>(file) : stream,
                 path, {}};
-  int result = format->write(job);
+  Status result = format->write(job);
   bool written = toFile ? format->fileOnly || file.close() : std::fflush(stdout) == 0;
   if (!job.failure.empty()) {
     message(job.failure);
-    return kExitFailed;
+    return Status::failed();
   }
   if (!written) {
     message(kTextExportPathInvalid);
-    return kExitFailed;
+    return Status::failed();
   }
-  if (result != kMsgExportFinished) {
-    message(exportMessageText(result));
-    return kExitFailed;
-  }
-  return kExitDone;
+  if (!result.ok()) message(result.message());
+  return result;
 }
 
 }  // namespace

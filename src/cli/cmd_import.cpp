@@ -39,7 +39,7 @@ private:
   bool failed_ = false;
 };
 
-int runImport(Context& context, const std::vector<std::string>& args);
+Status runImport(Context& context, const std::vector<std::string>& args);
 const Command kImport{"import", "CABINET FILE... | --windows-db FOLDER CABINET", 100, runImport};
 CommandRegistrar registerImport(kImport);
 
@@ -53,13 +53,13 @@ bool cabinetArgument(Context& context, const std::string& typed, std::string& ca
   return true;
 }
 
-int runWindowsDatabase(Context& context, const ParsedArgs& parsed) {
+Status runWindowsDatabase(Context& context, const ParsedArgs& parsed) {
   const std::string folder = storedDiskPath(*parsed.value("--windows-db"));
   std::string cabinet;
-  if (!cabinetArgument(context, parsed.positional[0], cabinet)) return kExitFailed;
+  if (!cabinetArgument(context, parsed.positional[0], cabinet)) return Status::failed();
   if (!isFolder(folder)) {
     message("The path does not exist.");
-    return kExitFailed;
+    return Status::failed();
   }
   PrintingReporter reporter(/*skipsFail=*/false);
   WindowsDatabaseSummary s = importWindowsDatabase(context.doc(), cabinet, folder, reporter);
@@ -68,10 +68,10 @@ int runWindowsDatabase(Context& context, const ParsedArgs& parsed) {
           std::to_string(s.unknownText) + " neither UTF-8 nor CP932 (imported as they were), " +
           std::to_string(s.unmappable) + " byte sequences kept as |xx escapes, " +
           std::to_string(s.skipped) + " files skipped, " + std::to_string(s.failed) + " failed.");
-  return reporter.failed() ? kExitFailed : kExitDone;
+  return reporter.failed() ? Status::failed() : Status::done();
 }
 
-int runImport(Context& context, const std::vector<std::string>& args) {
+Status runImport(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
   if (!parseArgs(args, {{"--windows-db", true}}, 1, static_cast<size_t>(-1), parsed, error))
@@ -80,16 +80,16 @@ int runImport(Context& context, const std::vector<std::string>& args) {
   if (windowsDb && parsed.positional.size() != 1)
     return usageError(kImport, "--windows-db takes one CABINET");
   if (!windowsDb && parsed.positional.size() < 2) return usageError(kImport, "missing FILE");
-  if (!context.openDatabase()) return kExitFailed;
+  if (!context.openDatabase()) return Status::failed();
   if (windowsDb) return runWindowsDatabase(context, parsed);
   std::string cabinet;
-  if (!cabinetArgument(context, parsed.positional[0], cabinet)) return kExitFailed;
+  if (!cabinetArgument(context, parsed.positional[0], cabinet)) return Status::failed();
   std::vector<std::string> files;
   for (size_t i = 1; i < parsed.positional.size(); ++i)
     files.push_back(storedDiskPath(parsed.positional[i]));
   PrintingReporter reporter(/*skipsFail=*/true);
   importVolumeFiles(context.doc(), cabinet, files, reporter);
-  return reporter.failed() ? kExitFailed : kExitDone;
+  return reporter.failed() ? Status::failed() : Status::done();
 }
 
 }  // namespace

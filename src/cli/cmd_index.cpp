@@ -14,22 +14,22 @@ namespace velmor::cli {
 
 namespace {
 
-int runIndex(Context& context, const std::vector<std::string>& args);
+Status runIndex(Context& context, const std::vector<std::string>& args);
 const Command kIndex{"index", "[NODE] [--rebuild]", 205, runIndex};
 CommandRegistrar registerIndex(kIndex);
 
-int runIndex(Context& context, const std::vector<std::string>& args) {
+Status runIndex(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
   if (!parseArgs(args, {{"--rebuild", false}}, 0, 1, parsed, error))
     return usageError(kIndex, error);
-  if (!context.openDatabase()) return kExitFailed;
+  if (!context.openDatabase()) return Status::failed();
   std::string start = context.doc().rootNodePath();
   if (!parsed.positional.empty() && !context.nodeArgument(parsed.positional[0], start))
-    return kExitFailed;
+    return Status::failed();
   if (!context.doc().pathExists(start)) {
     message(kTextPathMissing);
-    return kExitFailed;
+    return Status::failed();
   }
 
   SearchIndex index(SearchIndex::folderFor(context.doc().homePath()));
@@ -44,11 +44,11 @@ int runIndex(Context& context, const std::vector<std::string>& args) {
   observer.keepGoing = [&] { return !(cancelled = cancelled || progress.cancelPoll()); };
   const IndexPassResult result =
       refreshIndex(context.doc(), index, start, parsed.has("--rebuild"), observer);
-  if (result.stopped || index.unwritable()) return kExitFailed;
+  if (result.stopped || index.unwritable()) return Status::failed();
   progress.setMainPosition(100);
   std::printf("%zu volumes indexed, %zu already current%s\n", result.built, result.current,
               result.failed ? (", " + std::to_string(result.failed) + " unreadable").c_str() : "");
-  return kExitDone;
+  return Status::done();
 }
 
 }  // namespace

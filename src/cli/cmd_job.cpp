@@ -12,7 +12,7 @@ namespace velmor::cli {
 
 namespace {
 
-int runJobFile(Context& context, const std::vector<std::string>& args);
+Status runJobFile(Context& context, const std::vector<std::string>& args);
 
 const Command kJob{"job", "FILE", 95, runJobFile};
 CommandRegistrar registerJob(kJob);
@@ -45,14 +45,13 @@ public:
     }
     RegistrationRequest request = requestOfJob(job, requestPath(job.devicePath));
     CliRequestAsker asker(std::string(), false);
-    if (checkRequest(request, asker) != 0) {
+    if (!checkRequest(request, asker).ok()) {
       failed_ = true;
       return kJobRequestRefused;
     }
-    int status = 0;
-    newName_ = runRegistration(context_, selected_, request, status);
-    if (status != 0) failed_ = true;
-    return status;
+    const Status status = runRegistration(context_, selected_, request, newName_);
+    if (!status.ok()) failed_ = true;
+    return static_cast<int>(registrationStatusOf(status));
   }
 
   int updateDisk(const std::string& volume, const std::string& device, bool rehash) override {
@@ -68,9 +67,9 @@ public:
         CliRequestAsker asker(std::string(), false);
         UpdateSetup setup;
         setup.registration = registrationSetup();
-        const int status = runVolumeUpdate(context_, request, asker, setup);
-        if (status != kUpdateDone) failed_ = true;
-        return status;
+        const Status status = runVolumeUpdate(context_, request, asker, setup);
+        if (!status.ok()) failed_ = true;
+        return status.ok() ? 0 : 1;
       }
       message(kTextPathMissing);
     }
@@ -80,7 +79,7 @@ public:
 
   void renameNewVolume(const std::string& name) override {
     const std::string stored = toStoredName(name);
-    if (context_.doc().rename(selected_, newName_, stored)) {
+    if (context_.doc().rename(selected_, newName_, stored).ok()) {
       newName_ = stored;
     } else {
       message("velmor-cli: cannot rename " + printableName(newName_) + " to " +
@@ -102,15 +101,15 @@ private:
   bool failed_ = false;
 };
 
-int runJobFile(Context& context, const std::vector<std::string>& args) {
+Status runJobFile(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
   if (!parseArgs(args, {}, 1, 1, parsed, error)) return usageError(kJob, error);
-  if (!context.openDatabase()) return kExitFailed;
+  if (!context.openDatabase()) return Status::failed();
   JobRunner runner(resolveJobPath(toStoredName(parsed.positional[0]), executableFolder()));
   CliJobHost host(context);
   runner.run(host);
-  return host.failed() ? kExitFailed : kExitDone;
+  return host.failed() ? Status::failed() : Status::done();
 }
 
 }  // namespace

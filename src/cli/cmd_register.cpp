@@ -7,15 +7,15 @@ namespace velmor::cli {
 
 namespace {
 
-int runRegister(Context& context, const std::vector<std::string>& args);
+Status runRegister(Context& context, const std::vector<std::string>& args);
 
 const Command kRegister{"register",
                         "CABINET PATH [--no-subfolders] [--archives] [--sfx] [--digest] [--image] "
                         "[--user NAME] [--password-stdin]",
-                        5, runRegister};
+                        5, runRegister, ExitStyle::Registration};
 CommandRegistrar registerRegister(kRegister);
 
-int runRegister(Context& context, const std::vector<std::string>& args) {
+Status runRegister(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
   if (!parseArgs(args,
@@ -31,10 +31,10 @@ int runRegister(Context& context, const std::vector<std::string>& args) {
 
   std::string cabinet;
   if (!context.openDatabase() || !context.nodeArgument(parsed.positional[0], cabinet))
-    return kExitRefused;
+    return Status::refused();
   if (context.doc().locate(cabinet).kind != NodeLocation::DiskFolder) {
     message(kTextPathMissing);
-    return kExitRefused;
+    return Status::refused();
   }
 
   RegistrationRequest request;
@@ -46,10 +46,10 @@ int runRegister(Context& context, const std::vector<std::string>& args) {
   request.imageChecked = parsed.has("--image");
   const std::string* user = parsed.value("--user");
   CliRequestAsker asker(user ? *user : std::string(), parsed.has("--password-stdin"));
-  if (checkRequest(request, asker) != 0) return kExitRefused;
+  if (!checkRequest(request, asker).ok()) return Status::refused();
 
-  int status = 0;
-  std::string name = runRegistration(context, cabinet, request, status);
+  std::string name;
+  Status status = runRegistration(context, cabinet, request, name);
   printLine(printableName(name));
   return status;
 }

@@ -12,7 +12,7 @@ namespace velmor::cli {
 
 namespace {
 
-int runRestore(Context& context, const std::vector<std::string>& args);
+Status runRestore(Context& context, const std::vector<std::string>& args);
 
 const Command kRestore{"restore", "VOLUME DEVICE", 170, runRestore};
 CommandRegistrar registerRestore(kRestore);
@@ -23,24 +23,24 @@ protected:
   bool takeCancel() override { return interruptRequested(); }
 };
 
-int runRestore(Context& context, const std::vector<std::string>& args) {
+Status runRestore(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
   if (!parseArgs(args, {}, 2, 2, parsed, error)) return usageError(kRestore, error);
   std::string node;
   NodeLocation where;
-  if (!existingVolume(context, parsed.positional[0], node, where)) return kExitFailed;
+  if (!existingVolume(context, parsed.positional[0], node, where)) return Status::failed();
   const std::string device = storedDiskPath(normaliseTypedPath(parsed.positional[1]));
   if (!isRemovableRoot(device)) {
     message(kMsgRestorePath);
-    return kExitFailed;
+    return Status::failed();
   }
   installInterruptFlag();
   InterruptSink progress;
   std::string text;
   const int status = restoreVolume(where.diskPath, device, progress, text);
   message(text);
-  return status == 0 ? kExitDone : kExitFailed;
+  return status == 0 ? Status::done() : Status::failed();
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ size_t columns(std::string_view text) {
 }
 
 // "velmor-cli: query: at character N, expected ...", the query and a caret under the place.
-int queryError(const std::string& query, const QueryError& error) {
+Status queryError(const std::string& query, const QueryError& error) {
   std::fprintf(stderr, "velmor-cli: query: at character %zu, %s\n", error.position,
                error.expectedText().c_str());
   size_t offset = 0;
@@ -97,17 +97,17 @@ int queryError(const std::string& query, const QueryError& error) {
   if (shown == query && query.find('\t') == std::string::npos)
     std::fprintf(stderr, "  %s\n  %s^\n", query.c_str(),
                  std::string(columns(std::string_view(query).substr(0, offset)), ' ').c_str());
-  return kExitUsage;
+  return Status::invalidArgument(error.expectedText());
 }
 
-int runSearch(Context& context, const std::vector<std::string>& args);
+Status runSearch(Context& context, const std::vector<std::string>& args);
 const Command kSearch{"search",
                       "KEYWORD | --query EXPR [--in NODE] [--subfolders|--no-subfolders] "
                       "[--fields name,folder,comment,label,description] [--no-index]",
                       200, runSearch};
 CommandRegistrar registerSearch(kSearch);
 
-int runSearch(Context& context, const std::vector<std::string>& args) {
+Status runSearch(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
   if (!parseArgs(args,
@@ -142,10 +142,10 @@ int runSearch(Context& context, const std::vector<std::string>& args) {
     if (option == "--no-subfolders") subfolders = false;
   }
 
-  if (!context.openDatabase()) return kExitFailed;
+  if (!context.openDatabase()) return Status::failed();
   std::string start = context.doc().rootNodePath();
   if (const std::string* in = parsed.value("--in"); in && !context.nodeArgument(*in, start))
-    return kExitFailed;
+    return Status::failed();
 
   KeywordCriteria keywordCriteria(context.doc());
   QueryCriteria queryCriteria(context.doc());
@@ -167,7 +167,7 @@ int runSearch(Context& context, const std::vector<std::string>& args) {
   int answer = walk.run(start, subfolders, *criteria, hits);
   hits.flush();
   std::fflush(stdout);
-  return answer == 0 ? kExitDone : kExitFailed;
+  return answer == 0 ? Status::done() : Status::cancelled();
 }
 
 }  // namespace

@@ -50,8 +50,8 @@ private:
   bool shown_ = false;
 };
 
-int runTransfer(Context& context, const std::vector<std::string>& args, const Command& command,
-                bool move) {
+Status runTransfer(Context& context, const std::vector<std::string>& args, const Command& command,
+                   bool move) {
   ParsedArgs parsed;
   std::string error;
   if (!parseArgs(args, {}, 2, 2, parsed, error)) return usageError(command, error);
@@ -61,38 +61,35 @@ int runTransfer(Context& context, const std::vector<std::string>& args, const Co
       !context.nodeArgument(parsed.positional[1], target) ||
       !locateExisting(context, source, sourceWhere) ||
       !locateExisting(context, target, targetWhere))
-    return kExitFailed;
+    return Status::failed();
   if (!sourceWhere.isVolume() && sourceWhere.kind != NodeLocation::DiskFolder) {
     message("This is not a cabinet or a volume.");
-    return kExitFailed;
+    return Status::failed();
   }
   if (targetWhere.kind != NodeLocation::DiskFolder) {
     message("This is not a cabinet.");
-    return kExitFailed;
+    return Status::failed();
   }
   TerminalAsker asker;
   int decision = kDecisionOverwrite;
   std::string name;
-  int result = context.doc().transfer(source, target, name, move, decision, asker);
+  Status result = context.doc().transfer(source, target, name, move, decision, asker);
   if (!name.empty()) printLine(printableName(name));
-  if (result != 0) {
-    if (!asker.shown()) message(move ? "Cannot move." : "Cannot copy.");
-    return kExitFailed;
-  }
-  return kExitDone;
+  if (!result.ok() && !asker.shown()) message(move ? "Cannot move." : "Cannot copy.");
+  return result;
 }
 
-int runCp(Context& context, const std::vector<std::string>& args);
-int runMv(Context& context, const std::vector<std::string>& args);
+Status runCp(Context& context, const std::vector<std::string>& args);
+Status runMv(Context& context, const std::vector<std::string>& args);
 const Command kCp{"cp", "NODE CABINET", 60, runCp};
 const Command kMv{"mv", "NODE CABINET", 70, runMv};
 CommandRegistrar registerCp(kCp);
 CommandRegistrar registerMv(kMv);
 
-int runCp(Context& context, const std::vector<std::string>& args) {
+Status runCp(Context& context, const std::vector<std::string>& args) {
   return runTransfer(context, args, kCp, false);
 }
-int runMv(Context& context, const std::vector<std::string>& args) {
+Status runMv(Context& context, const std::vector<std::string>& args) {
   return runTransfer(context, args, kMv, true);
 }
 

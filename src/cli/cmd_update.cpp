@@ -13,13 +13,13 @@ namespace velmor::cli {
 
 namespace {
 
-int runUpdate(Context& context, const std::vector<std::string>& args);
+Status runUpdate(Context& context, const std::vector<std::string>& args);
 const Command kUpdate{"update",
                       "VOLUME [PATH] [--rehash] [--changes] [--user NAME] [--password-stdin]", 6,
                       runUpdate};
 CommandRegistrar registerUpdate(kUpdate);
 
-int runUpdate(Context& context, const std::vector<std::string>& args) {
+Status runUpdate(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
   if (!parseArgs(args,
@@ -32,7 +32,7 @@ int runUpdate(Context& context, const std::vector<std::string>& args) {
 
   std::string node;
   NodeLocation where;
-  if (!existingVolume(context, parsed.positional[0], node, where)) return kExitFailed;
+  if (!existingVolume(context, parsed.positional[0], node, where)) return Status::failed();
   if (parsed.positional.size() < 2) {
     VolumeDoc volume;
     volume.readHeader(where.diskPath);
@@ -46,7 +46,7 @@ int runUpdate(Context& context, const std::vector<std::string>& args) {
     request.path = requestPath(parsed.positional[1]);
     if (request.path.empty()) {
       message(kTextPathMissing);
-      return kExitFailed;
+      return Status::failed();
     }
   }
 
@@ -62,8 +62,7 @@ int runUpdate(Context& context, const std::vector<std::string>& args) {
   }
   const std::string* user = parsed.value("--user");
   CliRequestAsker asker(user ? *user : std::string(), parsed.has("--password-stdin"));
-  if (runVolumeUpdate(context, request, asker, setup) != kUpdateDone) return kExitFailed;
-  return kExitDone;
+  return runVolumeUpdate(context, request, asker, setup);
 }
 
 }  // namespace

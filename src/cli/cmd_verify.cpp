@@ -12,12 +12,8 @@ namespace velmor::cli {
 
 namespace {
 
-constexpr int kExitIdentical = 0;
-constexpr int kExitDiffers = 1;
-constexpr int kExitUnreadable = 2;
-
-int runVerify(Context& context, const std::vector<std::string>& args);
-const Command kVerify{"verify", "VOLUME [PATH]", 7, runVerify};
+Status runVerify(Context& context, const std::vector<std::string>& args);
+const Command kVerify{"verify", "VOLUME [PATH]", 7, runVerify, ExitStyle::Comparison};
 CommandRegistrar registerVerify(kVerify);
 
 // Prints nothing while the comparison runs: the counts come first in the report.
@@ -27,24 +23,22 @@ public:
   void placeRow(const CompareRow&) override {}
 };
 
-int runVerify(Context& context, const std::vector<std::string>& args) {
+Status runVerify(Context& context, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   std::string error;
   if (!parseArgs(args, {}, 1, 2, parsed, error)) {
-    usageError(kVerify, error);
-    return kExitUnreadable;
+    return usageError(kVerify, error);
   }
   std::string node;
   NodeLocation where;
-  if (!existingVolume(context, parsed.positional[0], node, where)) return kExitUnreadable;
+  if (!existingVolume(context, parsed.positional[0], node, where)) return Status::notFound();
   std::string device =
       parsed.positional.size() > 1 ? storedDiskPath(parsed.positional[1]) : std::string();
   if (device.empty()) {
     VolumeDoc volume;
     volume.readHeader(where.diskPath);
     if (isWindowsDevicePath(volume.device)) {
-      usageError(kVerify, windowsDeviceMessage(volume.device));
-      return kExitUnreadable;
+      return usageError(kVerify, windowsDeviceMessage(volume.device));
     }
   }
 
@@ -52,13 +46,13 @@ int runVerify(Context& context, const std::vector<std::string>& args) {
   QuietPrinter sink;
   VerifyReport report;
   CompareOutcome outcome = verifyVolume(context.doc(), node, device, results, sink, report);
-  if (outcome == CompareOutcome::InvalidSide) return kExitUnreadable;
+  if (outcome == CompareOutcome::InvalidSide) return Status::sourceUnavailable();
   printLine(report.byDigest ? kTextVerifyByDigest : kTextVerifyBySize);
   printLine(verifyCountsText(report));
   for (const CompareRow* row = results.first(); row; row = row->next)
     if (row->judgement != kJudgeIdentical) printLine(CompareLinePrinter::lineOf(*row));
-  if (outcome == CompareOutcome::Stopped) return kExitDiffers;
-  return report.allIdentical() ? kExitIdentical : kExitDiffers;
+  if (outcome == CompareOutcome::Stopped) return Status::cancelled();
+  return report.allIdentical() ? Status::done() : Status::differs();
 }
 
 }  // namespace

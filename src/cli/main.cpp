@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   }
   velmor::cli::Context context(database);
   std::vector<std::string> args(words.begin() + static_cast<long>(at) + 1, words.end());
-  int status = command->run(context, args);
+  const int status = velmor::cli::exitStatus(*command, command->run(context, args));
   std::fflush(stdout);
   return status;
 }

@@ -40,7 +40,7 @@ bool isRemovableRoot(const std::string& path) {
   return false;
 }
 
-int checkRequest(RegistrationRequest& request, RequestAsker& asker) {
+Status checkRequest(RegistrationRequest& request, RequestAsker& asker) {
   request.kind = isFtpLocation(request.path) ? kKindFtp : kKindLocal;
   if (request.kind == kKindLocal && !isFolder(request.path)) request.kind = kKindLocalArchive;
   request.computeDigests = request.digestChecked;
@@ -51,19 +51,19 @@ int checkRequest(RegistrationRequest& request, RequestAsker& asker) {
     const bool nodePath = toRealName(request.path.substr(0, 3)).starts_with('\\');
     if (request.path.empty() || nodePath || !pathExists(request.path)) {
       asker.showRefusal(kMsgPathMissing);
-      return 1;
+      return Status::refused(kMsgPathMissing);
     }
   }
   if (request.imageChecked && !isRemovableRoot(request.path)) {
     asker.showRefusal(kMsgNotArchivable);
-    return 1;
+    return Status::refused(kMsgNotArchivable);
   }
   if (request.kind == kKindFtp) {
     request.user.clear();
     request.password.clear();
-    if (!asker.askFtpAccount(request.user, request.password)) return 1;
+    if (!asker.askFtpAccount(request.user, request.password)) return Status::cancelled();
   }
-  return 0;
+  return Status::done();
 }
 
 }  // namespace velmor

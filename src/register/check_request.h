@@ -25,10 +25,10 @@ public:
 
 // Sets request.kind (0 folder, 1 a file that is not a folder, 2 FTP), computeDigests and
 // archiveImage; refuses a local path that does not exist ("The path does not exist.") and an image
-// request for a path that cannot be archived; asks the account of an FTP location. 0 accepted,
-// 1 refused (the asker was told, except for a cancelled account). request.path is in stored form,
-// except an FTP location, which is kept as typed.
-int checkRequest(RegistrationRequest& request, RequestAsker& asker);
+// request for a path that cannot be archived; asks the account of an FTP location. Ok accepted;
+// Refused with the message the asker was shown; Cancelled when the account was not given.
+// request.path is in stored form, except an FTP location, which is kept as typed.
+Status checkRequest(RegistrationRequest& request, RequestAsker& asker);
 
 // A path as the dialog takes it from its field: leading white space removed, the rest kept.
 std::string normaliseTypedPath(std::string_view typed);

@@ -133,7 +133,7 @@ int archiveDiskImage(const std::string& volumeFile, const std::string& devicePat
     message = kMsgDatabaseWrite;
     return 4;
   }
-  const int mediumType = disk.mediaType();
+  const MediumType mediumType = disk.mediaType();
   disk.closeMedium();
   if (!writeArchive(volumeFile, mediumType, static_cast<uint32_t>(offset),
                     static_cast<uint32_t>(done), crc)) {
@@ -143,7 +143,7 @@ int archiveDiskImage(const std::string& volumeFile, const std::string& devicePat
   return 0;
 }
 
-int restoreImage(const std::string& volumePath, int mediumType, uint32_t size,
+int restoreImage(const std::string& volumePath, MediumType mediumType, uint32_t size,
                  const std::string& drivePath, bool writeMode, ProgressSink& sink,
                  std::string& message) {
   sink.setPathLine(writeMode ? kMsgRestoring : kMsgVerifying);
@@ -235,7 +235,7 @@ bool imageTailIntact(const std::string& volumePath, uint32_t size, uint32_t chec
 }
 
 bool hasRestorableImage(const VolumeDoc& doc) {
-  return doc.archiveType == 1 && doc.archiveSize != 0;
+  return doc.archiveType == ArchiveType::Raw && doc.archiveSize != 0;
 }
 
 int restoreVolume(const std::string& volumePath, const std::string& drivePath, ProgressSink& sink,

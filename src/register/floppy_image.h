@@ -9,6 +9,7 @@
 #include <string>
 
 #include "register/progress_sink.h"
+#include "store/volume_file.h"
 
 namespace velmor {
 
@@ -28,7 +29,7 @@ int archiveDiskImage(const std::string& volumeFile, const std::string& devicePat
 // not open elsewhere. In write mode a volume file whose tail does not match its keys or its check
 // sum is refused before anything is written. message is "Volume restoration finished successfly."
 // on success.
-int restoreImage(const std::string& volumePath, int mediumType, uint32_t size,
+int restoreImage(const std::string& volumePath, MediumType mediumType, uint32_t size,
                  const std::string& drivePath, bool writeMode, ProgressSink& sink,
                  std::string& message);
 

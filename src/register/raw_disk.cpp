@@ -37,25 +37,26 @@ const char* const kDisplayTexts[kMediumTypeCount] = {
 // Formats of the same size and sector size appear once, as the drive that commonly wrote them:
 // 720 KB and 640 KB as 3.5", 1.2 MB and 1.23 MB as the PC formats of their day.
 constexpr FloppyFormat kFormats[] = {
-    {2, 80, 2, 18, 512},   // 1.44 MB
-    {5, 80, 2, 9, 512},    // 720 KB
-    {1, 80, 2, 15, 512},   // 1.2 MB
-    {3, 80, 2, 36, 512},   // 2.88 MB
-    {6, 40, 2, 9, 512},    // 360 KB
-    {7, 40, 2, 8, 512},    // 320 KB
-    {8, 40, 2, 4, 1024},   // 320 KB, 1024-byte sectors
-    {9, 40, 1, 9, 512},    // 180 KB
-    {10, 40, 1, 8, 512},   // 160 KB
-    {14, 80, 2, 8, 512},   // 640 KB
-    {18, 77, 2, 8, 1024},  // 1.23 MB
-    {22, 77, 1, 26, 128},  // 8" 256 KB
+    {MediumType::F3_1440_512, 80, 2, 18, 512},   // 1.44 MB
+    {MediumType::F3_720_512, 80, 2, 9, 512},     // 720 KB
+    {MediumType::F5_1200_512, 80, 2, 15, 512},   // 1.2 MB
+    {MediumType::F3_2880_512, 80, 2, 36, 512},   // 2.88 MB
+    {MediumType::F5_360_512, 40, 2, 9, 512},     // 360 KB
+    {MediumType::F5_320_512, 40, 2, 8, 512},     // 320 KB
+    {MediumType::F5_320_1024, 40, 2, 4, 1024},   // 320 KB, 1024-byte sectors
+    {MediumType::F5_180_512, 40, 1, 9, 512},     // 180 KB
+    {MediumType::F5_160_512, 40, 1, 8, 512},     // 160 KB
+    {MediumType::F3_640_512, 80, 2, 8, 512},     // 640 KB
+    {MediumType::F3_1230_1024, 77, 2, 8, 1024},  // 1.23 MB
+    {MediumType::F8_256_128, 77, 1, 26, 128},    // 8" 256 KB
 };
 
 }  // namespace
 
-const char* mediumDisplayText(int mediumType) {
-  if (mediumType < 0 || mediumType >= kMediumTypeCount) return kDisplayTexts[0];
-  return kDisplayTexts[mediumType];
+const char* mediumDisplayText(MediumType mediumType) {
+  const int index = static_cast<int>(mediumType);
+  if (index < 0 || index >= kMediumTypeCount) return kDisplayTexts[0];
+  return kDisplayTexts[index];
 }
 
 const FloppyFormat* floppyFormatOf(uint64_t totalBytes, uint32_t sectorSize) {
@@ -93,9 +94,10 @@ int RawDisk::openMedium(const std::string& path, RawAccess access) {
       bytesPerSector = format->bytesPerSector;
     }
   } else if (g.blockDevice) {
-    mediaType_ = g.removable || g.fromFloppyDriver ? kMediumRemovable : kMediumFixed;
+    mediaType_ =
+        g.removable || g.fromFloppyDriver ? MediumType::RemovableMedia : MediumType::FixedMedia;
   } else {
-    mediaType_ = kMediumUnknown;
+    mediaType_ = MediumType::Unknown;
   }
 
   size_t size = transferSizeFor(total_, sectorsPerTrack, bytesPerSector);
@@ -137,7 +139,7 @@ void RawDisk::closeMedium() {
   transfer_ = 0;
   total_ = 0;
   done_ = 0;
-  mediaType_ = kMediumUnknown;
+  mediaType_ = MediumType::Unknown;
 }
 
 }  // namespace velmor

@@ -10,22 +10,16 @@
 #include <string>
 
 #include "platform/raw_device.h"
+#include "store/volume_file.h"
 
 namespace velmor {
 
-constexpr int kMediumUnknown = 0;
-constexpr int kMediumF3_1440 = 2;
-constexpr int kMediumF3_720 = 5;
-constexpr int kMediumRemovable = 11;
-constexpr int kMediumFixed = 12;
-constexpr int kMediumTypeCount = 23;
-
 // The display text of a medium type ("1.44MB 512 3.5\" FD"); "Unknown" outside the table.
-const char* mediumDisplayText(int mediumType);
+const char* mediumDisplayText(MediumType mediumType);
 
 // A standard floppy format: its type and geometry.
 struct FloppyFormat {
-  int mediumType;
+  MediumType mediumType;
   uint32_t cylinders, heads, sectorsPerTrack, bytesPerSector;
   uint64_t bytes() const { return uint64_t(cylinders) * heads * sectorsPerTrack * bytesPerSector; }
 };
@@ -53,7 +47,7 @@ public:
   void closeMedium();
 
   uint64_t totalBytes() const { return total_; }
-  int mediaType() const { return mediaType_; }
+  MediumType mediaType() const { return mediaType_; }
   size_t transferSize() const { return transfer_; }
   char* block() { return block_.get(); }
   int error() const { return device_.error(); }
@@ -62,7 +56,7 @@ private:
   RawDevice device_;
   uint64_t total_ = 0;
   uint64_t done_ = 0;
-  int mediaType_ = kMediumUnknown;
+  MediumType mediaType_ = MediumType::Unknown;
   size_t transfer_ = 0;
   std::unique_ptr<char[]> block_;
 };

@@ -133,20 +133,20 @@ std::string chooseVolumeName(const MainDoc& doc, const std::string& cabinetNodeP
   }
 }
 
-int registerVolume(MainDoc& doc, RegistrationRequest& request, const std::string& cabinetNodePath,
-                   ProgressSink& sink, const RegistrationSetup& setup, std::string& nameOut,
-                   std::string& messageOut) {
-  messageOut.clear();
+Status registerVolume(MainDoc& doc, RegistrationRequest& request,
+                      const std::string& cabinetNodePath, ProgressSink& sink,
+                      const RegistrationSetup& setup, std::string& nameOut) {
+  using enum RegistrationStatus;
   std::string message;
   const int64_t startTime = static_cast<int64_t>(std::time(nullptr));
 
   std::unique_ptr<VolumeSource> source = createSource(request.kind, setup);
-  int status = 3;
+  RegistrationStatus status = NotOpenable;
   if (source) {
     source->init(sink);
     status = runStatus(source->open(request.path, request.user, request.password));
   }
-  if (status != 0) message = kMsgDeviceFailed;
+  if (status != Complete) message = kMsgDeviceFailed;
 
   nameOut = chooseVolumeName(doc, cabinetNodePath, startTime, source ? source->info().label : "");
   const std::string file = doc.fullPath(cabinetNodePath) + "/" + nameOut;
@@ -162,18 +162,18 @@ int registerVolume(MainDoc& doc, RegistrationRequest& request, const std::string
   VolumeHeader header = registrationHeader(info, request);
   if (created && !writeHeader(file, header)) created = false;
   if (!created) {
-    if (status == 0) {
-      status = 4;
+    if (status == Complete) {
+      status = NotWritable;
       message = databaseMessage(lastError());
     }
-  } else if (status == 0) {
+  } else if (status == Complete) {
     if (request.computeDigests && request.kind != kKindFtp)
       status = runStatus(source->scan(nullptr, request.includeSubfolders, request.stepIntoArchives,
                                       request.selfExtracting));
-    if (status == 0) {
+    if (status == Complete) {
       VolumeWriter writer;
       if (!writer.open(file, setup.stableMode)) {
-        status = 4;
+        status = NotWritable;
         message = databaseMessage(lastError());
       } else {
         EntryWriter entries(writer, sink, request.path, request.computeDigests);
@@ -184,7 +184,7 @@ int registerVolume(MainDoc& doc, RegistrationRequest& request, const std::string
         sink.showFileBar(false);
         bool closed = writer.close();
         if (entries.writeFailed() || !closed) {
-          status = 4;
+          status = NotWritable;
           message = databaseMessage(lastError());
         }
         files = writer.fileCount();
@@ -198,60 +198,65 @@ int registerVolume(MainDoc& doc, RegistrationRequest& request, const std::string
   if (created) {
     // Network mounts and FTP locations have no capacity: the free key then holds the negated
     // used bytes, so that total minus free still gives the used size.
-    if (status == 0 && info.capacityTotal == 0) {
+    if (status == Complete && info.capacityTotal == 0) {
       header.capacityFree = ~bytes + 1;
       header.dateTime = nowSeconds();
       if (!writeHeader(file, header)) {
-        status = 4;
+        status = NotWritable;
         message = databaseMessage(lastError());
       }
     }
   }
   // The image step follows a complete walk of a medium that can be archived; error_type keeps
   // its "?" until that step has ended too.
-  const bool imageFollows = created && status == 0 && request.archiveImage &&
+  const bool imageFollows = created && status == Complete && request.archiveImage &&
                             request.kind != kKindFtp && isRemovableRoot(request.path);
   if (created &&
-      !writeTotals(file, files, folders, bytes, nowSeconds(), imageFollows ? -1 : status) &&
-      status == 0) {
-    status = 4;
+      !writeTotals(file, files, folders, bytes, nowSeconds(), imageFollows ? Unfinished : status) &&
+      status == Complete) {
+    status = NotWritable;
     message = databaseMessage(lastError());
   }
 
-  if (imageFollows && status == 0) {
+  if (imageFollows && status == Complete) {
     if (!setup.archiveImage) {
-      status = 3;
+      status = NotOpenable;
       message = kMsgMediaAccess;
     } else {
       if (request.computeDigests) std::this_thread::sleep_for(std::chrono::seconds(2));
-      status = setup.archiveImage(file, request.path, sink, message);
+      const int step = setup.archiveImage(file, request.path, sink, message);
+      status = step >= 0 && step <= 4 ? static_cast<RegistrationStatus>(step) : NotOpenable;
     }
+    // A failure here leaves the "?" of the writing, which readers show as unfinished.
     writeError(file, status);
   }
 
   if (source && !source->errorText().empty()) message = source->errorText();
-  if (status != 0 && status != 1) messageOut = message;
   source.reset();
-  return status;
+  if (status == Cancelled) message.clear();
+  return registrationResult(status, std::move(message));
 }
 
-std::string registerIntoCabinet(MainDoc& doc, const std::string& cabinetNodePath,
-                                RegistrationRequest& request, ProgressSink& sink,
-                                const RegistrationSetup& setup, int& status, std::string& message) {
-  status = 0;
-  message.clear();
-  if (request.path.empty()) return std::string();
+Status registerIntoCabinet(MainDoc& doc, const std::string& cabinetNodePath,
+                           RegistrationRequest& request, ProgressSink& sink,
+                           const RegistrationSetup& setup, std::string& nameOut) {
+  nameOut.clear();
+  if (request.path.empty()) return Status::done();
   std::string name;
-  status = registerVolume(doc, request, cabinetNodePath, sink, setup, name, message);
-  if (status == 0) return name;
+  Status status = registerVolume(doc, request, cabinetNodePath, sink, setup, name);
+  nameOut = name;
+  if (status.ok()) return status;
 
-  const std::string suffix = status == 1 ? "_cancel" : "_error";
-  if (!doc.exists(cabinetNodePath, name)) return name + suffix;  // no file could be made
+  const std::string suffix = status.code() == StatusCode::Cancelled ? "_cancel" : "_error";
+  if (!doc.exists(cabinetNodePath, name)) {  // no file could be made
+    nameOut = name + suffix;
+    return status;
+  }
   std::string renamed = name + suffix;
   for (int n = 2; doc.exists(cabinetNodePath, renamed); ++n)
     renamed = name + suffix + "_" + std::to_string(n);
-  if (!doc.rename(cabinetNodePath, name, renamed)) return name;
-  return renamed;
+  if (doc.rename(cabinetNodePath, name, renamed).ok()) nameOut = renamed;
+  return status;
 }
 
 }  // namespace velmor

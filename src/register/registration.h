@@ -62,22 +62,22 @@ std::unique_ptr<VolumeSource> createSource(int kind, const RegistrationSetup& se
 VolumeHeader registrationHeader(const VolumeInfo& info, const RegistrationRequest& request);
 
 // Runs one registration into the cabinet at cabinetNodePath. nameOut receives the volume's name
-// (chosen even when the location cannot be opened), messageOut the text to show when the status
-// is neither 0 nor 1 (empty otherwise or when there is none). Returns the status: 0 complete,
-// 1 cancelled, 2 walk failed, 3 location not openable, 4 volume file not writable. The volume file
-// is never deleted. request.path is rewritten to the normalised location. The sink must outlive
-// the call.
-int registerVolume(MainDoc& doc, RegistrationRequest& request, const std::string& cabinetNodePath,
-                   ProgressSink& sink, const RegistrationSetup& setup, std::string& nameOut,
-                   std::string& messageOut);
+// (chosen even when the location cannot be opened). Returns how it ended, as registrationResult
+// gives it for the recorded status: Ok complete, Cancelled, SourceFailed (the walk failed),
+// SourceUnavailable (the location cannot be opened), WriteFailed (the volume file cannot be
+// written); the last three carry the text to show (it may be empty). The volume file is never
+// deleted. request.path is rewritten to the normalised location. The sink must outlive the call.
+Status registerVolume(MainDoc& doc, RegistrationRequest& request,
+                      const std::string& cabinetNodePath, ProgressSink& sink,
+                      const RegistrationSetup& setup, std::string& nameOut);
 
 // registerVolume, then the name fix-up: a cancelled volume is renamed "<name>_cancel", any other
-// unfinished one "<name>_error" (a free "_2", "_3" ... follows when that name is taken). Returns
-// the final name (also when no file could be created: the name still ends in "_error"), or an
-// empty name at once when request.path is empty.
-std::string registerIntoCabinet(MainDoc& doc, const std::string& cabinetNodePath,
-                                RegistrationRequest& request, ProgressSink& sink,
-                                const RegistrationSetup& setup, int& status, std::string& message);
+// unfinished one "<name>_error" (a free "_2", "_3" ... follows when that name is taken). nameOut
+// gets the final name (also when no file could be created: the name still ends in "_error"), or
+// an empty name at once (and Ok) when request.path is empty.
+Status registerIntoCabinet(MainDoc& doc, const std::string& cabinetNodePath,
+                           RegistrationRequest& request, ProgressSink& sink,
+                           const RegistrationSetup& setup, std::string& nameOut);
 
 // The volume name for a start time: "%Y%m%d_%H%M%S" (local time), "_n" from the second one on,
 // and "_" + the label with \ : * ? | < > / made "_", the first that the cabinet does not hold
@@ -85,7 +85,11 @@ std::string registerIntoCabinet(MainDoc& doc, const std::string& cabinetNodePath
 std::string chooseVolumeName(const MainDoc& doc, const std::string& cabinetNodePath,
                              int64_t startTime, const std::string& label);
 
-// A step's status as the run uses it: 0, 1 and 2 stay, anything else is 3.
-inline int runStatus(int status) { return status >= 0 && status <= 2 ? status : 3; }
+// A source step's answer (0 done, 1 cancelled, 2 walk failed) as the run records it; any other
+// answer is NotOpenable.
+inline RegistrationStatus runStatus(int status) {
+  return status >= 0 && status <= 2 ? static_cast<RegistrationStatus>(status)
+                                    : RegistrationStatus::NotOpenable;
+}
 
 }  // namespace velmor

@@ -147,7 +147,7 @@ void importFolder(MainDoc& doc, const std::string& cabinetNodePath, const std::s
       // Cabinets nest; a folder tree deeper than any catalogue is no database.
       if (depth >= 64) continue;
       const std::string name = cabinetNameOf(child.name, summary.unmappable);
-      if (!doc.exists(cabinetNodePath, name) && !doc.createCabinet(cabinetNodePath, name)) {
+      if (!doc.exists(cabinetNodePath, name) && !doc.createCabinet(cabinetNodePath, name).ok()) {
         ++summary.failed;
         reporter.copyFailed(path, name);
         continue;

@@ -80,6 +80,11 @@ std::string lastWriteReason() {
   return lastError() != 0 ? systemErrorText(lastError()) : std::string();
 }
 
+Status writeFailure() {
+  if (lastWriteBusy()) return Status::busy(kTextVolumeBusy);
+  return Status::writeFailed(lastWriteReason());
+}
+
 std::string writeFailureText(const std::string& text) {
   if (lastWriteBusy()) return kTextVolumeBusy;
   std::string reason = lastWriteReason();
@@ -265,64 +270,68 @@ int MainDoc::volumePartLength(const std::string& nodePath) const {
   return length > prefix ? static_cast<int>(length - prefix) : 0;
 }
 
-bool MainDoc::createCabinet(const std::string& parentNodePath, const std::string& name) {
+Status MainDoc::createCabinet(const std::string& parentNodePath, const std::string& name) {
   if (!isPlainNodePath(parentNodePath) || !isPlainNodeName(name) || exists(parentNodePath, name))
-    return false;
-  return createFolder(fullPath(parentNodePath) + "/" + name);
+    return Status::refused();
+  if (!createFolder(fullPath(parentNodePath) + "/" + name)) return writeFailure();
+  return Status::done();
 }
 
-bool MainDoc::deleteVolume(const std::string& nodePath) {
-  if (!isPlainNodePath(nodePath)) return false;
+Status MainDoc::deleteVolume(const std::string& nodePath) {
+  if (!isPlainNodePath(nodePath)) return Status::refused();
   std::string full = fullPath(nodePath);
   WriteLock lock;
-  if (!lockForChange(full, lock)) return false;
+  if (!lockForChange(full, lock)) return Status::busy(kTextVolumeBusy);
   bool removed = removeFile(full);
   catalogueChanged(full);
-  return removed;
+  return removed ? Status::done() : writeFailure();
 }
 
-bool MainDoc::deleteCabinet(const std::string& nodePath) {
-  if (!isPlainNodePath(nodePath)) return false;
+Status MainDoc::deleteCabinet(const std::string& nodePath) {
+  if (!isPlainNodePath(nodePath)) return Status::refused();
   std::string full = fullPath(nodePath);
   EntryRecord self;
-  if (!statPath(full, self)) return false;
-  if (!self.isFolder()) return removeFile(full);  // a link to a folder: remove the link only
+  if (!statPath(full, self)) return Status::notFound();
+  if (!self.isFolder()) {  // a link to a folder: remove the link only
+    if (!removeFile(full)) return writeFailure();
+    return Status::done();
+  }
   WriteLock lock;
-  if (!lockForChange(full, lock)) return false;
+  if (!lockForChange(full, lock)) return Status::busy(kTextVolumeBusy);
   removeTree(full);
   catalogueChanged(full);
-  return !velmor::pathExists(full);
+  return velmor::pathExists(full) ? Status::writeFailed() : Status::done();
 }
 
-bool MainDoc::rename(const std::string& folderNodePath, const std::string& oldName,
-                     const std::string& newName) {
+Status MainDoc::rename(const std::string& folderNodePath, const std::string& oldName,
+                       const std::string& newName) {
   // An empty folder node path is the parent folder: the home folder itself is being renamed.
   if (!(folderNodePath.empty() || isPlainNodePath(folderNodePath)) || !isPlainNodeName(oldName) ||
       !isPlainNodeName(newName))
-    return false;
+    return Status::refused();
   std::string folder = fullPath(folderNodePath);
   if (folder == "/") folder.clear();
   std::string from = folder + "/" + oldName;
   std::string to = folder + "/" + newName;
-  if (!velmor::pathExists(from)) return false;
-  if (newName == oldName) return true;
+  if (!velmor::pathExists(from)) return Status::notFound();
+  if (newName == oldName) return Status::done();
   // A case change of the same entry is a rename; any other entry of that name blocks it.
   if (equalsNoCase(oldName, newName)) {
-    if (velmor::pathExists(to)) return false;
+    if (velmor::pathExists(to)) return Status::refused();
   } else if (exists(folderNodePath, newName)) {
-    return false;
+    return Status::refused();
   }
   WriteLock lock;
-  if (!lockForChange(from, lock)) return false;
+  if (!lockForChange(from, lock)) return Status::busy(kTextVolumeBusy);
   bool moved = movePath(from, to, /*noReplace=*/true);
   catalogueChanged(to);
-  return moved;
+  return moved ? Status::done() : writeFailure();
 }
 
-int MainDoc::setComment(const std::string& nodePath, const std::string& comment) {
-  if (comment.size() > kMaxCommentBytes) return 1;
+Status MainDoc::setComment(const std::string& nodePath, const std::string& comment) {
+  if (comment.size() > kMaxCommentBytes) return Status::refused();
   NodeLocation where = locate(nodePath);
-  if (where.kind != NodeLocation::InVolume || where.isVolume()) return 1;
+  if (where.kind != NodeLocation::InVolume || where.isVolume()) return Status::refused();
   return setEntryComment(where.diskPath, where.folderPath, comment);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/status.h"
 #include "store/entry_record.h"
 #include "store/section_engine.h"
 #include "store/volume_doc.h"
@@ -97,27 +98,31 @@ public:
   // folder on disk.
   int volumePartLength(const std::string& nodePath) const;
 
-  // false when a child of that name exists, the name is not a plain name, or the folder cannot be
-  // made.
-  bool createCabinet(const std::string& parentNodePath, const std::string& name);
-  // Removes the volume file.
-  bool deleteVolume(const std::string& nodePath);
+  // Refused when a child of that name exists or a name is not plain; WriteFailed when the folder
+  // cannot be made.
+  Status createCabinet(const std::string& parentNodePath, const std::string& name);
+  // Removes the volume file. Refused for a path that is not plain, Busy while another program
+  // writes it, WriteFailed when it stays.
+  Status deleteVolume(const std::string& nodePath);
   // Removes the cabinet and everything below it, depth first; whatever cannot be removed stays.
-  // A link is removed itself and never followed. true when the cabinet is gone.
-  bool deleteCabinet(const std::string& nodePath);
-  // Renames a volume file or a cabinet within its folder; false when old is missing, new exists
-  // (never replaced), new is not a plain name, or the move fails. A change of letter case only is
-  // allowed when no entry of exactly the new name exists.
-  bool rename(const std::string& folderNodePath, const std::string& oldName,
-              const std::string& newName);
+  // A link is removed itself and never followed. Ok when the cabinet is gone; otherwise as
+  // deleteVolume (NotFound when there was nothing to remove).
+  Status deleteCabinet(const std::string& nodePath);
+  // Renames a volume file or a cabinet within its folder: NotFound when old is missing; Refused
+  // when new exists (never replaced) or a name is not plain; Busy or WriteFailed when the move
+  // fails. A change of letter case only is allowed when no entry of exactly the new name exists.
+  Status rename(const std::string& folderNodePath, const std::string& oldName,
+                const std::string& newName);
   // Copies or moves a volume or cabinet into a cabinet. decision persists across the items of one
   // paste (start it at kDecisionOverwrite). resultName gets the name the item has at the target,
-  // or stays empty when nothing was copied or moved. 0 done, 1 refused, failed or quit.
-  int transfer(const std::string& sourceNodePath, const std::string& targetFolderNodePath,
-               std::string& resultName, bool move, int& decision, TransferAsker& asker);
-  // Stores a comment on an entry inside a volume. 0 stored; 1 for a node on disk or a volume
-  // itself, an entry not found, or a comment over 500 bytes.
-  int setComment(const std::string& nodePath, const std::string& comment);
+  // or stays empty when nothing was copied or moved. Refused (the asker showed why, or the paths
+  // are not plain), Busy (shown), Cancelled by a Quit answer, WriteFailed when a file operation
+  // failed (shown as "dubug").
+  Status transfer(const std::string& sourceNodePath, const std::string& targetFolderNodePath,
+                  std::string& resultName, bool move, int& decision, TransferAsker& asker);
+  // Stores a comment on an entry inside a volume. Refused for a node on disk or a volume itself
+  // and for a comment over 500 bytes; otherwise as setEntryComment.
+  Status setComment(const std::string& nodePath, const std::string& comment);
 
 private:
   // Length of the longest existing leading part of `full`; wholeIsFolder when it is all of it and

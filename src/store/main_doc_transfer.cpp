@@ -45,6 +45,7 @@ public:
         folderLock.lockFolder(dstFolder, false) == LockResult::Busy ||
         (isRegularFile(dst) && targetLock.lockFile(dst) == LockResult::Busy)) {
       asker_.showError(kTextVolumeBusy);
+      failure_ = Status::busy(kTextVolumeBusy);
       return false;
     }
     EntryRecord clash;
@@ -54,7 +55,11 @@ public:
       EntryRecord dstFacts;
       bool exact = statPath(dst, dstFacts);
       if (!exact) dstFacts = clash;
-      if (!overwrite(src, srcFacts, dst, dstFacts)) return decision_ != kDecisionQuit;
+      if (!overwrite(src, srcFacts, dst, dstFacts)) {
+        if (decision_ != kDecisionQuit) return true;
+        failure_ = Status::cancelled();
+        return false;
+      }
       if (exact && !dstFacts.isFolder()) {
         if (!removeFile(dst))
           asker_.showDebug(fileOperationError("DeleteFile", lastError()) + "\n " + toRealName(dst));
@@ -71,6 +76,7 @@ public:
       std::string text = fileOperationError(move_ ? "MoveFile" : "CopyFile", code) + "\n " +
                          toRealName(src) + "\n " + toRealName(dst);
       asker_.showDebug(text);
+      failure_ = Status::writeFailed(text);
       return false;
     }
     catalogueChanged(dst);
@@ -79,6 +85,8 @@ public:
   }
 
   int done() const { return done_; }
+  // Why process() answered false.
+  const Status& failure() const { return failure_; }
 
 private:
   // A moved cabinet is locked whole; a volume is locked as a source (writers wait, other copies
@@ -100,7 +108,10 @@ private:
   }
 
   bool copyFolder(const std::string& src, const std::string& dst) {
-    if (!isFolder(dst) && !createFolder(dst)) return false;
+    if (!isFolder(dst) && !createFolder(dst)) {
+      failure_ = writeFailure();
+      return false;
+    }
     ++done_;
     std::vector<EntryRecord> entries;
     {
@@ -119,6 +130,7 @@ private:
   int& decision_;
   TransferAsker& asker_;
   int done_ = 0;
+  Status failure_ = Status::failed();
 };
 
 }  // namespace
@@ -128,10 +140,11 @@ std::string fileOperationError(const char* operation, int code) {
          ")";
 }
 
-int MainDoc::transfer(const std::string& sourceNodePath, const std::string& targetFolderNodePath,
-                      std::string& resultName, bool move, int& decision, TransferAsker& asker) {
+Status MainDoc::transfer(const std::string& sourceNodePath, const std::string& targetFolderNodePath,
+                         std::string& resultName, bool move, int& decision, TransferAsker& asker) {
   resultName.clear();
-  if (!isPlainNodePath(sourceNodePath) || !isPlainNodePath(targetFolderNodePath)) return 1;
+  if (!isPlainNodePath(sourceNodePath) || !isPlainNodePath(targetFolderNodePath))
+    return Status::refused();
   std::string source = fullPath(sourceNodePath);
   std::string target = fullPath(targetFolderNodePath);
   while (source.size() > 1 && source.back() == '/') source.pop_back();
@@ -141,17 +154,17 @@ int MainDoc::transfer(const std::string& sourceNodePath, const std::string& targ
   // item its own destination.
   if (equalsNoCase(target, source) || startsWithNoCase(target, source + "/")) {
     asker.showError(kTextSubfolder);
-    return 1;
+    return Status::refused(kTextSubfolder);
   }
   size_t cut = source.find_last_of('/');
-  if (cut == std::string::npos) return 1;
+  if (cut == std::string::npos) return Status::refused();
   std::string name = source.substr(cut + 1);
   std::string sourceFolder = source.substr(0, cut);
   std::string destName = name;
   if (equalsNoCase(target + "/" + name, source)) {
     if (move) {
       asker.showError(kTextOriginalFolder);
-      return 1;
+      return Status::refused(kTextOriginalFolder);
     }
     destName = name + "(copy)";
     for (int n = 2; exists(targetFolderNodePath, destName); ++n)
@@ -172,7 +185,7 @@ int MainDoc::transfer(const std::string& sourceNodePath, const std::string& targ
     }
   }
   if (run.done() > 0) resultName = destName;
-  return ok ? 0 : 1;
+  return ok ? Status::done() : run.failure();
 }
 
 }  // namespace velmor

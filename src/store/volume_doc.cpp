@@ -10,6 +10,7 @@
 #include "platform/write_lock.h"
 #include "store/section_engine.h"
 #include "store/volume_file.h"
+#include "store/write_outcome.h"
 
 namespace velmor {
 
@@ -220,12 +221,12 @@ void VolumeDoc::readHeader(const std::string& volumePath) {
   usedFolders = number32("REGISTER", "capacity_used_folder");
   text("REGISTER", "error_type", v);
   errorType = errorTypeFromName(v);
-  if (v == "?" || (!hasTotals && registration)) errorType = kErrorTypeUnfinished;
+  if (v == "?" || (!hasTotals && registration)) errorType = RegistrationStatus::Unfinished;
 
   text("ARCHIVE", "type", v);
-  archiveType = equalsAsciiNoCase(v, "raw") ? 1 : 0;
-  if (archiveType != 0) {
-    compressType = static_cast<int>(number32("ARCHIVE", "compress_type"));
+  archiveType = equalsAsciiNoCase(v, "raw") ? ArchiveType::Raw : ArchiveType::None;
+  if (archiveType != ArchiveType::None) {
+    compressType = static_cast<CompressType>(number32("ARCHIVE", "compress_type"));
     text("ARCHIVE", "media_type", v);
     mediumType = mediumTypeFromName(v);
     archiveOffset = number32("ARCHIVE", "offset");
@@ -256,8 +257,9 @@ void VolumeDoc::readHeader(const std::string& volumePath) {
   registered = localTimeText(registeredTime);
 }
 
-bool VolumeDoc::writeDescription() const {
-  return velmor::writeDescription(path, storageLocation, description);
+Status VolumeDoc::writeDescription() const {
+  if (velmor::writeDescription(path, storageLocation, description)) return Status::done();
+  return writeFailure();
 }
 
 std::unique_ptr<VolumeDoc> loadVolume(const std::string& volumePath) {
@@ -288,13 +290,13 @@ int enumerateFolder(const std::string& volumePath, const std::string& folderPath
 
 namespace {
 
-// The edit that puts `comment` into the entry at entryPath; false when there is no such entry or
-// the line would grow past its limit.
-bool commentEdit(SectionEngine& engine, const std::string& volumePath, const std::string& entryPath,
-                 const std::string& comment, KeyEdit& edit) {
-  if (comment.size() > kMaxCommentBytes) return false;
+// The edit that puts `comment` into the entry at entryPath; NotFound when there is no such entry,
+// Refused when the comment or the line would grow past its limit.
+Status commentEdit(SectionEngine& engine, const std::string& volumePath,
+                   const std::string& entryPath, const std::string& comment, KeyEdit& edit) {
+  if (comment.size() > kMaxCommentBytes) return Status::refused();
   size_t slash = entryPath.rfind('\\');
-  if (slash == std::string::npos || slash + 1 == entryPath.size()) return false;
+  if (slash == std::string::npos || slash + 1 == entryPath.size()) return Status::notFound();
   std::string folder = slash == 0 ? std::string("\\") : entryPath.substr(0, slash);
   std::string_view name = std::string_view(entryPath).substr(slash + 1);
 
@@ -316,11 +318,12 @@ bool commentEdit(SectionEngine& engine, const std::string& volumePath, const std
         }
         return false;
       });
-  if (!found && section.empty()) return false;
+  if (!found && section.empty()) return Status::notFound();
 
   // The whole line, so that nothing past the entry buffer is lost when it is written back.
   std::string value;
-  if (!engine.findValue(section, key, value, volumePath, kWholeLineBytes)) return false;
+  if (!engine.findValue(section, key, value, volumePath, kWholeLineBytes))
+    return Status::notFound();
   size_t at = 0;
   int colons = 0;
   while (colons < kCommentField && at < value.size())
@@ -332,18 +335,25 @@ bool commentEdit(SectionEngine& engine, const std::string& volumePath, const std
   size_t end = value.find(':', at);
   if (end == std::string::npos) end = value.size();
   value.replace(at, end - at, escapeComment(comment));
-  if (value.size() + 1 > kEntryBytes) return false;
+  if (value.size() + 1 > kEntryBytes) return Status::refused();
   edit = KeyEdit{std::move(section), std::move(key), std::move(value)};
-  return true;
+  return Status::done();
 }
 
 }  // namespace
 
-int setEntryComment(const std::string& volumePath, const std::string& entryPath,
-                    const std::string& comment) {
-  if (!isVolumePath(volumePath)) return 1;  // no such volume: no such entry
-  const int stored = setEntryComments(volumePath, {{entryPath, comment}});
-  return stored == 1 ? 0 : stored < 0 ? 2 : 1;
+Status setEntryComment(const std::string& volumePath, const std::string& entryPath,
+                       const std::string& comment) {
+  if (comment.size() > kMaxCommentBytes) return Status::refused();
+  if (!isVolumePath(volumePath)) return Status::notFound();
+  // Held from the read to the rename, so that another writer's edit is never undone.
+  WriteLock lock;
+  if (lock.lockFile(volumePath) != LockResult::Held) return writeFailure();
+  SectionEngine engine;  // the file as the lock found it
+  KeyEdit edit;
+  Status found = commentEdit(engine, volumePath, entryPath, comment, edit);
+  if (!found.ok()) return found;
+  return setValues({std::move(edit)}, volumePath) ? Status::done() : writeFailure();
 }
 
 int setEntryComments(const std::string& volumePath,
@@ -356,7 +366,8 @@ int setEntryComments(const std::string& volumePath,
   edits.reserve(comments.size());
   for (const auto& [entryPath, comment] : comments) {
     KeyEdit edit;
-    if (commentEdit(engine, volumePath, entryPath, comment, edit)) edits.push_back(std::move(edit));
+    if (commentEdit(engine, volumePath, entryPath, comment, edit).ok())
+      edits.push_back(std::move(edit));
   }
   if (edits.empty()) return 0;
   bool ok = setValues(edits, volumePath);

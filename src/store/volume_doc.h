@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/status.h"
 #include "store/entry_record.h"
+#include "store/volume_file.h"
 
 namespace velmor {
 
@@ -42,8 +44,10 @@ struct VolumeDoc {
   uint32_t subFolders = 0, digestType = 0;
   uint64_t usedBytes = 0;
   uint32_t usedFiles = 0, usedFolders = 0;
-  int errorType = 0;  // kErrorTypeUnfinished for a registration that never ended
-  int archiveType = 0, compressType = 0, mediumType = 0;
+  RegistrationStatus errorType = RegistrationStatus::Complete;  // or Unfinished
+  ArchiveType archiveType = ArchiveType::None;
+  CompressType compressType = CompressType::None;
+  MediumType mediumType = MediumType::Unknown;
   uint32_t archiveOffset = 0, archiveSize = 0, archiveChecksum = 0;
   std::string storageLocation;
   std::string description;  // lines each followed by CR LF
@@ -51,8 +55,9 @@ struct VolumeDoc {
 
   // Fills every field from the file; a missing or unreadable file gives zeros and empty texts.
   void readHeader(const std::string& volumePath);
-  // Writes storageLocation and description back to the file.
-  bool writeDescription() const;
+  // Writes storageLocation and description back to the file; WriteFailed (or Busy) when it could
+  // not, the file then unchanged.
+  Status writeDescription() const;
 };
 
 // Creates a VolumeDoc and reads its header when a path is given. The caller owns it.
@@ -72,9 +77,10 @@ int enumerateFolder(const std::string& volumePath, const std::string& folderPath
                     const EntryCallback& callback);
 
 // Stores a comment in field 15 of an entry. entryPath is "\folder\name" inside the volume.
-// 0 stored; 1 refused (over 500 bytes, no such entry, line would grow past its limit).
-int setEntryComment(const std::string& volumePath, const std::string& entryPath,
-                    const std::string& comment);
+// Refused over 500 bytes or when the line would grow past its limit; NotFound without such an
+// entry or volume; Busy or WriteFailed when the file could not be written (it is then unchanged).
+Status setEntryComment(const std::string& volumePath, const std::string& entryPath,
+                       const std::string& comment);
 // Stores several comments ({entry path, comment}) with one rewrite of the file; an entry that is
 // not found or a comment that does not fit is left out. The number stored, or -1 when the file
 // could not be written (it is then unchanged).

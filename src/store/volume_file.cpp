@@ -194,7 +194,7 @@ bool VolumeWriter::close() {
 // ---- the steps after the walk
 
 bool writeTotals(const std::string& path, uint32_t files, uint32_t folders, uint64_t bytes,
-                 uint32_t finishedTime, int status) {
+                 uint32_t finishedTime, RegistrationStatus status) {
   return setValues({{"VOLUME", "numberOf_files", hex8(files)},
                     {"VOLUME", "numberOf_directories", hex8(folders)},
                     {"REGISTER", "date_time_finished", hex8(finishedTime)},
@@ -205,11 +205,11 @@ bool writeTotals(const std::string& path, uint32_t files, uint32_t folders, uint
                    path);
 }
 
-bool writeError(const std::string& path, int status) {
+bool writeError(const std::string& path, RegistrationStatus status) {
   return setValue("REGISTER", "error_type", std::string(errorTypeName(status)), path);
 }
 
-bool writeArchive(const std::string& path, int mediumType, uint32_t offset, uint32_t size,
+bool writeArchive(const std::string& path, MediumType mediumType, uint32_t offset, uint32_t size,
                   uint32_t checksum) {
   return setValues({{"ARCHIVE", "media_type", mediumTypeName(mediumType)},
                     {"ARCHIVE", "offset", hex8(offset)},

@@ -8,23 +8,63 @@
 #include <string_view>
 
 #include "platform/block_file.h"
+#include "platform/status.h"
 #include "store/entry_record.h"
 
 namespace velmor {
 
 enum class DeviceType { Local = 0, LocalArchive = 1, Ftp = 2 };
 
-// Registration status codes, also recorded as error_type.
-enum RegistrationStatus {
-  kStatusComplete = 0,
-  kStatusCancelled = 1,
-  kStatusWalkFailed = 2,
-  kStatusNotOpenable = 3,
-  kStatusNotWritable = 4
+// How a registration ended, recorded as error_type ("none", "cancel", "device", "database"); the
+// numbers are the ones velmor-cli register exits with and info prints.
+enum class RegistrationStatus {
+  Complete = 0,
+  Cancelled = 1,
+  WalkFailed = 2,
+  NotOpenable = 3,
+  NotWritable = 4,
+  // What a reader gives a volume whose registration never ended (killed midway): its error_type
+  // still holds the "?" of the writing, or its totals were never written. Never written.
+  Unfinished = 5,
 };
-// The error type a reader gives a volume whose registration never ended (killed midway): its
-// error_type still holds the "?" of the writing, or its totals were never written. Never written.
-constexpr int kErrorTypeUnfinished = 5;
+
+// A registration's Status for a recorded status (Cancelled, SourceFailed, SourceUnavailable,
+// WriteFailed), with the message to show, and back: a Status of any other code is NotOpenable.
+Status registrationResult(RegistrationStatus status, std::string message = std::string());
+RegistrationStatus registrationStatusOf(const Status& status);
+
+// The ARCHIVE type of a volume: whether a floppy image follows the text.
+enum class ArchiveType { None = 0, Raw = 1 };
+// ARCHIVE compress_type as stored; the program writes uncompressed images only.
+enum class CompressType : uint32_t { None = 0 };
+
+// The medium an archived image was taken from, stored by name in ARCHIVE media_type.
+enum class MediumType {
+  Unknown = 0,
+  F5_1200_512,
+  F3_1440_512,
+  F3_2880_512,
+  F3_20800_512,
+  F3_720_512,
+  F5_360_512,
+  F5_320_512,
+  F5_320_1024,
+  F5_180_512,
+  F5_160_512,
+  RemovableMedia,
+  FixedMedia,
+  F3_120M_512,
+  F3_640_512,
+  F5_640_512,
+  F5_720_512,
+  F3_1200_512,
+  F3_1230_1024,
+  F5_1230_1024,
+  F3_128M_512,
+  F3_230M_512,
+  F8_256_128,
+};
+constexpr int kMediumTypeCount = 23;
 
 // What WriteHeader writes: the medium facts and the registration options.
 struct VolumeHeader {
@@ -86,11 +126,11 @@ private:
 // Sets numberOf_files/directories, date_time_finished, capacity_used_* and error_type in one
 // rewrite.
 bool writeTotals(const std::string& path, uint32_t files, uint32_t folders, uint64_t bytes,
-                 uint32_t finishedTime, int status);
+                 uint32_t finishedTime, RegistrationStatus status);
 // Sets error_type alone to the name of the status.
-bool writeError(const std::string& path, int status);
+bool writeError(const std::string& path, RegistrationStatus status);
 // After the binary tail was appended: ARCHIVE media_type, offset, size, checksum.
-bool writeArchive(const std::string& path, int mediumType, uint32_t offset, uint32_t size,
+bool writeArchive(const std::string& path, MediumType mediumType, uint32_t offset, uint32_t size,
                   uint32_t checksum);
 // Replaces storage_location and the description lines 1, 2, 3 ... (surplus keys removed), in one
 // rewrite. The description is split at CR LF, a lone CR or a lone LF; a final line break adds no
@@ -108,11 +148,13 @@ bool startsWithVersionLine(const std::string& path);
 std::string escapeComment(std::string_view comment);
 std::string unescapeComment(std::string_view field);
 
-const char* errorTypeName(int status);  // "none", "cancel", "device", "database"; "?" otherwise
-int errorTypeFromName(std::string_view name);   // ignoring case; 0 when not in the table
-const char* deviceTypeName(DeviceType type);    // "local", "local_archive", "ftp"
-const char* mediumTypeName(int mediumType);     // "Unknown" for values outside the table
-int mediumTypeFromName(std::string_view name);  // ignoring case; 0 when not in the table
+// "none", "cancel", "device", "database"; "?" for Unfinished.
+const char* errorTypeName(RegistrationStatus status);
+// Ignoring case; Complete when not in the table.
+RegistrationStatus errorTypeFromName(std::string_view name);
+const char* deviceTypeName(DeviceType type);           // "local", "local_archive", "ftp"
+const char* mediumTypeName(MediumType mediumType);     // "Unknown" for values outside the table
+MediumType mediumTypeFromName(std::string_view name);  // ignoring case; Unknown when not in it
 
 // Written by every registration into REGISTER.
 constexpr const char* kAppVersion = "2.11.3";

@@ -11,7 +11,7 @@ namespace velmor {
 
 namespace {
 
-constexpr std::array<const char*, 23> kMediumNames = {
+constexpr std::array<const char*, kMediumTypeCount> kMediumNames = {
     "Unknown",      "F5_1200_512",  "F3_1440_512", "F3_2880_512", "F3_20800_512", "F3_720_512",
     "F5_360_512",   "F5_320_512",   "F5_320_1024", "F5_180_512",  "F5_160_512",   "RemovableMedia",
     "FixedMedia",   "F3_120M_512",  "F3_640_512",  "F5_640_512",  "F5_720_512",   "F3_1200_512",
@@ -27,28 +27,57 @@ int hexDigit(char c) {
 
 }  // namespace
 
-const char* errorTypeName(int status) {
+const char* errorTypeName(RegistrationStatus status) {
   switch (status) {
-    case kStatusComplete:
+    case RegistrationStatus::Complete:
       return "none";
-    case kStatusCancelled:
+    case RegistrationStatus::Cancelled:
       return "cancel";
-    case kStatusWalkFailed:
-    case kStatusNotOpenable:
+    case RegistrationStatus::WalkFailed:
+    case RegistrationStatus::NotOpenable:
       return "device";
-    case kStatusNotWritable:
+    case RegistrationStatus::NotWritable:
       return "database";
     default:
       return "?";
   }
 }
 
-int errorTypeFromName(std::string_view name) {
-  if (equalsAsciiNoCase(name, "none")) return kStatusComplete;
-  if (equalsAsciiNoCase(name, "cancel")) return kStatusCancelled;
-  if (equalsAsciiNoCase(name, "device")) return kStatusWalkFailed;
-  if (equalsAsciiNoCase(name, "database")) return kStatusNotWritable;
-  return 0;
+RegistrationStatus errorTypeFromName(std::string_view name) {
+  if (equalsAsciiNoCase(name, "cancel")) return RegistrationStatus::Cancelled;
+  if (equalsAsciiNoCase(name, "device")) return RegistrationStatus::WalkFailed;
+  if (equalsAsciiNoCase(name, "database")) return RegistrationStatus::NotWritable;
+  return RegistrationStatus::Complete;
+}
+
+Status registrationResult(RegistrationStatus status, std::string message) {
+  switch (status) {
+    case RegistrationStatus::Complete:
+      return Status::done();
+    case RegistrationStatus::Cancelled:
+      return Status::cancelled(std::move(message));
+    case RegistrationStatus::WalkFailed:
+      return Status::sourceFailed(std::move(message));
+    case RegistrationStatus::NotWritable:
+      return Status::writeFailed(std::move(message));
+    default:
+      return Status::sourceUnavailable(std::move(message));
+  }
+}
+
+RegistrationStatus registrationStatusOf(const Status& status) {
+  switch (status.code()) {
+    case StatusCode::Ok:
+      return RegistrationStatus::Complete;
+    case StatusCode::Cancelled:
+      return RegistrationStatus::Cancelled;
+    case StatusCode::SourceFailed:
+      return RegistrationStatus::WalkFailed;
+    case StatusCode::WriteFailed:
+      return RegistrationStatus::NotWritable;
+    default:
+      return RegistrationStatus::NotOpenable;
+  }
 }
 
 const char* deviceTypeName(DeviceType type) {
@@ -62,15 +91,16 @@ const char* deviceTypeName(DeviceType type) {
   }
 }
 
-const char* mediumTypeName(int mediumType) {
-  if (mediumType < 0 || mediumType >= static_cast<int>(kMediumNames.size())) return kMediumNames[0];
-  return kMediumNames[static_cast<size_t>(mediumType)];
+const char* mediumTypeName(MediumType mediumType) {
+  const int index = static_cast<int>(mediumType);
+  if (index < 0 || index >= kMediumTypeCount) return kMediumNames[0];
+  return kMediumNames[static_cast<size_t>(index)];
 }
 
-int mediumTypeFromName(std::string_view name) {
+MediumType mediumTypeFromName(std::string_view name) {
   for (size_t i = 0; i < kMediumNames.size(); ++i)
-    if (equalsAsciiNoCase(name, kMediumNames[i])) return static_cast<int>(i);
-  return 0;
+    if (equalsAsciiNoCase(name, kMediumNames[i])) return static_cast<MediumType>(i);
+  return MediumType::Unknown;
 }
 
 std::string escapeComment(std::string_view comment) {

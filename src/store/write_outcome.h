@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/status.h"
+
 namespace velmor {
 
 // An edit, copy, move or removal that another program's write kept waiting past the wait.
@@ -24,6 +26,9 @@ std::string lastWriteReason();
 // The message of a failed write: kTextVolumeBusy, or `text` with the system's reason in brackets
 // on a line of its own.
 std::string writeFailureText(const std::string& text);
+// The Status of this thread's last failed write: Busy with kTextVolumeBusy, or WriteFailed with
+// the system's reason.
+Status writeFailure();
 // The first line of a failed file operation's "dubug" text: "CopyFile err=28 (No space left on
 // device)", the system's error number and its reason.
 std::string fileOperationError(const char* operation, int code);

@@ -28,15 +28,15 @@ const char* exportMessageText(int message) {
   }
 }
 
-int checkExportPath(const std::string& path, bool& exists) {
+Status checkExportPath(const std::string& path, bool& exists) {
   exists = false;
-  if (path.empty() || path.back() == '/') return kMsgExportPathInvalid;
+  if (path.empty() || path.back() == '/') return Status::refused(kTextExportPathInvalid);
   std::string absolute = absolutePath(path);
   size_t slash = absolute.rfind('/');
   std::string folder = slash == 0 ? "/" : absolute.substr(0, slash);
-  if (!isFolder(folder) || isFolder(absolute)) return kMsgExportPathInvalid;
+  if (!isFolder(folder) || isFolder(absolute)) return Status::refused(kTextExportPathInvalid);
   exists = pathExists(absolute);
-  return 0;
+  return Status::done();
 }
 
 bool FileExportOutput::create(const std::string& path) { return writer_.create(path); }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/block_file.h"
+#include "platform/status.h"
 
 namespace velmor {
 
@@ -33,11 +34,15 @@ inline constexpr char kTextCannotCreateFile[] =
 
 // The English text of one of the messages above; empty for another number.
 const char* exportMessageText(int message);
+// The message of a run's result: kMsgExportFinished when it is ok, else kMsgExportStopped.
+inline int exportMessageOf(const Status& result) {
+  return result.ok() ? kMsgExportFinished : kMsgExportStopped;
+}
 
-// The check before a file export: kMsgExportPathInvalid when the path is empty, its folder does
-// not exist or is not a folder, or the path itself is a folder; else 0, with `exists` telling
-// whether a file is there already (the caller asks kMsgExportOverwrite). Stored form.
-int checkExportPath(const std::string& path, bool& exists);
+// The check before a file export: Refused (kTextExportPathInvalid) when the path is empty, its
+// folder does not exist or is not a folder, or the path itself is a folder; else Ok, with `exists`
+// telling whether a file is there already (the caller asks kMsgExportOverwrite). Stored form.
+Status checkExportPath(const std::string& path, bool& exists);
 
 // Receives the lines of one run, each with its CR LF.
 class ExportOutput {

@@ -145,26 +145,26 @@ struct ExportWalk::Level {
 ExportWalk::ExportWalk(const MainDoc& doc) : doc_(doc) {}
 ExportWalk::~ExportWalk() = default;
 
-int ExportWalk::run(const std::string& nodePath, const OutputOptions& options, ExportOutput& output,
-                    ExportSink& sink) {
+Status ExportWalk::run(const std::string& nodePath, const OutputOptions& options,
+                       ExportOutput& output, ExportSink& sink) {
   output_ = &output;
   records_ = nullptr;
   blocks_ = output.takesBlocks();
   return runWalk(nodePath, options, sink);
 }
 
-int ExportWalk::run(const std::string& nodePath, const OutputOptions& options,
-                    ExportRecordSink& records, ExportSink& sink) {
+Status ExportWalk::run(const std::string& nodePath, const OutputOptions& options,
+                       ExportRecordSink& records, ExportSink& sink) {
   output_ = nullptr;
   records_ = &records;
   blocks_ = true;
-  int result = runWalk(nodePath, options, sink);
+  Status result = runWalk(nodePath, options, sink);
   records_ = nullptr;
   return result;
 }
 
-int ExportWalk::runWalk(const std::string& nodePath, const OutputOptions& options,
-                        ExportSink& sink) {
+Status ExportWalk::runWalk(const std::string& nodePath, const OutputOptions& options,
+                           ExportSink& sink) {
   sink_ = &sink;
   options_ = options;
   composer_.setup(options, FieldStyle{options.fieldQuote, true, true});
@@ -194,7 +194,7 @@ int ExportWalk::runWalk(const std::string& nodePath, const OutputOptions& option
   reader_.close();
   flushBlock();
   running_ = false;
-  return stop_ ? kMsgExportStopped : kMsgExportFinished;
+  return stop_ ? Status::cancelled(kTextExportStopped) : Status::done();
 }
 
 int ExportWalk::collect(Level& level, const EntryRecord& entry, bool onDisk) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/settings_sections.h"
+#include "platform/status.h"
 #include "store/entry_record.h"
 #include "store/main_doc.h"
 #include "store/volume_doc.h"
@@ -75,14 +76,14 @@ public:
   explicit ExportWalk(const MainDoc& doc);
   ~ExportWalk();
 
-  // Writes the lines of `nodePath` to `output`. Returns kMsgExportFinished, or kMsgExportStopped
+  // Writes the lines of `nodePath` to `output`. Ok when finished; Cancelled (kTextExportStopped)
   // when Stop was pressed or the output refused a line (the clipboard's limit; a failed write,
   // which the caller tells apart by asking its output).
-  int run(const std::string& nodePath, const OutputOptions& options, ExportOutput& output,
-          ExportSink& sink);
+  Status run(const std::string& nodePath, const OutputOptions& options, ExportOutput& output,
+             ExportSink& sink);
   // The same walk into records; the options' widths, delimiter and quoting do not apply.
-  int run(const std::string& nodePath, const OutputOptions& options, ExportRecordSink& records,
-          ExportSink& sink);
+  Status run(const std::string& nodePath, const OutputOptions& options, ExportRecordSink& records,
+             ExportSink& sink);
 
   // Sets the stop flag (Stop, Escape or Close while running): the run ends at the next entry.
   void requestStop() { stop_ = true; }
@@ -103,7 +104,7 @@ private:
                     const VolumeDoc* header);
   void sortLevel(Level& level);
   void flushBlock();
-  int runWalk(const std::string& nodePath, const OutputOptions& options, ExportSink& sink);
+  Status runWalk(const std::string& nodePath, const OutputOptions& options, ExportSink& sink);
   bool recordVolume(const std::string& nodePath, const VolumeDoc* header);
   void recordEntry(const Level& level, const Collected& c);
 

@@ -178,7 +178,7 @@ std::vector<std::string> checkVolumeFile(const std::string& path) {
 
   VolumeDoc doc;
   doc.readHeader(path);
-  if (doc.errorType == kErrorTypeUnfinished)
+  if (doc.errorType == RegistrationStatus::Unfinished)
     findings.push_back(
         "unfinished: the registration never ended (no result or no totals were written)");
   if (cut.places) findings.push_back("cut inside a line: " + cut.first);
@@ -188,7 +188,7 @@ std::vector<std::string> checkVolumeFile(const std::string& path) {
       line += " (" + std::to_string(scan.outOfOrder.places) + " places)";
     findings.push_back(line);
   }
-  if (doc.errorType != kErrorTypeUnfinished) {
+  if (doc.errorType != RegistrationStatus::Unfinished) {
     std::string totals;
     compareTotal(totals, "numberOf_files", doc.numberOfFiles, scan.files);
     compareTotal(totals, "numberOf_directories", doc.numberOfFolders, scan.folders);
@@ -197,11 +197,11 @@ std::vector<std::string> checkVolumeFile(const std::string& path) {
     compareTotal(totals, "capacity_used_byte", doc.usedBytes, scan.bytes);
     if (!totals.empty()) findings.push_back("totals disagree: " + totals);
   }
-  if (doc.archiveType == 1 && doc.archiveSize != 0) {
+  if (doc.archiveType == ArchiveType::Raw && doc.archiveSize != 0) {
     if (!imageTailIntact(path, doc.archiveSize, doc.archiveChecksum))
       findings.push_back("damaged binary tail: the image of " + std::to_string(doc.archiveSize) +
                          " bytes is missing, cut or does not match its check sum");
-  } else if (textEnded && doc.errorType == kStatusComplete) {
+  } else if (textEnded && doc.errorType == RegistrationStatus::Complete) {
     findings.push_back(
         "damaged binary tail: bytes follow the end of the text but no image is recorded");
   }

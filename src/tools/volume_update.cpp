@@ -100,7 +100,8 @@ void readOldVolume(VolumeReader& reader, const std::string& folder, OldVolume& o
 bool skimOldVolume(const std::string& path, const VolumeDoc& header, OldVolume& old) {
   using namespace sectiontext;
   constexpr size_t kEntryValueBytes = 3623;  // a listing's entry buffer: a longer value is cut
-  if (header.errorType != kStatusComplete || header.archiveType != 0) return false;
+  if (header.errorType != RegistrationStatus::Complete || header.archiveType != ArchiveType::None)
+    return false;
   BlockReader file;
   if (!file.open(path)) return false;
   constexpr size_t kSkimBytes = 1 << 20;
@@ -374,8 +375,21 @@ std::string updateSummaryText(const UpdateSummary& s) {
   return text;
 }
 
-int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, ProgressSink& sink,
-                 const UpdateSetup& setup, UpdateSummary& summary, std::string& message) {
+namespace {
+
+// The steps' outcomes inside one update; updateVolume turns the last into its Status.
+enum UpdateStatus {
+  kUpdateDone = 0,
+  kUpdateCancelled = 1,
+  kUpdateWalkFailed = 2,
+  kUpdateNotOpenable = 3,
+  kUpdateNotWritable = 4,
+  kUpdateVolumeChanged = 5,
+  kUpdateRefused = 6,
+};
+
+int runUpdate(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, ProgressSink& sink,
+              const UpdateSetup& setup, UpdateSummary& summary, std::string& message) {
   summary = UpdateSummary();
   message.clear();
   const NodeLocation where = doc.locate(request.volumeNodePath);
@@ -427,7 +441,7 @@ int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Prog
 
   std::unique_ptr<VolumeSource> source = createSource(reg.kind, setup.registration);
   source->init(sink);
-  if (runStatus(source->open(reg.path, reg.user, reg.password)) != 0) {
+  if (runStatus(source->open(reg.path, reg.user, reg.password)) != RegistrationStatus::Complete) {
     message = source->errorText().empty() ? std::string(kMsgDeviceFailed) : source->errorText();
     source->close();
     return kUpdateNotOpenable;
@@ -445,7 +459,7 @@ int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Prog
 
   // The floppy image is taken again when the medium still is a floppy: an old image would not
   // match the new listing.
-  const bool hadImage = before->archiveType != 0;
+  const bool hadImage = before->archiveType != ArchiveType::None;
   const bool floppy = reg.kind != kKindFtp && isRemovableRoot(reg.path);
   reg.archiveImage = hadImage && floppy;
   summary.imageDropped = hadImage && !floppy;
@@ -477,8 +491,8 @@ int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Prog
                               summary);
     source->setProgressTotal(before->usedBytes);
     if (reg.computeDigests) sink.showFileBar(true);
-    status = runStatus(
-        source->scan(&entries, reg.includeSubfolders, reg.stepIntoArchives, reg.selfExtracting));
+    status = static_cast<int>(runStatus(
+        source->scan(&entries, reg.includeSubfolders, reg.stepIntoArchives, reg.selfExtracting)));
     sink.showFileBar(false);
     const bool closed = writer.close();
     if (entries.writeFailed() || !closed) status = kUpdateNotWritable;
@@ -501,8 +515,9 @@ int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Prog
         !writeDescription(fresh.path, before->storageLocation, before->description))
       status = kUpdateNotWritable;
   }
-  if (status == 0 &&
-      !writeTotals(fresh.path, files, folders, bytes, nowSeconds(), reg.archiveImage ? -1 : 0))
+  if (status == 0 && !writeTotals(fresh.path, files, folders, bytes, nowSeconds(),
+                                  reg.archiveImage ? RegistrationStatus::Unfinished
+                                                   : RegistrationStatus::Complete))
     status = kUpdateNotWritable;
   std::string imageMessage;
   if (status == 0 && reg.archiveImage) {
@@ -511,7 +526,8 @@ int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Prog
       imageMessage = kMsgMediaAccess;
     } else {
       status = setup.registration.archiveImage(fresh.path, reg.path, sink, imageMessage);
-      if (status == 0 && !writeError(fresh.path, 0)) status = kUpdateNotWritable;
+      if (status == 0 && !writeError(fresh.path, RegistrationStatus::Complete))
+        status = kUpdateNotWritable;
     }
   }
 
@@ -575,6 +591,29 @@ int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Prog
   if (status != kUpdateDone && !imageMessage.empty() && status != kUpdateNotOpenable)
     message = imageMessage;
   return status;
+}
+
+}  // namespace
+
+Status updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, ProgressSink& sink,
+                    const UpdateSetup& setup, UpdateSummary& summary) {
+  std::string message;
+  switch (runUpdate(doc, request, asker, sink, setup, summary, message)) {
+    case kUpdateDone:
+      return Status::done();
+    case kUpdateCancelled:
+      return Status::cancelled(std::move(message));
+    case kUpdateWalkFailed:
+      return Status::sourceFailed(std::move(message));
+    case kUpdateNotOpenable:
+      return Status::sourceUnavailable(std::move(message));
+    case kUpdateNotWritable:
+      return Status::writeFailed(std::move(message));
+    case kUpdateVolumeChanged:
+      return Status::busy(std::move(message));
+    default:
+      return Status::refused(std::move(message));
+  }
 }
 
 }  // namespace velmor

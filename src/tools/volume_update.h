@@ -19,17 +19,6 @@ namespace velmor {
 
 class MainDoc;
 
-// How an update ended. The old volume file is replaced only with kUpdateDone.
-enum UpdateStatus {
-  kUpdateDone = 0,
-  kUpdateCancelled = 1,
-  kUpdateWalkFailed = 2,     // the medium failed or vanished during the walk
-  kUpdateNotOpenable = 3,    // the medium cannot be read (not mounted, wrong path)
-  kUpdateNotWritable = 4,    // the new file cannot be written or put in place
-  kUpdateVolumeChanged = 5,  // another program changed the volume file meanwhile
-  kUpdateRefused = 6,        // not a volume, the account was not given, the volume is in use
-};
-
 struct UpdateRequest {
   std::string volumeNodePath;  // the volume (stored form)
   std::string path;            // the medium; empty: the device the volume was registered from
@@ -54,10 +43,15 @@ struct UpdateSetup {
 };
 
 // The update of one volume. request.path receives the location used (normalised). The asker gets
-// an FTP volume's account question. message receives why the volume was not replaced (empty for
-// kUpdateDone); summary what changed. All references must outlive the call.
-int updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, ProgressSink& sink,
-                 const UpdateSetup& setup, UpdateSummary& summary, std::string& message);
+// an FTP volume's account question. Returns how it ended: Ok when the old file was replaced; else
+// the volume was left as it was and the Status says why, with the message to show: Cancelled,
+// SourceFailed (the medium failed or vanished during the walk), SourceUnavailable (the medium
+// cannot be read: not mounted, a wrong path), WriteFailed (the new file cannot be written or put
+// in place; also another program's lock), Busy (another program changed the volume file
+// meanwhile), Refused (not a volume, the account was not given). summary tells what changed. All
+// references must outlive the call.
+Status updateVolume(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, ProgressSink& sink,
+                    const UpdateSetup& setup, UpdateSummary& summary);
 
 // The rules by which the rows of an update's changes are judged (old volume left, new right): any
 // difference of size, update time, attributes or digest.

@@ -218,6 +218,29 @@ TEST_F(RegisterCliTest, AKilledRegistrationIsShownUnfinished) {
   EXPECT_NE(search.out.find(volume + "\\a.txt\n"), std::string::npos) << search.out;
 }
 
+// Ctrl+C in the middle of a registration: the run ends as cancelled, the volume is kept as
+// "<name>_cancel" with the cancel status, and the process exits 130 as shells expect.
+TEST_F(RegisterCliTest, CtrlCCancelsTheRegistrationAndExits130) {
+  // The check sum of a large sparse file keeps the walk busy until the signal comes.
+  ASSERT_EQ(runShell("truncate -s 256G " + shellQuote(tree + "/sub/big")), 0);
+  const std::string script =
+      "cd " + shellQuote(temp.path()) + "; XDG_CONFIG_HOME=" + shellQuote(temp / "config") +
+      " XDG_CACHE_HOME=" + shellQuote(temp / "cache") + " " + shellQuote(VELMOR_CLI) + " --db " +
+      shellQuote(home) + " register '\\DB\\Cab' " + shellQuote(tree) +
+      " --digest </dev/null >out 2>err & pid=$!; i=0; while [ -z \"$(ls " +
+      shellQuote(home + "/Cab") + ")\" ] && [ $i -lt 3000 ]; do sleep 0.02; i=$((i+1)); done; " +
+      "kill -INT $pid; wait $pid; echo $?";
+  const std::string status = captureShell(script);
+  runShell("rm -f " + shellQuote(tree + "/sub/big"));
+  EXPECT_EQ(status, "130\n") << readFile(temp / "err");
+  const std::string out = readFile(temp / "out");
+  ASSERT_GT(out.size(), 8u);
+  const std::string name = out.substr(0, out.find('\n'));
+  EXPECT_EQ(name.substr(name.size() - 7), "_cancel") << out;
+  EXPECT_EQ(volumes(), name + "\n");
+  EXPECT_NE(readFile(home + "/Cab/" + name).find(" error_type=cancel\r\n"), std::string::npos);
+}
+
 // Names that differ in letter case only, as a Linux folder holds them: each is found by its own
 // name (exact first), another case finds the first of them, and the runs of two such folders
 // never mix, also where one ends exactly at a run's end.

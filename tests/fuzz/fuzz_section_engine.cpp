@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (ops & 2) {
     if (!velmor::setValue(section, key, std::nullopt, path)) std::abort();
   }
-  if (ops & 4) velmor::setEntryComment(path, "\\" + key, value);
+  if (ops & 4) static_cast<void>(velmor::setEntryComment(path, "\\" + key, value));
   if (ops & 8) velmor::writeDescription(path, value, value);
   return 0;
 }

@@ -26,7 +26,7 @@ public:
 };
 
 struct Checked {
-  int result;
+  Status result;
   RegistrationRequest request;
   RecordingAsker asker;
 };
@@ -48,17 +48,17 @@ TEST(CheckRequest, KindFollowsThePath) {
   makeDirs(temp / "Data");
 
   Checked folder = check(temp / "Data", false, true);
-  EXPECT_EQ(folder.result, 0);
+  EXPECT_TRUE(folder.result.ok());
   EXPECT_EQ(folder.request.kind, kKindLocal);
   EXPECT_TRUE(folder.request.computeDigests);
   EXPECT_FALSE(folder.request.archiveImage);
 
   Checked file = check(temp / "backup.zip");
-  EXPECT_EQ(file.result, 0);
+  EXPECT_TRUE(file.result.ok());
   EXPECT_EQ(file.request.kind, kKindLocalArchive);
 
   Checked ftp = check("FTP://127.0.0.1/pub");
-  EXPECT_EQ(ftp.result, 0);
+  EXPECT_TRUE(ftp.result.ok());
   EXPECT_EQ(ftp.request.kind, kKindFtp);
   EXPECT_EQ(ftp.asker.accountQuestions, 1);
   EXPECT_EQ(ftp.request.user, "user");
@@ -72,19 +72,19 @@ TEST(CheckRequest, RefusalsTellTheirMessage) {
   struct Case {
     std::string path;
     bool image;
-    int result;
+    StatusCode result;
     const char* message;  // null: no message
   } cases[] = {
-      {temp / "missing", false, 1, kMsgPathMissing},
-      {"", false, 1, kMsgPathMissing},
-      {toStoredName("\\DATABASE\\Cab"), false, 1, kMsgPathMissing},  // a node path
-      {temp.path(), true, 1, kMsgNotArchivable},                     // a folder on a fixed disk
-      {temp / "fixed.img", true, 1, kMsgNotArchivable},
-      {temp / "floppy.img", true, 0, nullptr},  // the size of a 1.44 MB floppy
+      {temp / "missing", false, StatusCode::Refused, kMsgPathMissing},
+      {"", false, StatusCode::Refused, kMsgPathMissing},
+      {toStoredName("\\DATABASE\\Cab"), false, StatusCode::Refused, kMsgPathMissing},
+      {temp.path(), true, StatusCode::Refused, kMsgNotArchivable},  // a folder on a fixed disk
+      {temp / "fixed.img", true, StatusCode::Refused, kMsgNotArchivable},
+      {temp / "floppy.img", true, StatusCode::Ok, nullptr},  // the size of a 1.44 MB floppy
   };
   for (const Case& c : cases) {
     Checked r = check(c.path, c.image);
-    EXPECT_EQ(r.result, c.result) << c.path;
+    EXPECT_EQ(r.result.code(), c.result) << c.path;
     if (c.message)
       EXPECT_EQ(r.asker.refusals, std::vector<std::string>{c.message}) << c.path;
     else
@@ -93,7 +93,7 @@ TEST(CheckRequest, RefusalsTellTheirMessage) {
 
   // A cancelled FTP account refuses without a message.
   Checked cancelled = check("ftp://127.0.0.1/", false, false, false);
-  EXPECT_EQ(cancelled.result, 1);
+  EXPECT_EQ(cancelled.result.code(), StatusCode::Cancelled);
   EXPECT_TRUE(cancelled.asker.refusals.empty());
 }
 

@@ -68,7 +68,7 @@ std::string makeVolume(const TempDir& temp, const std::string& device,
   entry.attributes = kAttrArchive;
   EXPECT_TRUE(writer.writeEntry("", entry, 1));
   EXPECT_TRUE(writer.close());
-  EXPECT_TRUE(writeTotals(volume, 1, 0, 0, 1, 0));
+  EXPECT_TRUE(writeTotals(volume, 1, 0, 0, 1, RegistrationStatus::Complete));
   return volume;
 }
 
@@ -90,21 +90,21 @@ TEST(RawDisk, TransferSizesAndMediumTypes) {
   EXPECT_EQ(transferSizeFor(256256, 26, 128), 6656u);       // two tracks of 128-byte sectors
   EXPECT_EQ(transferSizeFor(100, 0, 512), 512u);            // at least one sector
 
-  EXPECT_STREQ(mediumDisplayText(2), "1.44MB 512 3.5\" FD");
-  EXPECT_STREQ(mediumDisplayText(22), "256KB 8\"");
-  EXPECT_STREQ(mediumDisplayText(99), "Unknown");
+  EXPECT_STREQ(mediumDisplayText(MediumType::F3_1440_512), "1.44MB 512 3.5\" FD");
+  EXPECT_STREQ(mediumDisplayText(MediumType::F8_256_128), "256KB 8\"");
+  EXPECT_STREQ(mediumDisplayText(static_cast<MediumType>(99)), "Unknown");
   ASSERT_NE(floppyFormatOf(k144, 0), nullptr);
-  EXPECT_EQ(floppyFormatOf(k144, 0)->mediumType, 2);
-  EXPECT_EQ(floppyFormatOf(327680, 0)->mediumType, 7);
-  EXPECT_EQ(floppyFormatOf(327680, 1024)->mediumType, 8);
-  EXPECT_EQ(floppyFormatOf(1261568, 0)->mediumType, 18);
+  EXPECT_EQ(floppyFormatOf(k144, 0)->mediumType, MediumType::F3_1440_512);
+  EXPECT_EQ(floppyFormatOf(327680, 0)->mediumType, MediumType::F5_320_512);
+  EXPECT_EQ(floppyFormatOf(327680, 1024)->mediumType, MediumType::F5_320_1024);
+  EXPECT_EQ(floppyFormatOf(1261568, 0)->mediumType, MediumType::F3_1230_1024);
   EXPECT_EQ(floppyFormatOf(1474561, 0), nullptr);
 
   TempDir temp;
   const std::string image = makeImage(temp, "a.img", 1440, false);
   RawDisk disk;
   ASSERT_EQ(disk.openMedium(image, RawAccess::ReadShared), 0);
-  EXPECT_EQ(disk.mediaType(), 2);
+  EXPECT_EQ(disk.mediaType(), MediumType::F3_1440_512);
   EXPECT_EQ(disk.totalBytes(), k144);
   int transfers = 0;
   while (disk.readChunk() != 0) ++transfers;
@@ -112,7 +112,7 @@ TEST(RawDisk, TransferSizesAndMediumTypes) {
   disk.closeMedium();
   writeFile(temp / "odd.img", std::string(5000, '\0'));
   ASSERT_EQ(disk.openMedium(temp / "odd.img", RawAccess::ReadShared), 0);
-  EXPECT_EQ(disk.mediaType(), kMediumUnknown);
+  EXPECT_EQ(disk.mediaType(), MediumType::Unknown);
 }
 
 TEST(FloppyImage, ArchiveAppendsTheTailAndTheArchiveKeys) {
@@ -139,8 +139,8 @@ TEST(FloppyImage, ArchiveAppendsTheTailAndTheArchiveKeys) {
   EXPECT_EQ(static_cast<unsigned char>(crcBytes[3]), crc >> 24);
 
   auto doc = loadVolume(volume);
-  EXPECT_EQ(doc->archiveType, 1);
-  EXPECT_EQ(doc->mediumType, 2);
+  EXPECT_EQ(doc->archiveType, ArchiveType::Raw);
+  EXPECT_EQ(doc->mediumType, MediumType::F3_1440_512);
   EXPECT_EQ(doc->archiveOffset, before);
   EXPECT_EQ(doc->archiveSize, k144);
   EXPECT_EQ(doc->archiveChecksum, crc);
@@ -349,7 +349,7 @@ TEST(FloppyImage, BlockDevicesFreeAndMounted) {
     EXPECT_EQ(restoreVolume(volume, loop.device(), sink, message), 0) << message;
     RawDisk disk;
     ASSERT_EQ(disk.openMedium(loop.device(), RawAccess::ReadShared), 0);
-    EXPECT_EQ(disk.mediaType(), 2);
+    EXPECT_EQ(disk.mediaType(), MediumType::F3_1440_512);
   }
   EXPECT_EQ(readFile(target), readFile(image));
 

@@ -95,14 +95,16 @@ RegistrationFixture::Outcome RegistrationFixture::registerPath(const std::string
   Outcome out;
   request.path = toStoredName(path);
   RecordingAsker asker;
-  if (checkRequest(request, asker) != 0) {
+  if (!checkRequest(request, asker).ok()) {
     ADD_FAILURE() << "refused: " << (asker.refusals.empty() ? "" : asker.refusals[0]);
     return out;
   }
   SilentProgressSink silent;
   RegistrationSetup setup;
-  out.name = registerIntoCabinet(doc, cabinet, request, sink ? *sink : silent, setup, out.status,
-                                 out.message);
+  const Status result =
+      registerIntoCabinet(doc, cabinet, request, sink ? *sink : silent, setup, out.name);
+  out.status = static_cast<int>(registrationStatusOf(result));
+  out.message = result.message();
   out.encryptedMembers = request.encryptedMembers;
   out.file = cabinetFolder + "/" + toRealName(out.name);
   if (pathExists(out.file)) out.text = VolumeText::read(out.file);

@@ -340,12 +340,11 @@ TEST_F(RegistrationTest, ALocationThatCannotBeOpenedEndsAsDeviceError) {
   RegistrationRequest request;
   request.path = toStoredName(temp / "not-there");  // refused by the check; the run must cope too
   SilentProgressSink sink;
-  int status = 0;
-  std::string message;
-  std::string name =
-      registerIntoCabinet(doc, cabinet, request, sink, RegistrationSetup(), status, message);
-  EXPECT_EQ(status, 3);
-  EXPECT_EQ(message, kMsgDeviceFailed);
+  std::string name;
+  Status status = registerIntoCabinet(doc, cabinet, request, sink, RegistrationSetup(), name);
+  EXPECT_EQ(status.code(), StatusCode::SourceUnavailable);
+  EXPECT_EQ(registrationStatusOf(status), RegistrationStatus::NotOpenable);
+  EXPECT_EQ(status.message(), kMsgDeviceFailed);
   ASSERT_TRUE(name.ends_with("_error")) << name;
   VolumeText v = VolumeText::read(cabinetFolder + "/" + name);
   EXPECT_EQ(v.value("REGISTER", "error_type"), "device");
@@ -354,8 +353,8 @@ TEST_F(RegistrationTest, ALocationThatCannotBeOpenedEndsAsDeviceError) {
 
   // In the same second the new volume is named like the first again before it is marked: the
   // marked name is taken, so a free number follows the suffix.
-  std::string again =
-      registerIntoCabinet(doc, cabinet, request, sink, RegistrationSetup(), status, message);
+  std::string again;
+  status = registerIntoCabinet(doc, cabinet, request, sink, RegistrationSetup(), again);
   EXPECT_NE(again, name);
   EXPECT_TRUE(pathExists(cabinetFolder + "/" + again)) << again;
   if (again.substr(0, 15) == name.substr(0, 15) && again.size() == name.size() + 2) {

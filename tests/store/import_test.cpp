@@ -90,7 +90,7 @@ TEST_F(ImportTest, AVolumeFromTheWritingStepsIsImportedAndListed) {
   entry.attributes = kAttrArchive;
   ASSERT_TRUE(writer.writeEntry("", entry, 1));
   ASSERT_TRUE(writer.close());
-  ASSERT_TRUE(writeTotals(source, 1, 0, 7, 0, kStatusComplete));
+  ASSERT_TRUE(writeTotals(source, 1, 0, 7, 0, RegistrationStatus::Complete));
 
   CollectingReporter reporter;
   EXPECT_EQ(importVolumeFiles(doc, "\\DB\\Cab", {source}, reporter), "registered");

@@ -177,13 +177,13 @@ TEST_F(MainDocTest, VolumeListingsFollowEveryChangeOfTheFile) {
        [&] {
          int decision = kDecisionOverwriteAll;
          std::string name;
-         ASSERT_EQ(doc.transfer("\\DB\\Cab\\Sub\\Disk", "\\DB\\Cab", name, false, decision, asker),
-                   0);
+         ASSERT_TRUE(
+             doc.transfer("\\DB\\Cab\\Sub\\Disk", "\\DB\\Cab", name, false, decision, asker).ok());
        },
        {"copied.txt"}},
-      {"deleted", [&] { ASSERT_TRUE(doc.deleteVolume("\\DB\\Cab\\Disk")); }, {}},
+      {"deleted", [&] { ASSERT_TRUE(doc.deleteVolume("\\DB\\Cab\\Disk").ok()); }, {}},
       {"another renamed to its name",
-       [&] { ASSERT_TRUE(doc.rename("\\DB\\Cab", "Other", "Disk")); },
+       [&] { ASSERT_TRUE(doc.rename("\\DB\\Cab", "Other", "Disk").ok()); },
        {"renamed.txt"}},
       {"replaced by another program",
        [&] {
@@ -238,16 +238,16 @@ TEST_F(MainDocTest, FindEntryIgnoresCaseButPrefersTheExactName) {
 
 TEST_F(MainDocTest, CreatesCabinetsUnderFreeNames) {
   EXPECT_EQ(freeCabinetName(doc, "\\DB\\Cab"), "NEW");
-  ASSERT_TRUE(doc.createCabinet("\\DB\\Cab", "NEW"));
+  ASSERT_TRUE(doc.createCabinet("\\DB\\Cab", "NEW").ok());
   EXPECT_EQ(freeCabinetName(doc, "\\DB\\Cab"), "NEW2");
-  ASSERT_TRUE(doc.createCabinet("\\DB\\Cab", "NEW2"));
+  ASSERT_TRUE(doc.createCabinet("\\DB\\Cab", "NEW2").ok());
   EXPECT_EQ(freeCabinetName(doc, "\\DB\\Cab"), "NEW3");
-  EXPECT_FALSE(doc.createCabinet("\\DB\\Cab", "new"));  // a child of that name exists
-  EXPECT_FALSE(doc.createCabinet("\\DB\\Cab", "disk"));
+  EXPECT_FALSE(doc.createCabinet("\\DB\\Cab", "new").ok());  // a child of that name exists
+  EXPECT_FALSE(doc.createCabinet("\\DB\\Cab", "disk").ok());
   for (const char* bad : {"", ".", "..", "a/b", "a\\b"})
-    EXPECT_FALSE(doc.createCabinet("\\DB", bad)) << bad;
+    EXPECT_FALSE(doc.createCabinet("\\DB", bad).ok()) << bad;
   // A stored name reaches the disk as its real name.
-  ASSERT_TRUE(doc.createCabinet("\\DB", "a|3ab|0ac"));
+  ASSERT_TRUE(doc.createCabinet("\\DB", "a|3ab|0ac").ok());
   EXPECT_TRUE(test::pathExists(home + "/a:b\nc"));
 }
 
@@ -257,36 +257,36 @@ TEST_F(MainDocTest, DeletesCabinetsDepthFirstWithoutFollowingLinks) {
   makeDirs(home + "/Cab/Sub/Deeper");
   writeFile(home + "/Cab/Sub/Deeper/vol", "v");
   std::filesystem::create_directory_symlink(outside.path(), home + "/Cab/Sub/link");
-  EXPECT_TRUE(doc.deleteCabinet("\\DB\\Cab"));
+  EXPECT_TRUE(doc.deleteCabinet("\\DB\\Cab").ok());
   EXPECT_FALSE(test::pathExists(home + "/Cab"));
   EXPECT_EQ(readFile(outside / "keep"), "k");
 
   // A link given as the cabinet itself is removed, not its target's contents.
   std::filesystem::create_directory_symlink(outside.path(), home + "/Linked");
-  EXPECT_TRUE(doc.deleteCabinet("\\DB\\Linked"));
+  EXPECT_TRUE(doc.deleteCabinet("\\DB\\Linked").ok());
   EXPECT_EQ(readFile(outside / "keep"), "k");
 }
 
 TEST_F(MainDocTest, DeleteVolumeRemovesTheFile) {
-  EXPECT_TRUE(doc.deleteVolume("\\DB\\Cab\\Disk"));
+  EXPECT_TRUE(doc.deleteVolume("\\DB\\Cab\\Disk").ok());
   EXPECT_FALSE(test::pathExists(home + "/Cab/Disk"));
-  EXPECT_FALSE(doc.deleteVolume("\\DB\\Cab\\Disk"));
+  EXPECT_FALSE(doc.deleteVolume("\\DB\\Cab\\Disk").ok());
 }
 
 TEST_F(MainDocTest, RenameNeverReplacesAnExistingName) {
   writeFile(home + "/Cab/Other", "other");
   std::string disk = readFile(home + "/Cab/Disk");
-  EXPECT_FALSE(doc.rename("\\DB\\Cab", "Disk", "Other"));
-  EXPECT_FALSE(doc.rename("\\DB\\Cab", "Disk", "OTHER"));
-  EXPECT_FALSE(doc.rename("\\DB\\Cab", "Disk", "Sub"));
+  EXPECT_FALSE(doc.rename("\\DB\\Cab", "Disk", "Other").ok());
+  EXPECT_FALSE(doc.rename("\\DB\\Cab", "Disk", "OTHER").ok());
+  EXPECT_FALSE(doc.rename("\\DB\\Cab", "Disk", "Sub").ok());
   EXPECT_EQ(readFile(home + "/Cab/Disk"), disk);
   EXPECT_EQ(readFile(home + "/Cab/Other"), "other");
-  EXPECT_FALSE(doc.rename("\\DB\\Cab", "Missing", "New"));
-  EXPECT_FALSE(doc.rename("\\DB\\Cab", "Disk", "../escape"));
+  EXPECT_FALSE(doc.rename("\\DB\\Cab", "Missing", "New").ok());
+  EXPECT_FALSE(doc.rename("\\DB\\Cab", "Disk", "../escape").ok());
 
-  EXPECT_TRUE(doc.rename("\\DB\\Cab", "Disk", "disk"));  // a change of case only
+  EXPECT_TRUE(doc.rename("\\DB\\Cab", "Disk", "disk").ok());  // a change of case only
   EXPECT_EQ(readFile(home + "/Cab/disk"), disk);
-  EXPECT_TRUE(doc.rename("\\DB", "Cab", "Cabinet"));
+  EXPECT_TRUE(doc.rename("\\DB", "Cab", "Cabinet").ok());
   EXPECT_TRUE(test::pathExists(home + "/Cabinet/Sub"));
 }
 
@@ -299,12 +299,12 @@ TEST_F(MainDocTest, NodePathsThatClimbOutNameNothing) {
   std::string name;
   EXPECT_EQ(doc.locate("\\DB\\..\\victimdir").kind, NodeLocation::Missing);
   EXPECT_EQ(doc.locate("\\DB\\Cab\\\\Sub").kind, NodeLocation::Missing);
-  EXPECT_FALSE(doc.deleteVolume("\\DB\\..\\victim"));
-  EXPECT_FALSE(doc.deleteCabinet("\\DB\\Cab\\..\\..\\victimdir"));
-  EXPECT_FALSE(doc.createCabinet("\\DB\\..", "made"));
-  EXPECT_FALSE(doc.rename("\\DB\\..", "victim", "renamed"));
-  EXPECT_EQ(doc.transfer("\\DB\\..\\victim", "\\DB\\Cab", name, true, decision, asker), 1);
-  EXPECT_EQ(doc.transfer("\\DB\\Cab\\Disk", "\\DB\\.", name, true, decision, asker), 1);
+  EXPECT_FALSE(doc.deleteVolume("\\DB\\..\\victim").ok());
+  EXPECT_FALSE(doc.deleteCabinet("\\DB\\Cab\\..\\..\\victimdir").ok());
+  EXPECT_FALSE(doc.createCabinet("\\DB\\..", "made").ok());
+  EXPECT_FALSE(doc.rename("\\DB\\..", "victim", "renamed").ok());
+  EXPECT_FALSE(doc.transfer("\\DB\\..\\victim", "\\DB\\Cab", name, true, decision, asker).ok());
+  EXPECT_FALSE(doc.transfer("\\DB\\Cab\\Disk", "\\DB\\.", name, true, decision, asker).ok());
   EXPECT_EQ(readFile(tmp / "victim"), "v");
   EXPECT_TRUE(test::pathExists(tmp / "victimdir/inner"));
   EXPECT_FALSE(test::pathExists(tmp / "made"));
@@ -315,9 +315,9 @@ TEST_F(MainDocTest, CopiesIntoTheOwnCabinetUnderCopyNames) {
   ScriptedAsker asker;
   int decision = kDecisionOverwrite;
   std::string name;
-  EXPECT_EQ(doc.transfer("\\DB\\Cab\\Disk", "\\DB\\Cab", name, false, decision, asker), 0);
+  EXPECT_TRUE(doc.transfer("\\DB\\Cab\\Disk", "\\DB\\Cab", name, false, decision, asker).ok());
   EXPECT_EQ(name, "Disk(copy)");
-  EXPECT_EQ(doc.transfer("\\DB\\Cab\\Disk", "\\DB\\Cab", name, false, decision, asker), 0);
+  EXPECT_TRUE(doc.transfer("\\DB\\Cab\\Disk", "\\DB\\Cab", name, false, decision, asker).ok());
   EXPECT_EQ(name, "Disk(copy2)");
   EXPECT_EQ(readFile(home + "/Cab/Disk(copy2)"), readFile(home + "/Cab/Disk"));
   EXPECT_TRUE(asker.asked.empty());
@@ -328,10 +328,10 @@ TEST_F(MainDocTest, RefusesMovesIntoTheOwnFolderAndSubfolders) {
   ScriptedAsker asker;
   int decision = kDecisionOverwrite;
   std::string name = "stale";
-  EXPECT_EQ(doc.transfer("\\DB\\Cab\\Disk", "\\DB\\Cab", name, true, decision, asker), 1);
+  EXPECT_FALSE(doc.transfer("\\DB\\Cab\\Disk", "\\DB\\Cab", name, true, decision, asker).ok());
   EXPECT_EQ(name, "");
-  EXPECT_EQ(doc.transfer("\\DB\\Cab", "\\DB\\Cab\\Sub", name, true, decision, asker), 1);
-  EXPECT_EQ(doc.transfer("\\DB\\Cab", "\\DB\\Cab", name, false, decision, asker), 1);
+  EXPECT_FALSE(doc.transfer("\\DB\\Cab", "\\DB\\Cab\\Sub", name, true, decision, asker).ok());
+  EXPECT_FALSE(doc.transfer("\\DB\\Cab", "\\DB\\Cab", name, false, decision, asker).ok());
   EXPECT_EQ(asker.errors,
             (std::vector<std::string>{kTextOriginalFolder, kTextSubfolder, kTextSubfolder}));
   EXPECT_TRUE(test::pathExists(home + "/Cab/Disk"));
@@ -347,7 +347,7 @@ TEST_F(MainDocTest, CopiesACabinetWithItsWholeSubTree) {
   ScriptedAsker asker;
   int decision = kDecisionOverwrite;
   std::string name;
-  EXPECT_EQ(doc.transfer("\\DB\\Cab", "\\DB\\Target", name, false, decision, asker), 0);
+  EXPECT_TRUE(doc.transfer("\\DB\\Cab", "\\DB\\Target", name, false, decision, asker).ok());
   EXPECT_EQ(name, "Cab");
   EXPECT_EQ(readFile(home + "/Target/Cab/Disk"), readFile(home + "/Cab/Disk"));
   EXPECT_EQ(readFile(home + "/Target/Cab/Sub/v1"), "one");
@@ -355,7 +355,8 @@ TEST_F(MainDocTest, CopiesACabinetWithItsWholeSubTree) {
   EXPECT_TRUE(std::filesystem::is_directory(home + "/Target/Cab/Sub/Deeper/Empty"));
 
   // A move takes the whole cabinet along.
-  EXPECT_EQ(doc.transfer("\\DB\\Target\\Cab", "\\DB\\Cab\\Sub", name, true, decision, asker), 0);
+  EXPECT_TRUE(
+      doc.transfer("\\DB\\Target\\Cab", "\\DB\\Cab\\Sub", name, true, decision, asker).ok());
   EXPECT_EQ(name, "Cab");
   EXPECT_FALSE(test::pathExists(home + "/Target/Cab"));
   EXPECT_EQ(readFile(home + "/Cab/Sub/Cab/Sub/Deeper/v2"), "two");
@@ -372,7 +373,7 @@ TEST_F(MainDocTest, OverwriteAllHoldsForLikeClashesButAFileMeetingAFolderAsksAga
   ScriptedAsker asker({kDecisionOverwriteAll, kDecisionQuit});
   int decision = kDecisionOverwrite;
   std::string name;
-  EXPECT_EQ(doc.transfer("\\DB\\Cab", "\\DB\\Target", name, false, decision, asker), 0);
+  EXPECT_TRUE(doc.transfer("\\DB\\Cab", "\\DB\\Target", name, false, decision, asker).ok());
   EXPECT_EQ(asker.asked.size(), 1u);  // only the top clash asked
   EXPECT_EQ(decision, kDecisionOverwriteAll);
   EXPECT_EQ(readFile(home + "/Target/Cab/Disk"), readFile(home + "/Cab/Disk"));
@@ -382,7 +383,7 @@ TEST_F(MainDocTest, OverwriteAllHoldsForLikeClashesButAFileMeetingAFolderAsksAga
   // Same paste, next item: a volume meets a cabinet of its name; the question comes back.
   makeDirs(home + "/Target/Vol");
   writeFile(home + "/Cab/Vol", "vol");
-  EXPECT_EQ(doc.transfer("\\DB\\Cab\\Vol", "\\DB\\Target", name, false, decision, asker), 1);
+  EXPECT_FALSE(doc.transfer("\\DB\\Cab\\Vol", "\\DB\\Target", name, false, decision, asker).ok());
   ASSERT_EQ(asker.asked.size(), 2u);
   EXPECT_TRUE(asker.mixed[1]);
   EXPECT_EQ(name, "");
@@ -391,9 +392,10 @@ TEST_F(MainDocTest, OverwriteAllHoldsForLikeClashesButAFileMeetingAFolderAsksAga
 
   // After quit, an item without a clash is still transferred; a clashing one ends unasked.
   writeFile(home + "/Cab/Fresh", "f");
-  EXPECT_EQ(doc.transfer("\\DB\\Cab\\Fresh", "\\DB\\Target", name, false, decision, asker), 0);
+  EXPECT_TRUE(doc.transfer("\\DB\\Cab\\Fresh", "\\DB\\Target", name, false, decision, asker).ok());
   EXPECT_EQ(name, "Fresh");
-  EXPECT_EQ(doc.transfer("\\DB\\Cab\\Disk", "\\DB\\Target\\Cab", name, false, decision, asker), 1);
+  EXPECT_FALSE(
+      doc.transfer("\\DB\\Cab\\Disk", "\\DB\\Target\\Cab", name, false, decision, asker).ok());
   EXPECT_EQ(asker.asked.size(), 2u);
 }
 
@@ -403,7 +405,7 @@ TEST_F(MainDocTest, SkipLeavesTheDestinationAndNamesNothing) {
   ScriptedAsker asker({kDecisionSkip});
   int decision = kDecisionOverwrite;
   std::string name;
-  EXPECT_EQ(doc.transfer("\\DB\\Cab\\Disk", "\\DB\\Target", name, true, decision, asker), 0);
+  EXPECT_TRUE(doc.transfer("\\DB\\Cab\\Disk", "\\DB\\Target", name, true, decision, asker).ok());
   EXPECT_EQ(name, "");
   EXPECT_EQ(readFile(home + "/Target/Disk"), "old");
   EXPECT_TRUE(test::pathExists(home + "/Cab/Disk"));
@@ -415,13 +417,13 @@ TEST_F(MainDocTest, MovesAVolumeAndReportsAFailedMove) {
   int decision = kDecisionOverwrite;
   std::string name;
   std::string bytes = readFile(home + "/Cab/Disk");
-  EXPECT_EQ(doc.transfer("\\DB\\Cab\\Disk", "\\DB\\Target", name, true, decision, asker), 0);
+  EXPECT_TRUE(doc.transfer("\\DB\\Cab\\Disk", "\\DB\\Target", name, true, decision, asker).ok());
   EXPECT_EQ(name, "Disk");
   EXPECT_EQ(readFile(home + "/Target/Disk"), bytes);
   EXPECT_FALSE(test::pathExists(home + "/Cab/Disk"));
 
   // The same move again: the source is gone.
-  EXPECT_EQ(doc.transfer("\\DB\\Cab\\Disk", "\\DB\\Cab\\Sub", name, true, decision, asker), 1);
+  EXPECT_FALSE(doc.transfer("\\DB\\Cab\\Disk", "\\DB\\Cab\\Sub", name, true, decision, asker).ok());
   ASSERT_EQ(asker.debug.size(), 1u);
   EXPECT_EQ(asker.debug[0], "MoveFile err=2 (No such file or directory)\n " + home +
                                 "/Cab/Disk\n " + home + "/Cab/Sub/Disk");
@@ -429,15 +431,15 @@ TEST_F(MainDocTest, MovesAVolumeAndReportsAFailedMove) {
 
 TEST_F(MainDocTest, CommentsAreStoredOnlyOnEntriesInsideVolumes) {
   std::string limit(kMaxCommentBytes, 'c');
-  EXPECT_EQ(doc.setComment("\\DB\\Cab\\Disk\\a.txt", limit + "c"), 1);
-  EXPECT_EQ(doc.setComment("\\DB\\Cab\\Disk\\a.txt", limit), 0);
+  EXPECT_EQ(doc.setComment("\\DB\\Cab\\Disk\\a.txt", limit + "c").code(), StatusCode::Refused);
+  EXPECT_TRUE(doc.setComment("\\DB\\Cab\\Disk\\a.txt", limit).ok());
   EntryRecord entry;
   ASSERT_TRUE(doc.findEntry("\\DB\\Cab\\Disk", "a.txt", &entry));
   EXPECT_EQ(entry.comment, limit);
-  EXPECT_EQ(doc.setComment("\\DB\\Cab\\Disk\\Photos\\b.jpg", "fine"), 0);
-  EXPECT_EQ(doc.setComment("\\DB\\Cab\\Disk", "x"), 1);
-  EXPECT_EQ(doc.setComment("\\DB\\Cab\\Sub", "x"), 1);
-  EXPECT_EQ(doc.setComment("\\DB\\Cab\\Disk\\none.txt", "x"), 1);
+  EXPECT_TRUE(doc.setComment("\\DB\\Cab\\Disk\\Photos\\b.jpg", "fine").ok());
+  EXPECT_EQ(doc.setComment("\\DB\\Cab\\Disk", "x").code(), StatusCode::Refused);
+  EXPECT_EQ(doc.setComment("\\DB\\Cab\\Sub", "x").code(), StatusCode::Refused);
+  EXPECT_EQ(doc.setComment("\\DB\\Cab\\Disk\\none.txt", "x").code(), StatusCode::NotFound);
 }
 
 }  // namespace

@@ -66,8 +66,8 @@ TEST_F(VolumeDocTest, ReadsTheHeaderAWriterLeft) {
   e.size = 1234567;
   ASSERT_TRUE(writer.writeEntry("", e, 1));
   ASSERT_TRUE(writer.close());
-  ASSERT_TRUE(writeTotals(path, 1, 0, 1234567, 1700000100, kStatusCancelled));
-  ASSERT_TRUE(writeArchive(path, 2, 0x1000, 1474560, 0xcafe));
+  ASSERT_TRUE(writeTotals(path, 1, 0, 1234567, 1700000100, RegistrationStatus::Cancelled));
+  ASSERT_TRUE(writeArchive(path, MediumType::F3_1440_512, 0x1000, 1474560, 0xcafe));
   ASSERT_TRUE(writeDescription(path, "Box 7", "first\r\n\r\nthird\r\n"));
 
   auto doc = loadVolume(path);
@@ -89,9 +89,9 @@ TEST_F(VolumeDocTest, ReadsTheHeaderAWriterLeft) {
   EXPECT_EQ(doc->subFolders, 1u);
   EXPECT_EQ(doc->usedBytes, 1234567u);
   EXPECT_EQ(doc->usedFiles, 1u);
-  EXPECT_EQ(doc->errorType, kStatusCancelled);
-  EXPECT_EQ(doc->archiveType, 1);
-  EXPECT_EQ(doc->mediumType, 2);
+  EXPECT_EQ(doc->errorType, RegistrationStatus::Cancelled);
+  EXPECT_EQ(doc->archiveType, ArchiveType::Raw);
+  EXPECT_EQ(doc->mediumType, MediumType::F3_1440_512);
   EXPECT_EQ(doc->archiveOffset, 0x1000u);
   EXPECT_EQ(doc->archiveSize, 1474560u);
   EXPECT_EQ(doc->archiveChecksum, 0xcafeu);
@@ -100,10 +100,10 @@ TEST_F(VolumeDocTest, ReadsTheHeaderAWriterLeft) {
 
   // The description goes back unchanged, and a new volume's empty line 1 reads as no text.
   doc->description = "only";
-  ASSERT_TRUE(doc->writeDescription());
+  ASSERT_TRUE(doc->writeDescription().ok());
   EXPECT_EQ(loadVolume(path)->description, "only\r\n");
   doc->description.clear();
-  ASSERT_TRUE(doc->writeDescription());
+  ASSERT_TRUE(doc->writeDescription().ok());
   EXPECT_EQ(loadVolume(path)->description, "");
 }
 
@@ -133,13 +133,14 @@ TEST_F(VolumeDocTest, ARegistrationThatNeverEndedReadsAsUnfinished) {
   struct Case {
     const char* stage;
     size_t listed;
-    int errorType;
+    RegistrationStatus errorType;
   };
-  const Case cases[] = {{"version line only", 0, kErrorTypeUnfinished},
-                        {"header", 0, kErrorTypeUnfinished},
-                        {"entries cut", 2, kErrorTypeUnfinished},
-                        {"totals, image pending", 3, kErrorTypeUnfinished},
-                        {"finished", 3, kStatusComplete}};
+  using enum RegistrationStatus;
+  const Case cases[] = {{"version line only", 0, Unfinished},
+                        {"header", 0, Unfinished},
+                        {"entries cut", 2, Unfinished},
+                        {"totals, image pending", 3, Unfinished},
+                        {"finished", 3, Complete}};
   for (const Case& c : cases) {
     const std::string stage = c.stage;
     if (stage == "version line only") {
@@ -153,10 +154,10 @@ TEST_F(VolumeDocTest, ARegistrationThatNeverEndedReadsAsUnfinished) {
       writeFile(path, text.substr(0, text.rfind(" 3=f3") + 2));  // " 3": no "=" yet
     }
     if (stage == "totals, image pending") {
-      ASSERT_TRUE(writeTotals(path, 3, 0, 6, 1700000100, -1));
+      ASSERT_TRUE(writeTotals(path, 3, 0, 6, 1700000100, Unfinished));
     }
     if (stage == "finished") {
-      ASSERT_TRUE(writeTotals(path, 3, 0, 6, 1700000100, kStatusComplete));
+      ASSERT_TRUE(writeTotals(path, 3, 0, 6, 1700000100, Complete));
     }
     VolumeDoc doc;
     doc.readHeader(path);
@@ -166,7 +167,7 @@ TEST_F(VolumeDocTest, ARegistrationThatNeverEndedReadsAsUnfinished) {
   writeFile(path, "not a volume\r\n[VOLUME]\r\nlabel=x\r\n");
   VolumeDoc foreign;
   foreign.readHeader(path);
-  EXPECT_EQ(foreign.errorType, 0);
+  EXPECT_EQ(foreign.errorType, RegistrationStatus::Complete);
 }
 
 TEST_F(VolumeDocTest, BadOrMissingValuesReadAsZeroAndTextsAreCut) {
@@ -184,10 +185,10 @@ TEST_F(VolumeDocTest, BadOrMissingValuesReadAsZeroAndTextsAreCut) {
   EXPECT_EQ(doc.sectorSize, 0x12345678u);  // a 32-bit number is read from eight digits
   EXPECT_EQ(doc.clusterSize, 0x200u);
   EXPECT_EQ(doc.numberOfFiles, 0u);
-  EXPECT_EQ(doc.errorType, kErrorTypeUnfinished);  // "?": the writing never ended
+  EXPECT_EQ(doc.errorType, RegistrationStatus::Unfinished);  // "?": the writing never ended
   EXPECT_EQ(doc.deviceType, "odd");
-  EXPECT_EQ(doc.archiveType, 1);
-  EXPECT_EQ(doc.mediumType, 0);
+  EXPECT_EQ(doc.archiveType, ArchiveType::Raw);
+  EXPECT_EQ(doc.mediumType, MediumType::Unknown);
   EXPECT_EQ(doc.usedText, "18");
 
   doc.lastError = "kept";
@@ -342,26 +343,26 @@ TEST_F(VolumeDocTest, CommentGoesIntoFieldFifteenOnly) {
             "[dir:\\:1]\r\n 1=ab:5:0:0:0:20:0:0\r\n 2=A:6:0:0:0:20:0:0\r\n"
             "[dir:\\Sub:1]\r\n 1=deep.txt:7:0:0:0:20:0:0::::::::old:field16\r\n");
   std::string before = readFile(path);
-  EXPECT_EQ(setEntryComment(path, "\\a", "a:b\r\n"), 0);  // "a" is not "ab"; case is ignored
+  EXPECT_TRUE(setEntryComment(path, "\\a", "a:b\r\n").ok());  // "a" is not "ab"; case is ignored
   std::string text = readFile(path);
   EXPECT_NE(text.find(" 1=ab:5:0:0:0:20:0:0\r\n 2=A:6:0:0:0:20:0:0::::::::a\\3ab\\0d\\0a\r\n"),
             std::string::npos);
   EXPECT_EQ(list(path, "\\")[1].comment, "a:b\r\n");
 
-  EXPECT_EQ(setEntryComment(path, "\\a", "second"), 0);
+  EXPECT_TRUE(setEntryComment(path, "\\a", "second").ok());
   EXPECT_NE(readFile(path).find(" 2=A:6:0:0:0:20:0:0::::::::second\r\n"), std::string::npos);
-  EXPECT_EQ(setEntryComment(path, "\\Sub\\DEEP.TXT", ""), 0);
+  EXPECT_TRUE(setEntryComment(path, "\\Sub\\DEEP.TXT", "").ok());
   EXPECT_NE(readFile(path).find(" 1=deep.txt:7:0:0:0:20:0:0:::::::::field16\r\n"),
             std::string::npos);
 
   std::string now = readFile(path);
-  EXPECT_EQ(setEntryComment(path, "\\missing", "x"), 1);
-  EXPECT_EQ(setEntryComment(path, "\\Sub\\ab", "x"), 1);
-  EXPECT_EQ(setEntryComment(path, "no backslash", "x"), 1);
-  EXPECT_EQ(setEntryComment(path, "\\ab", std::string(501, 'c')), 1);
-  EXPECT_EQ(setEntryComment(dir / "missing", "\\ab", "x"), 1);
+  EXPECT_EQ(setEntryComment(path, "\\missing", "x").code(), StatusCode::NotFound);
+  EXPECT_EQ(setEntryComment(path, "\\Sub\\ab", "x").code(), StatusCode::NotFound);
+  EXPECT_EQ(setEntryComment(path, "no backslash", "x").code(), StatusCode::NotFound);
+  EXPECT_EQ(setEntryComment(path, "\\ab", std::string(501, 'c')).code(), StatusCode::Refused);
+  EXPECT_EQ(setEntryComment(dir / "missing", "\\ab", "x").code(), StatusCode::NotFound);
   EXPECT_EQ(readFile(path), now);
-  EXPECT_EQ(setEntryComment(path, "\\ab", std::string(500, 'c')), 0);
+  EXPECT_TRUE(setEntryComment(path, "\\ab", std::string(500, 'c')).ok());
   EXPECT_NE(before, readFile(path));
 }
 
@@ -370,15 +371,16 @@ TEST_F(VolumeDocTest, CommentThatWouldOverflowTheEntryLineIsRefused) {
   writeFile(path, "[dir:\\:1]\r\n 1=" + longName + ":1:0:0:0:20:0:0\r\n");
   std::string before = readFile(path);
   // 3000 + 15 colons + 200 escaped colons (600 bytes) passes the 3622 bytes of an entry line.
-  EXPECT_EQ(setEntryComment(path, "\\" + longName, std::string(200, ':')), 1);
+  EXPECT_EQ(setEntryComment(path, "\\" + longName, std::string(200, ':')).code(),
+            StatusCode::Refused);
   EXPECT_EQ(readFile(path), before);
-  EXPECT_EQ(setEntryComment(path, "\\" + longName, std::string(200, 'c')), 0);
+  EXPECT_TRUE(setEntryComment(path, "\\" + longName, std::string(200, 'c')).ok());
 
   // A line already longer than the entry buffer is never written back shortened.
   std::string huge = " 1=h:1:0:0:0:20:0:0::::::::" + std::string(5000, 'z') + "\r\n";
   writeFile(path, "[dir:\\:1]\r\n" + huge);
   EXPECT_EQ(list(path, "\\")[0].comment, std::string(3622 - 24, 'z'));
-  EXPECT_EQ(setEntryComment(path, "\\h", "x"), 0);  // shorter now: the new line fits
+  EXPECT_TRUE(setEntryComment(path, "\\h", "x").ok());  // shorter now: the new line fits
   EXPECT_EQ(list(path, "\\")[0].comment, "x");
 }
 

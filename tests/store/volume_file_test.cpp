@@ -108,7 +108,7 @@ TEST_F(VolumeFileTest, HeaderEntriesAndTotalsAreWrittenByteForByte) {
   EXPECT_EQ(writer.byteCount(), 0x1239u);
 
   ASSERT_TRUE(writeTotals(path, writer.fileCount(), writer.folderCount(), writer.byteCount(),
-                          0x5f5e1010, kStatusComplete));
+                          0x5f5e1010, RegistrationStatus::Complete));
   std::string want = kHeaderText;
   auto replace = [&](const std::string& from, const std::string& to) {
     size_t at = want.find(from);
@@ -132,7 +132,7 @@ TEST_F(VolumeFileTest, HeaderEntriesAndTotalsAreWrittenByteForByte) {
   EXPECT_EQ(readFile(path), want);
   EXPECT_TRUE(isVolumeFile(path));
 
-  ASSERT_TRUE(writeError(path, kStatusNotWritable));
+  ASSERT_TRUE(writeError(path, RegistrationStatus::NotWritable));
   std::string out;
   SectionEngine().getValue("REGISTER", "error_type", "", out, path);
   EXPECT_EQ(out, "database");
@@ -262,7 +262,8 @@ TEST_F(VolumeFileTest, ArchiveKeysAreSetWithTheImageTailKept) {
   tail += std::string("\x01\x02\x03\x04", 4);
   writeFile(path, text + tail);
 
-  ASSERT_TRUE(writeArchive(path, 2, static_cast<uint32_t>(text.size()), 1474560, 0xdeadbeef));
+  ASSERT_TRUE(writeArchive(path, MediumType::F3_1440_512, static_cast<uint32_t>(text.size()),
+                           1474560, 0xdeadbeef));
   std::string now = readFile(path);
   ASSERT_GE(now.size(), tail.size());
   EXPECT_EQ(now.substr(now.size() - tail.size()), tail);
@@ -315,15 +316,17 @@ TEST(CommentEscape, EscapesLineAndFieldBreakers) {
 }
 
 TEST(VolumeNames, TablesReadBackIgnoringCase) {
-  EXPECT_STREQ(mediumTypeName(2), "F3_1440_512");
-  EXPECT_STREQ(mediumTypeName(22), "F8_256_128");
-  EXPECT_STREQ(mediumTypeName(99), "Unknown");
-  EXPECT_EQ(mediumTypeFromName("f3_1440_512"), 2);
-  EXPECT_EQ(mediumTypeFromName("00000000"), 0);
+  EXPECT_STREQ(mediumTypeName(MediumType::F3_1440_512), "F3_1440_512");
+  EXPECT_STREQ(mediumTypeName(MediumType::F8_256_128), "F8_256_128");
+  EXPECT_STREQ(mediumTypeName(static_cast<MediumType>(99)), "Unknown");
+  EXPECT_EQ(mediumTypeFromName("f3_1440_512"), MediumType::F3_1440_512);
+  EXPECT_EQ(mediumTypeFromName("00000000"), MediumType::Unknown);
   const char* names[] = {"none", "cancel", "device", "device", "database"};
-  for (int s = 0; s <= 4; ++s) EXPECT_STREQ(errorTypeName(s), names[s]);
-  EXPECT_EQ(errorTypeFromName("Cancel"), 1);
-  EXPECT_EQ(errorTypeFromName("?"), 0);
+  for (int s = 0; s <= 4; ++s)
+    EXPECT_STREQ(errorTypeName(static_cast<RegistrationStatus>(s)), names[s]);
+  EXPECT_STREQ(errorTypeName(RegistrationStatus::Unfinished), "?");
+  EXPECT_EQ(errorTypeFromName("Cancel"), RegistrationStatus::Cancelled);
+  EXPECT_EQ(errorTypeFromName("?"), RegistrationStatus::Complete);
   EXPECT_STREQ(deviceTypeName(DeviceType::LocalArchive), "local_archive");
 }
 

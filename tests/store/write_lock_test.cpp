@@ -45,7 +45,7 @@ TEST(WriteLockTest, TheLockFollowsTheVolumeThroughItsWritersReplacements) {
   EXPECT_TRUE(lockedForOthers(volume));
   // The run's own edits nest inside its lock and replace the file by a rename.
   ASSERT_TRUE(setValue("DESCRIPTION", "storage_location", std::string("shelf"), volume));
-  ASSERT_EQ(setEntryComment(volume, "\\a.txt", "note"), 0);
+  ASSERT_TRUE(setEntryComment(volume, "\\a.txt", "note").ok());
   EXPECT_TRUE(lockedForOthers(volume)) << "the new file must be locked as the old one was";
 
   // A replacement put in place by path carries the lock too (an update's new volume).

@@ -93,18 +93,17 @@ protected:
 
   // Registers a real folder into a cabinet of its own; returns the volume's node path.
   std::string registerFolder(const std::string& cabinet, const std::string& path, bool digests) {
-    EXPECT_TRUE(doc.createCabinet("\\DB", cabinet));
+    EXPECT_TRUE(doc.createCabinet("\\DB", cabinet).ok());
     RegistrationRequest request;
     request.path = path;
     request.digestChecked = digests;
     Asker asker;
-    EXPECT_EQ(checkRequest(request, asker), 0);
+    EXPECT_TRUE(checkRequest(request, asker).ok());
     SilentProgressSink sink;
-    int status = -1;
-    std::string message;
-    std::string name = registerIntoCabinet(doc, "\\DB\\" + cabinet, request, sink,
-                                           RegistrationSetup(), status, message);
-    EXPECT_EQ(status, 0) << message;
+    std::string name;
+    const Status status =
+        registerIntoCabinet(doc, "\\DB\\" + cabinet, request, sink, RegistrationSetup(), name);
+    EXPECT_TRUE(status.ok()) << status.message();
     return "\\DB\\" + cabinet + "\\" + name;
   }
 

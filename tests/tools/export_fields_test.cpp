@@ -137,14 +137,14 @@ TEST(ExportPath, RefusedBeforeAnythingIsWritten) {
   TempDir dir;
   test::writeFile(dir / "file", "x");
   bool exists = true;
-  EXPECT_EQ(checkExportPath(dir / "missing/out.csv", exists), kMsgExportPathInvalid);
-  EXPECT_EQ(checkExportPath(dir / "file/out.csv", exists), kMsgExportPathInvalid);
-  EXPECT_EQ(checkExportPath(dir.path(), exists), kMsgExportPathInvalid);
-  EXPECT_EQ(checkExportPath(dir.path() + "/", exists), kMsgExportPathInvalid);
-  EXPECT_EQ(checkExportPath("", exists), kMsgExportPathInvalid);
-  EXPECT_EQ(checkExportPath(dir / "new.csv", exists), 0);
+  EXPECT_EQ(checkExportPath(dir / "missing/out.csv", exists).code(), StatusCode::Refused);
+  EXPECT_EQ(checkExportPath(dir / "file/out.csv", exists).code(), StatusCode::Refused);
+  EXPECT_EQ(checkExportPath(dir.path(), exists).code(), StatusCode::Refused);
+  EXPECT_EQ(checkExportPath(dir.path() + "/", exists).code(), StatusCode::Refused);
+  EXPECT_EQ(checkExportPath("", exists).code(), StatusCode::Refused);
+  EXPECT_TRUE(checkExportPath(dir / "new.csv", exists).ok());
   EXPECT_FALSE(exists);
-  EXPECT_EQ(checkExportPath(dir / "file", exists), 0);
+  EXPECT_TRUE(checkExportPath(dir / "file", exists).ok());
   EXPECT_TRUE(exists);
   EXPECT_FALSE(test::pathExists(dir / "new.csv"));
 }

@@ -29,11 +29,11 @@ protected:
   }
 
   std::string exportText(const std::string& node, const OutputOptions& options,
-                         int* result = nullptr) {
+                         Status* result = nullptr) {
     ClipboardExportOutput out;
     ExportSink sink;
     ExportWalk walk(doc);
-    int r = walk.run(node, options, out, sink);
+    Status r = walk.run(node, options, out, sink);
     if (result) *result = r;
     return out.text();
   }
@@ -48,9 +48,9 @@ TEST_F(ExportTest, DefaultLineOfAFileInAVolumeRoot) {
   VolumeText v;
   v.file("", "a.txt", 1234);
   v.write(dir / "DB/Cab/Vol");
-  int result = 0;
+  Status result = Status::failed();
   std::string text = exportText("\\DB\\Cab\\Vol", OutputOptions::exportDefaults(), &result);
-  EXPECT_EQ(result, kMsgExportFinished);
+  EXPECT_TRUE(result.ok());
   EXPECT_EQ(text, std::string("\"\",\"\\\",\"a.txt\",\"1234\",\"20\",\"") + kT + "\",\"" + kT +
                       "\",\"" + kT + "\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
 
@@ -161,7 +161,7 @@ TEST_F(ExportTest, ClipboardStopsAtItsLimitWithTheTextSoFar) {
   ClipboardExportOutput out;
   ExportSink sink;
   ExportWalk walk(doc);
-  EXPECT_EQ(walk.run("\\DB\\Cab\\Vol", o, out, sink), kMsgExportStopped);
+  EXPECT_EQ(walk.run("\\DB\\Cab\\Vol", o, out, sink).code(), StatusCode::Cancelled);
   EXPECT_TRUE(out.limitReached());
   EXPECT_EQ(out.blockBytes(), ClipboardExportOutput::kLimitBytes);
   EXPECT_EQ(out.text().size(), 999u * 10001u);  // every whole line that fits with its zero byte
@@ -170,7 +170,7 @@ TEST_F(ExportTest, ClipboardStopsAtItsLimitWithTheTextSoFar) {
   // A huge typed width is taken as the largest width.
   o.fileNameWidth = 2000000000;
   ClipboardExportOutput capped;
-  walk.run("\\DB\\Cab\\Vol", o, capped, sink);
+  static_cast<void>(walk.run("\\DB\\Cab\\Vol", o, capped, sink));
   EXPECT_EQ(capped.text().find("\r\n"), static_cast<size_t>(kMaxFieldWidth));
 }
 
@@ -192,7 +192,7 @@ TEST_F(ExportTest, StopKeepsTheLinesWritten) {
   ClipboardExportOutput out;
   // The first drain comes at the 16th step: the collection of the folder ends there.
   EXPECT_EQ(walk.run("\\DB\\Cab\\Vol", OutputOptions::exportDefaults(), out, sink),
-            kMsgExportStopped);
+            Status::cancelled(kTextExportStopped));
   EXPECT_EQ(out.text(), "");
 
   // Stopped while writing: the lines so far stay.
@@ -200,8 +200,8 @@ TEST_F(ExportTest, StopKeepsTheLinesWritten) {
   for (int i = 0; i < 10; ++i) small.file("", "g" + std::to_string(i), 1);
   small.write(dir / "DB/Cab/Small");
   StoppingSink late(walk);
-  EXPECT_EQ(walk.run("\\DB\\Cab\\Small", OutputOptions::exportDefaults(), out, late),
-            kMsgExportStopped);
+  EXPECT_EQ(walk.run("\\DB\\Cab\\Small", OutputOptions::exportDefaults(), out, late).code(),
+            StatusCode::Cancelled);
   EXPECT_EQ(std::count(out.text().begin(), out.text().end(), '\n'), 5);
 }
 

@@ -484,7 +484,7 @@ TEST_F(SearchIndexTest, KeeperRefreshesTheIndexAfterEdits) {
   };
 
   // No index folder yet: a change costs nothing and makes none.
-  EXPECT_EQ(doc.setComment("\\DB\\Vol2\\notes.txt", "first"), 0);
+  EXPECT_TRUE(doc.setComment("\\DB\\Vol2\\notes.txt", "first").ok());
   EXPECT_TRUE(keeper.pending());
   keeper.flush();
   EXPECT_FALSE(isFolder(index.folder()));
@@ -492,9 +492,9 @@ TEST_F(SearchIndexTest, KeeperRefreshesTheIndexAfterEdits) {
   EXPECT_EQ(refreshIndex(doc, index, "\\DB", false).built, 2u);
   VolumeIndex loaded;
   const std::vector<std::function<void()>> edits = {
-      [&] { EXPECT_EQ(doc.setComment("\\DB\\Cab\\Vol\\Photos\\beach.jpg", "sunny"), 0); },
-      [&] { EXPECT_TRUE(doc.rename("\\DB", "Vol2", "Renamed")); },
-      [&] { EXPECT_TRUE(doc.deleteVolume("\\DB\\Renamed")); },
+      [&] { EXPECT_TRUE(doc.setComment("\\DB\\Cab\\Vol\\Photos\\beach.jpg", "sunny").ok()); },
+      [&] { EXPECT_TRUE(doc.rename("\\DB", "Vol2", "Renamed").ok()); },
+      [&] { EXPECT_TRUE(doc.deleteVolume("\\DB\\Renamed").ok()); },
   };
   told = 0;
   for (size_t i = 0; i < edits.size(); ++i) {

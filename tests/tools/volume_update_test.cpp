@@ -50,7 +50,7 @@ class UpdateTest : public ::testing::Test {
 protected:
   void SetUp() override {
     doc.open(temp / "DB");
-    ASSERT_TRUE(doc.createCabinet("\\DB", "Cab"));
+    ASSERT_TRUE(doc.createCabinet("\\DB", "Cab").ok());
     medium = temp / "medium";
     test::makeDirs(medium + "/sub");
     writeFile(medium + "/same.txt", "unchanged contents");
@@ -68,25 +68,25 @@ protected:
     request.path = medium;
     request.digestChecked = digests;
     Asker asker;
-    ASSERT_EQ(checkRequest(request, asker), 0);
+    ASSERT_TRUE(checkRequest(request, asker).ok());
     SilentProgressSink sink;
-    int status = -1;
-    std::string message;
-    name =
-        registerIntoCabinet(doc, "\\DB\\Cab", request, sink, RegistrationSetup(), status, message);
-    ASSERT_EQ(status, 0) << message;
+    const Status status =
+        registerIntoCabinet(doc, "\\DB\\Cab", request, sink, RegistrationSetup(), name);
+    ASSERT_TRUE(status.ok()) << status.message();
     node = "\\DB\\Cab\\" + name;
     file = temp / ("DB/Cab/" + name);
   }
 
-  int update(UpdateSummary& summary, std::string& message, bool rehash = false,
-             ProgressSink* sink = nullptr, const UpdateSetup& setup = UpdateSetup()) {
+  StatusCode update(UpdateSummary& summary, std::string& message, bool rehash = false,
+                    ProgressSink* sink = nullptr, const UpdateSetup& setup = UpdateSetup()) {
     UpdateRequest request;
     request.volumeNodePath = node;
     request.rehash = rehash;
     Asker asker;
     SilentProgressSink silent;
-    return updateVolume(doc, request, asker, sink ? *sink : silent, setup, summary, message);
+    const Status status = updateVolume(doc, request, asker, sink ? *sink : silent, setup, summary);
+    message = status.message();
+    return status.code();
   }
 
   EntryRecord entry(const std::string& folder, const std::string& name) {
@@ -116,9 +116,9 @@ public:
 
 TEST_F(UpdateTest, ReadsOnlyWhatChangedAndKeepsTheNotes) {
   registerMedium();
-  ASSERT_EQ(setEntryComment(file, "\\same.txt", "kept: by path"), 0);
-  ASSERT_EQ(setEntryComment(file, "\\sub\\noted.txt", "moves along"), 0);
-  ASSERT_EQ(setEntryComment(file, "\\gone.txt", "dropped"), 0);
+  ASSERT_TRUE(setEntryComment(file, "\\same.txt", "kept: by path").ok());
+  ASSERT_TRUE(setEntryComment(file, "\\sub\\noted.txt", "moves along").ok());
+  ASSERT_TRUE(setEntryComment(file, "\\gone.txt", "dropped").ok());
   ASSERT_TRUE(writeDescription(file, "shelf 3", "first line\r\nsecond line"));
   ASSERT_TRUE(setValue("VOLUME", "label", std::string("Given by hand"), file));
   FileIdentity before;
@@ -136,7 +136,7 @@ TEST_F(UpdateTest, ReadsOnlyWhatChangedAndKeepsTheNotes) {
 
   UpdateSummary summary;
   std::string message;
-  ASSERT_EQ(update(summary, message), kUpdateDone) << message;
+  ASSERT_EQ(update(summary, message), StatusCode::Ok) << message;
   EXPECT_EQ(message, "");
 
   // same.txt and deep.txt are reused; inplace, edited, added and the moved noted.txt are read.
@@ -163,7 +163,7 @@ TEST_F(UpdateTest, ReadsOnlyWhatChangedAndKeepsTheNotes) {
   EXPECT_EQ(after->storageLocation, "shelf 3");
   EXPECT_EQ(after->description, "first line\r\nsecond line\r\n");
   EXPECT_EQ(after->digestType, 1u);
-  EXPECT_EQ(after->errorType, 0);
+  EXPECT_EQ(after->errorType, RegistrationStatus::Complete);
   EXPECT_EQ(after->numberOfFiles, 6u);
 
   // The same name, a new file put in place in one rename, and no file left beside it.
@@ -196,7 +196,7 @@ TEST_F(UpdateTest, AVolumeWithoutCapacityReusesNoDigest) {
 
   UpdateSummary summary;
   std::string message;
-  ASSERT_EQ(update(summary, message), kUpdateDone) << message;
+  ASSERT_EQ(update(summary, message), StatusCode::Ok) << message;
   EXPECT_EQ(entry("\\", "inplace.txt").digest, crcOf("BBBB"));
   EXPECT_EQ(summary.digestsReused, 0u);
   EXPECT_EQ(summary.digestsRead, 6u);
@@ -216,7 +216,7 @@ TEST_F(UpdateTest, RehashReadsEveryFileAndChangesAreComparedBeforeTheReplacement
   };
   UpdateSummary summary;
   std::string message;
-  ASSERT_EQ(update(summary, message, true, nullptr, setup), kUpdateDone) << message;
+  ASSERT_EQ(update(summary, message, true, nullptr, setup), StatusCode::Ok) << message;
   EXPECT_EQ(summary.digestsReused, 0u);
   EXPECT_EQ(summary.digestsRead, 6u);
   size_t added = 0;
@@ -232,24 +232,24 @@ TEST_F(UpdateTest, RehashReadsEveryFileAndChangesAreComparedBeforeTheReplacement
 
 TEST_F(UpdateTest, WhateverStopsItLeavesTheOldVolumeAsItWas) {
   registerMedium();
-  ASSERT_EQ(setEntryComment(file, "\\same.txt", "note"), 0);
+  ASSERT_TRUE(setEntryComment(file, "\\same.txt", "note").ok());
   const std::string original = readFile(file);
   writeFile(medium + "/added.txt", "brand new");
 
   struct Case {
     const char* what;
-    int status;
+    StatusCode status;
     const char* message;
     std::function<bool(UpdateTest&)> action;  // at the walk's third poll; true: cancel
   };
   const std::vector<Case> cases = {
-      {"cancelled", kUpdateCancelled, kMsgUpdateCancelled, [](UpdateTest&) { return true; }},
-      {"the medium vanishes", kUpdateWalkFailed, kMsgUpdateMediumLost,
+      {"cancelled", StatusCode::Cancelled, kMsgUpdateCancelled, [](UpdateTest&) { return true; }},
+      {"the medium vanishes", StatusCode::SourceFailed, kMsgUpdateMediumLost,
        [](UpdateTest& t) {
          fs::rename(t.medium, t.medium + ".away");
          return false;
        }},
-      {"another program edits the volume", kUpdateVolumeChanged, kMsgUpdateVolumeChanged,
+      {"another program edits the volume", StatusCode::Busy, kMsgUpdateVolumeChanged,
        [](UpdateTest& t) {
          setValue("DESCRIPTION", "storage_location", std::string("edited meanwhile"), t.file);
          return false;
@@ -266,7 +266,7 @@ TEST_F(UpdateTest, WhateverStopsItLeavesTheOldVolumeAsItWas) {
     EXPECT_EQ(update(summary, message, false, &sink), c.status);
     EXPECT_EQ(message, c.message);
     EXPECT_GE(sink.polls, 3);
-    if (c.status == kUpdateVolumeChanged)
+    if (c.status == StatusCode::Busy)
       EXPECT_NE(readFile(file).find("edited meanwhile"), std::string::npos);
     else
       EXPECT_EQ(readFile(file), original);
@@ -283,7 +283,7 @@ TEST_F(UpdateTest, AMediumThatIsNotThereChangesNothing) {
 
   // Gone altogether.
   fs::rename(medium, medium + ".away");
-  EXPECT_EQ(update(summary, message), kUpdateNotOpenable);
+  EXPECT_EQ(update(summary, message), StatusCode::SourceUnavailable);
   EXPECT_EQ(message, kMsgDeviceFailed);
   EXPECT_EQ(readFile(file), original);
 
@@ -291,7 +291,7 @@ TEST_F(UpdateTest, AMediumThatIsNotThereChangesNothing) {
   test::makeDirs(medium);
   ASSERT_TRUE(setValue("VOLUME", "file_system_type", std::string("vfat"), file));
   const std::string unmounted = readFile(file);
-  EXPECT_EQ(update(summary, message), kUpdateNotOpenable);
+  EXPECT_EQ(update(summary, message), StatusCode::SourceUnavailable);
   EXPECT_EQ(message, kMsgDeviceFailed);
   EXPECT_EQ(readFile(file), unmounted);
   EXPECT_EQ(cabinetFiles(), std::vector<std::string>{name});
@@ -304,12 +304,12 @@ TEST_F(UpdateTest, TheOptionsComeFromTheOldVolume) {
   ASSERT_TRUE(setValue("ARCHIVE", "type", std::string("raw"), file));
   UpdateSummary summary;
   std::string message;
-  ASSERT_EQ(update(summary, message), kUpdateDone) << message;
+  ASSERT_EQ(update(summary, message), StatusCode::Ok) << message;
   EXPECT_TRUE(summary.imageDropped);
   EXPECT_FALSE(summary.byDigest);
   EXPECT_EQ(summary.digestsRead, 0u);
   std::unique_ptr<VolumeDoc> after = loadVolume(file);
-  EXPECT_EQ(after->archiveType, 0);
+  EXPECT_EQ(after->archiveType, ArchiveType::None);
   EXPECT_EQ(after->subFolders, 0u);
   EXPECT_EQ(after->digestType, 0u);
   EXPECT_EQ(entry("\\sub", "deep.txt").name, "");  // not walked

@@ -315,9 +315,10 @@ private slots:
     VolumeContents vol;
     vol.folders[""] = {fileEntry("kept.txt", 3)};
     QVERIFY(db.volume("C/Done", vol));
-    vol.status = kStatusCancelled;
+    vol.status = RegistrationStatus::Cancelled;
     QVERIFY(db.volume("C/Cancelled", vol));
-    vol.status = -1;  // error_type stays "?": killed while the image step ran
+    vol.status =
+        RegistrationStatus::Unfinished;  // error_type stays "?": killed while the image step ran
     QVERIFY(db.volume("C/Killed", vol));
     const std::string headerOnly = db.diskPath("C/NoTotals");
     VolumeHeader header;

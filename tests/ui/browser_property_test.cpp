@@ -48,7 +48,7 @@ void buildDatabase(BrowserDatabase& db) {
   QVERIFY(writeDescription(db.diskPath("C/Vol"), "Shelf 3", "first line\r\n"));
   VolumeContents other;
   other.label = "OTHER";
-  other.status = 1;
+  other.status = RegistrationStatus::Cancelled;
   QVERIFY(db.volume("C/Other", other));
   db.damagedVolume("C/Bad");
 }

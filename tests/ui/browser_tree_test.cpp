@@ -27,7 +27,7 @@ void buildDatabase(BrowserDatabase& db) {
   v1.folders["pack.zip"] = {fileEntry("inner.txt", 5)};
   QVERIFY(db.volume("A/V1", v1));
   VolumeContents v2;
-  v2.status = 1;
+  v2.status = RegistrationStatus::Cancelled;
   v2.folders[""] = {fileEntry("a", 1)};
   QVERIFY(db.volume("A/V2", v2));
   db.damagedVolume("A/Broken");

@@ -55,13 +55,11 @@ std::string registerFolder(MainDoc& doc, const std::string& cabinet, const std::
   request.path = path;
   request.digestChecked = digests;
   Asker asker;
-  if (checkRequest(request, asker) != 0) return {};
+  if (!checkRequest(request, asker).ok()) return {};
   SilentProgressSink sink;
-  int status = -1;
-  std::string message;
-  std::string name =
-      registerIntoCabinet(doc, cabinet, request, sink, RegistrationSetup(), status, message);
-  return status == 0 ? cabinet + "\\" + name : std::string();
+  std::string name;
+  const Status status = registerIntoCabinet(doc, cabinet, request, sink, RegistrationSetup(), name);
+  return status.ok() ? cabinet + "\\" + name : std::string();
 }
 
 QStringList groupLines(DuplicatesWindow* window) {
@@ -101,7 +99,7 @@ private slots:
     writeFile(root + "/b/sub/movie copy.mkv", std::string(5000, 'm'));
     writeFile(root + "/c/PHOTO.JPG", "xyz");
     doc_.open(root + "/DB");
-    for (const char* cabinet : {"A", "B", "C"}) QVERIFY(doc_.createCabinet("\\DB", cabinet));
+    for (const char* cabinet : {"A", "B", "C"}) QVERIFY(doc_.createCabinet("\\DB", cabinet).ok());
     a_ = registerFolder(doc_, "\\DB\\A", root + "/a", true);
     b_ = registerFolder(doc_, "\\DB\\B", root + "/b", true);
     c_ = registerFolder(doc_, "\\DB\\C", root + "/c", false);

@@ -87,7 +87,7 @@ private slots:
     for (int i = 0; i < 300; ++i) big.folders[""].push_back(fileEntry("f" + std::to_string(i), 1));
     QVERIFY(db_->volume("C/Big", big));
     doc_.open(db_->home());
-    QCOMPARE(doc_.setComment("\\DB\\C\\Vol\\note.txt", "has abc inside"), 0);
+    QVERIFY(doc_.setComment("\\DB\\C\\Vol\\note.txt", "has abc inside").ok());
   }
 
   void cleanup() {
@@ -393,9 +393,9 @@ private slots:
     SearchIndex index(SearchIndex::folderFor(frame->document().homePath()));
     VolumeIndex loaded;
     QVERIFY(index.load(volume, loaded));
-    QCOMPARE(
-        frame->document().setComment("\\DATABASE\\Cabinet A\\Disk 01\\Photos\\img.jpg", "edited"),
-        0);
+    QVERIFY(frame->document()
+                .setComment("\\DATABASE\\Cabinet A\\Disk 01\\Photos\\img.jpg", "edited")
+                .ok());
     QVERIFY(!index.load(volume, loaded));
     QTRY_VERIFY(index.load(volume, loaded));
     loaded.close();

@@ -115,7 +115,7 @@ private slots:
     auto app = sandbox.start({test::makeVolumeDatabase(sandbox.path())});
     MainFrame& frame = *app->frame();
     const std::string file = volumeFile(sandbox);
-    QCOMPARE(setEntryComment(file, "\\notes.txt", "keep me"), 0);
+    QVERIFY(setEntryComment(file, "\\notes.txt", "keep me").ok());
     QVERIFY(writeDescription(file, "shelf 2", "a line"));
     QVERIFY(frame.treeView()->selectByNodePath(kVolume));
     frame.treeView()->setFocus();

@@ -104,7 +104,8 @@ private slots:
     VolumeContents vol;
     vol.folders[""] = {fileEntry("kept.txt", 3)};
     QVERIFY(db.volume("C/Done", vol));
-    vol.status = -1;  // error_type stays "?": the registration was killed before it ended
+    vol.status = RegistrationStatus::Unfinished;  // error_type stays "?": the registration was
+                                                  // killed before it ended
     QVERIFY(db.volume("C/Killed", vol));
     QCOMPARE(mkfifo(db.diskPath("C/pipe").c_str(), 0644), 0);
     QCOMPARE(symlink("/dev/zero", db.diskPath("C/zero").c_str()), 0);

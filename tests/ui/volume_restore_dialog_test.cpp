@@ -61,7 +61,7 @@ private slots:
   void showsTheArchivedTypeAndRefusesAPathThatIsNoMedium() {
     UiSandbox sandbox;
     const std::string image = makeImage(sandbox.path(), "a.img", 1440);
-    velmor::VolumeRestoreDialog dialog(2);
+    velmor::VolumeRestoreDialog dialog(velmor::MediumType::F3_1440_512);
     QCOMPARE(dialog.windowTitle(), QString("Volume Restore"));
     QCOMPARE(dialog.findChild<QLabel*>("mediaType_1168")->text(), QString("1.44MB 512 3.5\" FD"));
     for (const char* name : {"browse_1125", "ok_1", "cancel_2", "help_57670"})
@@ -127,7 +127,7 @@ private slots:
     QCoreApplication::installTranslator(&shared);
     QCoreApplication::installTranslator(&sources);
     UiSandbox sandbox;
-    velmor::VolumeRestoreDialog dialog(5);
+    velmor::VolumeRestoreDialog dialog(velmor::MediumType::F3_720_512);
     QCOMPARE(dialog.windowTitle(), QString("ボリューム復元"));
     QCOMPARE(dialog.findChild<QPushButton*>("browse_1125")->text(), QString("参照(&B)..."));
     QCOMPARE(dialog.findChild<QLabel*>("mediaType_1168")->text(), QString("720KB 512 3.5\" FD"));

@@ -67,7 +67,8 @@ QString makeWalkDatabase(const QString& parent) {
   big.timeWrite = big.timeCreate = big.timeAccess = 1734567890;
   writer.writeEntry("", big, 1);
   writer.close();
-  writeTotals(volume, 123456789, 1234567, 270553174016ull, 1734567899, kStatusComplete);
+  writeTotals(volume, 123456789, 1234567, 270553174016ull, 1734567899,
+              RegistrationStatus::Complete);
   return home;
 }
 
@@ -143,7 +144,8 @@ const QList<QPair<const char*, Opener>>& windowCases() {
          return Opened{scan};
        }},
       {"archiver_dlls", [](Walk&) { return Opened{new ArchiverDllsDialog}; }},
-      {"volume_restore", [](Walk&) { return Opened{new VolumeRestoreDialog(0)}; }},
+      {"volume_restore",
+       [](Walk&) { return Opened{new VolumeRestoreDialog(MediumType::Unknown)}; }},
       {"open_database", [](Walk& w) { return Opened{new OpenDatabaseDialog({w.home})}; }},
       {"new_database", [](Walk& w) { return Opened{new NewDatabaseDialog(w.home)}; }},
       {"about", [](Walk&) { return Opened{new AboutDialog}; }},

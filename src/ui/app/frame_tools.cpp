@@ -51,7 +51,7 @@ void installFrameTools(MainFrame& frame) {
           shown->compareUpdate(from, to);
         },
         summary);
-    if (status != kUpdateDone) {
+    if (status != 0) {
       if (shown) shown->showUpdateOutcome(path, QString());
       return;
     }

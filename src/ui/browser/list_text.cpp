@@ -85,7 +85,7 @@ bool readVolumeHeaderTexts(const std::string& volumePath, VolumeHeaderTexts& out
   out.serial = header.serial;
   out.fileSystemType = header.fileSystem;
   out.fileSystemFlags = header.fileSystemFlags;
-  out.unfinished = header.errorType != 0;
+  out.unfinished = header.errorType != RegistrationStatus::Complete;
   return true;
 }
 

@@ -229,7 +229,7 @@ void MainView::insertEntries(Node* parent, const std::vector<EntryRecord>& entri
       kind = NodeKind::Volume;
       VolumeDoc header;
       header.readHeader(doc_.fullPath(parentPath + "\\" + e.name));
-      if (header.errorType != 0) kind = NodeKind::UnfinishedVolume;
+      if (header.errorType != RegistrationStatus::Complete) kind = NodeKind::UnfinishedVolume;
     }
     nodes.push_back({e.name, kind, stampOf(e)});
   }
@@ -295,7 +295,8 @@ QModelIndex MainView::addChild(const std::string& parentPath, const std::string&
 NodeKind MainView::volumeKindOf(const std::string& nodePath) const {
   VolumeDoc header;
   header.readHeader(doc_.fullPath(nodePath));
-  return header.errorType != 0 ? NodeKind::UnfinishedVolume : NodeKind::Volume;
+  return header.errorType != RegistrationStatus::Complete ? NodeKind::UnfinishedVolume
+                                                          : NodeKind::Volume;
 }
 
 void MainView::syncWithDisk(Node* node, std::vector<Node*>& reopen) {
@@ -417,7 +418,7 @@ bool MainView::renameNode(Node* node, const std::string& newName) {
   if (newName.empty() || node->kind == NodeKind::Error) return false;
   Node* parent = node->parent;
   const bool top = parent == &model_->root_;
-  if (!doc_.rename(top ? std::string() : pathOf(parent), node->name, newName)) return false;
+  if (!doc_.rename(top ? std::string() : pathOf(parent), node->name, newName).ok()) return false;
   model_->setName(node, newName);
   QPointer<MainView> self(this);
   if (top) {
@@ -449,10 +450,10 @@ void MainView::deleteNode(const QModelIndex& index) {
   if (node->kind != NodeKind::Cabinet && !isVolumeKind(node->kind)) return;
   WaitCursor wait;
   std::string path = pathOf(node);
-  if (isVolumeKind(node->kind))
-    doc_.deleteVolume(path);
-  else
-    doc_.deleteCabinet(path);
+  // Not shown: whatever could not be removed is listed again when its cabinet is read next.
+  const Status removed =
+      isVolumeKind(node->kind) ? doc_.deleteVolume(path) : doc_.deleteCabinet(path);
+  static_cast<void>(removed);
   forgetNode(model_->indexOf(node));
 }
 
@@ -483,7 +484,7 @@ QModelIndex MainView::newCabinet(const QModelIndex& parentIndex) {
   if (parent == nullptr || parent->kind != NodeKind::Cabinet) return QModelIndex();
   std::string parentPath = pathOf(parent);
   std::string name = freeCabinetName(doc_, parentPath);
-  if (!doc_.createCabinet(parentPath, name)) return QModelIndex();
+  if (!doc_.createCabinet(parentPath, name).ok()) return QModelIndex();
   fillNode(parent);
   model_->appendChildren(parent, {{name, NodeKind::Cabinet}});
   Node* node = parent->children.back().get();

@@ -283,7 +283,8 @@ int NodeTransfer::transferOne(const std::string& targetCabinetPath, const std::s
     return 1;
   }
   std::string name;
-  int result = doc_.transfer(sourcePath, targetCabinetPath, name, move, decision, *asker_);
+  const int result =
+      doc_.transfer(sourcePath, targetCabinetPath, name, move, decision, *asker_).ok() ? 0 : 1;
   // A copy that failed part of the way still leaves what was copied: the tree shows it.
   if (name.empty()) return 1;
   if (move) removeNodeIfGone(sourcePath);

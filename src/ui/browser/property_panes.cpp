@@ -288,13 +288,14 @@ void VolumePane::showDocument() {
   registered_->setText(qs(doc_.registered));
   computer_->setText(qs(doc_.computer));
   device_->setText(qs(doc_.device));
-  QString medium =
-      doc_.archiveType != 0 ? QString::fromLatin1(mediumDisplayText(doc_.mediumType)) : QString();
+  QString medium = doc_.archiveType != ArchiveType::None
+                       ? QString::fromLatin1(mediumDisplayText(doc_.mediumType))
+                       : QString();
   medium_->setText(medium);
   archived_->setChecked(!medium.isEmpty());
   subfolders_->setChecked(doc_.subFolders != 0);
   checksum_->setChecked(doc_.digestType != 0);
-  error_->setChecked(doc_.errorType != 0);
+  error_->setChecked(doc_.errorType != RegistrationStatus::Complete);
   storage_->setText(qs(doc_.storageLocation));
   comment_->setPlainText(descriptionForEdit(doc_.description));
   for (QLineEdit* field : {label_, serial_, type_, registered_, computer_, device_, storage_})
@@ -321,7 +322,7 @@ void VolumePane::onSave() {
   setEditMode(false);
   doc_.storageLocation = storage_->text().toStdString();
   doc_.description = descriptionFromEdit(comment_->toPlainText());
-  if (!doc_.writeDescription()) {
+  if (!doc_.writeDescription().ok()) {
     // Nothing reached the file: say so and keep the typed notes in edit mode.
     setEditMode(true);
     QMessageBox::critical(
@@ -379,7 +380,7 @@ void NarrowVolumePane::onSave() {
   setEditMode(false);
   doc_->storageLocation = storage_->text().toStdString();
   doc_->description = descriptionFromEdit(comment_->toPlainText());
-  if (!doc_->writeDescription()) {
+  if (!doc_->writeDescription().ok()) {
     setEditMode(true);
     QMessageBox::critical(
         this, uiText("Velmor"),
@@ -484,18 +485,20 @@ void FilePane::onSave() {
                QLatin1String("\r\n"));  // lines end as the catalogue keeps them
   std::string target = target_;
   if (target.empty() && fallbackTarget_) target = fallbackTarget_();
-  int refused;
+  Status stored = Status::refused();
   {
     WaitCursor wait;
-    refused = target.empty() ? 1 : mainDoc_.setComment(target, text.toStdString());
+    if (!target.empty()) stored = mainDoc_.setComment(target, text.toStdString());
   }
-  if (refused != 0) {
+  if (!stored.ok()) {
     setEditMode(true);
-    // 2: the volume could not be written (another program's lock, a full disk).
+    // The volume could not be written (another program's lock, a full disk), or it refused.
+    const bool unwritten =
+        stored.code() == StatusCode::Busy || stored.code() == StatusCode::WriteFailed;
     QMessageBox box(
         QMessageBox::Critical, uiText("Velmor"),
-        refused == 2 ? writeFailureMessage("Cannot write to the database file. Cannot store data.")
-                     : uiText(kTextCommentTooLong),
+        unwritten ? writeFailureMessage("Cannot write to the database file. Cannot store data.")
+                  : uiText(kTextCommentTooLong),
         QMessageBox::Ok, this);
     box.exec();
     return;

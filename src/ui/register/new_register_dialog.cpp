@@ -173,7 +173,7 @@ void NewRegisterDialog::accept() {
   request.imageChecked = image_->isChecked();
 
   WindowRequestAsker asker(this);
-  if (checkRequest(request, asker) != 0) {
+  if (!checkRequest(request, asker).ok()) {
     path_->setFocus();
     path_->lineEdit()->selectAll();
     return;

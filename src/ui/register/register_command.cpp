@@ -91,8 +91,8 @@ std::string registerWithProgress(QWidget* owner, MainDoc& doc, MainView* tree,
   status = 0;
   if (request.path.empty()) return std::string();
   const RegistrationSetup setup = windowSetup();
-  std::string message;
   std::string name;
+  Status result;
   // The frame counts the pass as a long operation and refuses to close meanwhile (a job's "exit"
   // may arrive during one).
   if (tree) emit tree->busyChanged(1);
@@ -100,14 +100,15 @@ std::string registerWithProgress(QWidget* owner, MainDoc& doc, MainView* tree,
   size_t skippedCount = 0;
   {
     ScanDialog progress(owner);
-    name = registerIntoCabinet(doc, cabinetNodePath, request, progress, setup, status, message);
+    result = registerIntoCabinet(doc, cabinetNodePath, request, progress, setup, name);
     skipped = progress.skippedPaths();
     skippedCount = progress.skippedCount();
   }
   if (tree) emit tree->busyChanged(-1);
   showSkippedPaths(owner, skipped, skippedCount);
-  if (status != 0 && status != 1 && !message.empty()) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Velmor"), messageText(message),
+  status = static_cast<int>(registrationStatusOf(result));
+  if (!result.message().empty()) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Velmor"), messageText(result.message()),
                     QMessageBox::Ok, owner ? owner->window() : nullptr);
     box.setObjectName("registerMessage");
     box.exec();
@@ -189,7 +190,7 @@ int registerJobDisk(MainView& tree, const JobDiskRequest& job, std::string& name
   RegistrationRequest request =
       requestOfJob(job, requestPathOf(QString::fromStdString(job.devicePath)));
   WindowRequestAsker asker(nullptr);
-  if (checkRequest(request, asker) != 0) return kJobRequestRefused;
+  if (!checkRequest(request, asker).ok()) return kJobRequestRefused;
   int status = 0;
   nameOut = registerWithProgress(&tree, tree.document(), &tree, cabinet, request, status);
   return status;

@@ -111,20 +111,20 @@ int updateWithProgress(MainView& tree, UpdateRequest& request, const UpdateCompa
   setup.registration = windowSetup();
   setup.beforeReplace = compare;
   WindowRequestAsker asker(owner);
-  std::string message;
-  int status = 0;
+  Status status;
   emit tree.busyChanged(1);
   {
     ScanDialog progress(&tree);
-    status = updateVolume(doc, request, asker, progress, setup, summary, message);
+    status = updateVolume(doc, request, asker, progress, setup, summary);
   }
   emit tree.busyChanged(-1);
-  if (status != kUpdateDone) {
-    if (!message.empty())
+  if (!status.ok()) {
+    if (!status.message().empty())
       showUpdateMessage(
-          owner, status == kUpdateCancelled ? QMessageBox::Information : QMessageBox::Critical,
-          QCoreApplication::translate("Velmor", message.c_str()));
-    return status;
+          owner,
+          status.code() == StatusCode::Cancelled ? QMessageBox::Information : QMessageBox::Critical,
+          QCoreApplication::translate("Velmor", status.message().c_str()));
+    return 1;
   }
   // The nodes inside the volume were listed from the old file: the volume's node is put in anew,
   // and the selection goes back where it was.
@@ -141,7 +141,7 @@ int updateWithProgress(MainView& tree, UpdateRequest& request, const UpdateCompa
   if (summary.imageDropped)
     showUpdateMessage(owner, QMessageBox::Information,
                       QCoreApplication::translate("Velmor", kMsgUpdateImageDropped));
-  return status;
+  return 0;
 }
 
 int runUpdateVolumeCommand(MainView& tree, const std::string& volumeNodePath,

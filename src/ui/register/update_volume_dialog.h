@@ -41,12 +41,13 @@ using UpdateCompareHook =
 
 // Runs the update of request.volumeNodePath in the Scanning dialog over the window of `tree`; an
 // FTP volume asks for its account. A failure shows its message. On success the volume's node is
-// filled anew and the selection kept. Returns the update's status; summary tells what changed.
+// filled anew and the selection kept. Returns 0 when the volume was replaced, 1 when it was left
+// as it was; summary tells what changed.
 int updateWithProgress(MainView& tree, UpdateRequest& request, const UpdateCompareHook& compare,
                        UpdateSummary& summary);
 
-// The menu command on a volume node: the dialog, then the run. Returns the status, or -1 when
-// the dialog was cancelled.
+// The menu command on a volume node: the dialog, then the run. Returns updateWithProgress's
+// answer, or -1 when the dialog was cancelled.
 int runUpdateVolumeCommand(MainView& tree, const std::string& volumeNodePath,
                            const UpdateCompareHook& compare, UpdateSummary& summary);
 

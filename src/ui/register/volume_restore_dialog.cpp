@@ -46,7 +46,7 @@ void showMessage(QWidget* owner, QMessageBox::Icon icon, const std::string& text
 
 }  // namespace
 
-VolumeRestoreDialog::VolumeRestoreDialog(int mediumType, QWidget* parent) : QDialog(parent) {
+VolumeRestoreDialog::VolumeRestoreDialog(MediumType mediumType, QWidget* parent) : QDialog(parent) {
   setObjectName("volumeRestoreDialog_168");
   setWindowTitle(uiText("Volume Restore"));
   auto* layout = new QVBoxLayout(this);

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <string>
 
+#include "store/volume_file.h"
+
 namespace velmor {
 
 class HistoryCombo;
@@ -14,7 +16,7 @@ class VolumeRestoreDialog : public QDialog {
   Q_OBJECT
 public:
   // mediumType: the archived medium type, shown by its display text.
-  explicit VolumeRestoreDialog(int mediumType, QWidget* parent = nullptr);
+  explicit VolumeRestoreDialog(MediumType mediumType, QWidget* parent = nullptr);
 
   // The destination as entered, leading blanks removed (real name).
   QString devicePath() const;

@@ -221,7 +221,7 @@ bool ExportDialog::storeValues(std::string& outputPath) {
     const QString folder = QFileInfo(QString::fromUtf8(toRealName(outputPath))).absolutePath();
     if (folder == defaultExportFolder() && !QFileInfo::exists(folder)) QDir().mkpath(folder);
     bool exists = false;
-    if (checkExportPath(outputPath, exists) != 0) {
+    if (!checkExportPath(outputPath, exists).ok()) {
       message(QMessageBox::Critical, kTextExportPathInvalid);
       path_->setFocus();
       return false;
@@ -281,16 +281,16 @@ int ExportDialog::run(const std::string& outputPath) {
       message(QMessageBox::Critical, kTextCannotCreateFile);
       return kMsgExportPathInvalid;
     }
-    int result = walk_.run(nodePath_, options, writer, *this);
+    const int result = exportMessageOf(walk_.run(nodePath_, options, writer, *this));
     if (!writer.finish()) return kMsgExportPathInvalid;
     if (percent_ >= 0) progress_->setValue(percent_);
     return result;
   }
   // Lines, or JSON lines through the same outputs.
   auto walkInto = [&](ExportOutput& output) {
-    if (format != kJsonLines) return walk_.run(nodePath_, options, output, *this);
+    if (format != kJsonLines) return exportMessageOf(walk_.run(nodePath_, options, output, *this));
     JsonLinesWriter writer(output);
-    int result = walk_.run(nodePath_, options, writer, *this);
+    const int result = exportMessageOf(walk_.run(nodePath_, options, writer, *this));
     return writer.finish() ? result : kMsgExportStopped;
   };
   if (toFile_->isChecked()) {

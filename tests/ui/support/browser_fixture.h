@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "store/entry_record.h"
+#include "store/volume_file.h"
 #include "support/test_support.h"
 
 namespace velmor::test {
@@ -27,7 +28,7 @@ struct VolumeContents {
   uint64_t capacityFree = 474'560;
   uint32_t serial = 0x1234abcd;
   uint32_t registered = 1'100'000'000;
-  int status = 0;  // registration status written as error_type
+  RegistrationStatus status = RegistrationStatus::Complete;  // written as error_type
   // folder path inside the volume ("" for the root, "Photos", "Photos\\2003") -> its entries
   std::map<std::string, std::vector<EntryRecord>> folders;
 };

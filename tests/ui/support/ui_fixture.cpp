@@ -103,7 +103,7 @@ QString makeVolumeDatabase(const QString& parent) {
   writer.writeEntry("Photos", entry("img.jpg", kAttrArchive, 3), 1);
   writer.close();
   writeTotals(volume, writer.fileCount(), writer.folderCount(), writer.byteCount(), 0x60000010,
-              kStatusComplete);
+              RegistrationStatus::Complete);
   return home;
 }
 
