@@ -5,11 +5,12 @@
 // million entries is not slowed by repainting while Cancel still answers at once.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/drain_throttle.h"
 
 namespace velmor {
 
@@ -38,15 +39,9 @@ public:
   // Lets the screen catch up when 30 ms or more have passed since the last drain, then answers
   // whether Cancel was pressed (and clears it, like the dialog's takeCancel).
   bool cancelPoll() {
-    auto now = std::chrono::steady_clock::now();
-    if (now - lastDrain_ >= kDrainInterval) {
-      lastDrain_ = now;
-      drain();
-    }
+    if (throttle_.take()) drain();
     return takeCancel();
   }
-
-  static constexpr std::chrono::milliseconds kDrainInterval{30};
 
   // Notes a skipped path; the window and velmor-cli show the list when the run has ended. Only
   // the first kKeptSkipped are kept, every one is counted.
@@ -66,7 +61,7 @@ protected:
   virtual bool takeCancel() = 0;
 
 private:
-  std::chrono::steady_clock::time_point lastDrain_{};
+  DrainThrottle throttle_;
   std::vector<SkippedPath> skipped_;
   size_t skippedCount_ = 0;
 };

@@ -4,11 +4,11 @@
 // first, so the rows come in pre-order. Rows go to a result sink (the compare window, velmor-cli).
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string_view>
 
 #include "app/settings_sections.h"
+#include "platform/drain_throttle.h"
 #include "tools/compare_rows.h"
 #include "tools/compare_sources.h"
 
@@ -57,22 +57,16 @@ public:
   // Lets the screen catch up when 30 ms or more have passed since the last time, then answers the
   // stop flag.
   bool poll() {
-    auto now = std::chrono::steady_clock::now();
-    if (now - lastDrain_ >= kDrainInterval) {
-      lastDrain_ = now;
-      drain();
-    }
+    if (throttle_.take()) drain();
     return stopRequested();
   }
-
-  static constexpr std::chrono::milliseconds kDrainInterval{30};
 
 protected:
   // Processes pending screen events (repaint, Stop, the show filters).
   virtual void drain() = 0;
 
 private:
-  std::chrono::steady_clock::time_point lastDrain_{};
+  DrainThrottle throttle_;
 };
 
 enum class CompareOutcome { Completed, Stopped, InvalidSide };

@@ -5,7 +5,6 @@
 // run the same walk into their own output.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "app/settings_sections.h"
+#include "platform/drain_throttle.h"
 #include "platform/status.h"
 #include "store/entry_record.h"
 #include "store/main_doc.h"
@@ -31,10 +31,7 @@ public:
   // Called for each collected and each written entry. When a drain is due (30 ms or more since
   // the last one; the clock is read every 16 entries) it shows the entry's node path and drains.
   void step(std::string_view folderPath, std::string_view name) {
-    if (++steps_ & 15) return;
-    auto now = std::chrono::steady_clock::now();
-    if (now - lastDrain_ < kDrainInterval) return;
-    lastDrain_ = now;
+    if ((++steps_ & 15) || !throttle_.take()) return;
     path_.assign(folderPath).append("\\").append(name);
     showPath(path_);
     drain();
@@ -42,8 +39,6 @@ public:
   // 0 to 100, for each written entry when the exported node is a volume (its used bytes at
   // registration are the total). Cheap setter: shown at the next drain.
   virtual void showPercent(int percent) {}
-
-  static constexpr std::chrono::milliseconds kDrainInterval{30};
 
 protected:
   // The node path of the entry being collected or written (stored form).
@@ -53,7 +48,7 @@ protected:
 
 private:
   uint32_t steps_ = 0;
-  std::chrono::steady_clock::time_point lastDrain_{};
+  DrainThrottle throttle_;
   std::string path_;
 };
 

@@ -5,13 +5,13 @@
 // and velmor-cli run the same walk and differ only in their sink.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
+#include "platform/drain_throttle.h"
 #include "store/entry_record.h"
 #include "store/main_doc.h"
 #include "tools/search_index.h"
@@ -77,20 +77,15 @@ public:
 
   // Lets the screen catch up (drain) when 30 ms or more have passed since the last time.
   void poll() {
-    auto now = std::chrono::steady_clock::now();
-    if (now - lastDrain_ >= kDrainInterval) {
-      lastDrain_ = now;
-      drain();
-    }
+    if (throttle_.take()) drain();
   }
-  static constexpr std::chrono::milliseconds kDrainInterval{30};
 
 protected:
   // Processes pending window events (repaint, the Stop button).
   virtual void drain() {}
 
 private:
-  std::chrono::steady_clock::time_point lastDrain_{};
+  DrainThrottle throttle_;
 };
 
 class SearchWalk {

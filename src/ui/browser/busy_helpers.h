@@ -3,8 +3,9 @@
 #pragma once
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
+
+#include "platform/drain_throttle.h"
 
 namespace velmor {
 
@@ -17,16 +18,16 @@ public:
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// Drains the event queue at the points where a drain is due, but only when 30 ms or more have
-// passed since the last one, so that a long walk is not slowed by it while the window still
-// repaints.
+// Drains the event queue at the points where a drain is due, but only when the throttle's interval
+// has passed since the last one (or since the start), so that a long walk is not slowed by it while
+// the window still repaints.
 class DrainClock {
 public:
-  DrainClock() { timer_.start(); }
-  bool due() const { return timer_.elapsed() >= 30; }
+  DrainClock() { throttle_.restart(); }
+  bool due() const { return throttle_.due(); }
   void drain(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents) {
     QCoreApplication::processEvents(flags);
-    timer_.restart();
+    throttle_.restart();
   }
   // Drains when due; true when it did.
   bool maybeDrain(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents) {
@@ -36,7 +37,7 @@ public:
   }
 
 private:
-  QElapsedTimer timer_;
+  DrainThrottle throttle_;
 };
 
 }  // namespace velmor

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -273,7 +272,7 @@ void DuplicatesWindow::search() {
     emit busyChanged(1);
     DuplicateFinder finder(doc_);
     finder.setMinimumSize(minimum);
-    lastDrain_ = 0;
+    drains_.expire();
     groups = finder.find(start, *this, summary);
     emit busyChanged(-1);
   }
@@ -303,15 +302,11 @@ void DuplicatesWindow::showVolume(std::string_view volumeNodePath, size_t done, 
   progress_->setText(realNameText(std::string(volumeNodePath)));
   bar_->setRange(0, static_cast<int>(std::max<size_t>(total, 1)));
   bar_->setValue(static_cast<int>(done));
-  lastDrain_ = 0;  // a new volume is worth a repaint
+  drains_.expire();  // a new volume is worth a repaint
 }
 
 bool DuplicatesWindow::keepGoing() {
-  const qint64 now = QDateTime::currentMSecsSinceEpoch();
-  if (now - lastDrain_ >= 30) {
-    lastDrain_ = now;
-    QCoreApplication::processEvents();
-  }
+  if (drains_.take()) QCoreApplication::processEvents();
   return !stopRequested_;
 }
 

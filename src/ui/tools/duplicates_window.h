@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <string>
 
+#include "platform/drain_throttle.h"
 #include "tools/duplicates.h"
 
 class QLabel;
@@ -89,7 +90,7 @@ private:
   bool running_ = false;
   bool stopRequested_ = false;
   bool closePending_ = false;
-  qint64 lastDrain_ = 0;
+  DrainThrottle drains_;
 };
 
 }  // namespace velmor
