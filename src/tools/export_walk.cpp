@@ -11,6 +11,7 @@
 #include "platform/fs.h"
 #include "platform/text.h"
 #include "store/volume_doc.h"
+#include "tools/path_mark.h"
 
 namespace velmor {
 
@@ -95,13 +96,6 @@ int compareKeys(const NameKey& a, const NameKey& b) {
   if (at >= a.length || at >= b.length) return 2;
   return x < y ? -1 : 1;
 }
-
-struct PathMark {
-  std::string& path;
-  size_t size;
-  explicit PathMark(std::string& p) : path(p), size(p.size()) {}
-  ~PathMark() { path.resize(size); }
-};
 
 template <class T>
 std::string_view decimal(char (&buffer)[24], T value) {

@@ -11,18 +11,11 @@
 #include "platform/fs.h"
 #include "platform/text.h"
 #include "store/volume_doc.h"
+#include "tools/path_mark.h"
 
 namespace velmor {
 
 namespace {
-
-// Cuts a path buffer back to its length on scope exit.
-struct PathMark {
-  std::string& path;
-  size_t size;
-  explicit PathMark(std::string& p) : path(p), size(p.size()) {}
-  ~PathMark() { path.resize(size); }
-};
 
 // Whether the needle (lower-case ASCII) stands at p in any letter case; the bytes are there.
 inline bool needleAt(const unsigned char* p, std::string_view needle) {
