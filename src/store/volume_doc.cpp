@@ -10,6 +10,7 @@
 #include "platform/write_lock.h"
 #include "store/section_engine.h"
 #include "store/volume_file.h"
+#include "store/volume_keys.h"
 #include "store/write_outcome.h"
 
 namespace velmor {
@@ -86,7 +87,9 @@ void appendDecimal(std::string& out, uint32_t v) {
 template <typename Visit>
 bool walkRuns(SectionEngine& engine, const std::string& volumePath, const std::string& folderPath,
               Visit visit) {
-  std::string base = "dir:" + (folderPath.empty() ? std::string("\\") : folderPath) + ":";
+  std::string base(kRunPrefix);
+  base.append(folderPath.empty() ? std::string_view("\\") : std::string_view(folderPath))
+      .append(":");
   std::string section, key, value;
   engine.reopenIfChanged();  // a listing shows the volume as it is now
   if (!engine.resolveSection(base + "1", section, volumePath)) return false;
@@ -94,7 +97,7 @@ bool walkRuns(SectionEngine& engine, const std::string& volumePath, const std::s
   for (uint32_t n = 1; n != 0; ++n) {
     key.clear();
     appendDecimal(key, n);
-    if (n % 100 == 1) section = base + key;
+    if (n % kRunEntries == 1) section = base + key;
     engine.getValue(section, key, "", value, volumePath, kEntryBytes, SectionMatch::Exact);
     if (value.empty()) return false;
     if (visit(section, key, value)) return true;
@@ -190,55 +193,57 @@ void VolumeDoc::readHeader(const std::string& volumePath) {
     return parseHex(v);
   };
 
-  text("VOLUME", "label", label);
-  text("VOLUME", "serial_number", serial);
-  text("VOLUME", "file_system_type", fileSystem);
-  text("VOLUME", "file_system_flags", fileSystemFlags);
-  capacityTotal = number64("VOLUME", "capacity_total");
-  capacityFree = number64("VOLUME", "capacity_free");
-  sectorSize = number32("VOLUME", "sector_size_byte");
-  clusterSize = number32("VOLUME", "cluster_size_byte");
-  numberOfFiles = number32("VOLUME", "numberOf_files");
-  numberOfFolders = number32("VOLUME", "numberOf_directories");
+  text(kSectionVolume, kKeyLabel, label);
+  text(kSectionVolume, kKeySerialNumber, serial);
+  text(kSectionVolume, kKeyFileSystemType, fileSystem);
+  text(kSectionVolume, kKeyFileSystemFlags, fileSystemFlags);
+  capacityTotal = number64(kSectionVolume, kKeyCapacityTotal);
+  capacityFree = number64(kSectionVolume, kKeyCapacityFree);
+  sectorSize = number32(kSectionVolume, kKeySectorSize);
+  clusterSize = number32(kSectionVolume, kKeyClusterSize);
+  numberOfFiles = number32(kSectionVolume, kKeyNumberOfFiles);
+  numberOfFolders = number32(kSectionVolume, kKeyNumberOfFolders);
   // Totals are written when the walk ends; a volume file without them (its header names a
   // registration, or it holds only the version line) is one whose registration never ended.
   const bool hasTotals =
-      engine.findValue("VOLUME", "numberOf_files", v, path, kNumber32Bytes) &&
-      engine.findValue("VOLUME", "numberOf_directories", v, path, kNumber32Bytes);
-  const bool registerTime = engine.findValue("REGISTER", "date_time", v, path, kNumber32Bytes);
+      engine.findValue(kSectionVolume, kKeyNumberOfFiles, v, path, kNumber32Bytes) &&
+      engine.findValue(kSectionVolume, kKeyNumberOfFolders, v, path, kNumber32Bytes);
+  const bool registerTime =
+      engine.findValue(kSectionRegister, kKeyDateTime, v, path, kNumber32Bytes);
   hasRegistrationTime = registerTime && !v.empty();
   const bool registration = registerTime || startsWithVersionLine(path);
 
-  registeredTime = number32("REGISTER", "date_time");
-  finishedTime = number32("REGISTER", "date_time_finished");
-  text("REGISTER", "computer", computer);
-  text("REGISTER", "device", device);
-  text("REGISTER", "device_type", deviceType);
-  subFolders = number32("REGISTER", "subDirectory_yes");
-  digestType = number32("REGISTER", "digest_type");
-  usedBytes = number64("REGISTER", "capacity_used_byte");
-  usedFiles = number32("REGISTER", "capacity_used_file");
-  usedFolders = number32("REGISTER", "capacity_used_folder");
-  text("REGISTER", "error_type", v);
+  registeredTime = number32(kSectionRegister, kKeyDateTime);
+  finishedTime = number32(kSectionRegister, kKeyDateTimeFinished);
+  text(kSectionRegister, kKeyComputer, computer);
+  text(kSectionRegister, kKeyDevice, device);
+  text(kSectionRegister, kKeyDeviceType, deviceType);
+  subFolders = number32(kSectionRegister, kKeySubDirectory);
+  digestType = number32(kSectionRegister, kKeyDigestType);
+  usedBytes = number64(kSectionRegister, kKeyUsedBytes);
+  usedFiles = number32(kSectionRegister, kKeyUsedFiles);
+  usedFolders = number32(kSectionRegister, kKeyUsedFolders);
+  text(kSectionRegister, kKeyErrorType, v);
   errorType = errorTypeFromName(v);
-  if (v == "?" || (!hasTotals && registration)) errorType = RegistrationStatus::Unfinished;
+  if (v == kErrorTypeRunning || (!hasTotals && registration))
+    errorType = RegistrationStatus::Unfinished;
 
-  text("ARCHIVE", "type", v);
-  archiveType = equalsAsciiNoCase(v, "raw") ? ArchiveType::Raw : ArchiveType::None;
+  text(kSectionArchive, kKeyArchiveType, v);
+  archiveType = equalsAsciiNoCase(v, kArchiveTypeRaw) ? ArchiveType::Raw : ArchiveType::None;
   if (archiveType != ArchiveType::None) {
-    compressType = static_cast<CompressType>(number32("ARCHIVE", "compress_type"));
-    text("ARCHIVE", "media_type", v);
+    compressType = static_cast<CompressType>(number32(kSectionArchive, kKeyCompressType));
+    text(kSectionArchive, kKeyMediaType, v);
     mediumType = mediumTypeFromName(v);
-    archiveOffset = number32("ARCHIVE", "offset");
-    archiveSize = number32("ARCHIVE", "size");
-    archiveChecksum = number32("ARCHIVE", "checksum");
+    archiveOffset = number32(kSectionArchive, kKeyOffset);
+    archiveSize = number32(kSectionArchive, kKeySize);
+    archiveChecksum = number32(kSectionArchive, kKeyChecksum);
   }
 
-  text("DESCRIPTION", "storage_location", storageLocation);
+  text(kSectionDescription, kKeyStorageLocation, storageLocation);
   // Every line while its key exists; empty lines at the end (a new file has one) show nothing.
   std::string line, pendingBlank;
-  for (uint32_t n = 1; engine.findValue("DESCRIPTION", std::to_string(n), line, path, kTextBytes);
-       ++n) {
+  for (uint32_t n = 1;
+       engine.findValue(kSectionDescription, std::to_string(n), line, path, kTextBytes); ++n) {
     if (line.empty()) {
       pendingBlank += "\r\n";
       continue;

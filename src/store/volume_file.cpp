@@ -10,12 +10,11 @@
 #include "platform/text.h"
 #include "platform/write_lock.h"
 #include "store/section_engine.h"
+#include "store/volume_keys.h"
 
 namespace velmor {
 
 namespace {
-
-constexpr char kVersionLine[] = "#v1.1.0...........\r\n\r\n";
 
 std::string hex8(uint32_t v) {  // "%08lx"
   char buf[16];
@@ -89,37 +88,37 @@ bool createVolumeFile(const std::string& path) {
 
 bool writeHeader(const std::string& path, const VolumeHeader& h) {
   std::vector<KeyEdit> e = {
-      {"VOLUME", "label", h.label},
-      {"VOLUME", "serial_number", hex8(h.serialNumber)},
-      {"VOLUME", "file_system_type", h.fileSystemType},
-      {"VOLUME", "file_system_flags", hex8(h.fileSystemFlags)},
-      {"VOLUME", "capacity_total", hex64(h.capacityTotal)},
-      {"VOLUME", "capacity_free", hex64(h.capacityFree)},
-      {"VOLUME", "sector_size_byte", hex8(h.sectorSize)},
-      {"VOLUME", "cluster_size_byte", hex8(h.clusterSize)},
-      {"REGISTER", "date_time", hex8(h.dateTime)},
-      {"REGISTER", "date_time_finished", "00000000"},
-      {"REGISTER", "computer", h.computer},
-      {"REGISTER", "device", h.device},
-      {"REGISTER", "device_type", deviceTypeName(h.deviceType)},
-      {"REGISTER", "subDirectory_yes", hex8(h.subDirectory ? 1 : 0)},
-      {"REGISTER", "digest_type", hex8(h.digest ? 1 : 0)},
-      {"REGISTER", "capacity_used_byte", "0"},
-      {"REGISTER", "capacity_used_file", "00000000"},
-      {"REGISTER", "capacity_used_folder", "00000000"},
-      {"REGISTER", "db_version", kDbVersion},
-      {"REGISTER", "app_version", kAppVersion},
-      {"REGISTER", "os_version", h.osVersion},
-      {"REGISTER", "error_type", "?"},
-      {"ARCHIVE", "type", ""},
+      {kSectionVolume, kKeyLabel, h.label},
+      {kSectionVolume, kKeySerialNumber, hex8(h.serialNumber)},
+      {kSectionVolume, kKeyFileSystemType, h.fileSystemType},
+      {kSectionVolume, kKeyFileSystemFlags, hex8(h.fileSystemFlags)},
+      {kSectionVolume, kKeyCapacityTotal, hex64(h.capacityTotal)},
+      {kSectionVolume, kKeyCapacityFree, hex64(h.capacityFree)},
+      {kSectionVolume, kKeySectorSize, hex8(h.sectorSize)},
+      {kSectionVolume, kKeyClusterSize, hex8(h.clusterSize)},
+      {kSectionRegister, kKeyDateTime, hex8(h.dateTime)},
+      {kSectionRegister, kKeyDateTimeFinished, "00000000"},
+      {kSectionRegister, kKeyComputer, h.computer},
+      {kSectionRegister, kKeyDevice, h.device},
+      {kSectionRegister, kKeyDeviceType, deviceTypeName(h.deviceType)},
+      {kSectionRegister, kKeySubDirectory, hex8(h.subDirectory ? 1 : 0)},
+      {kSectionRegister, kKeyDigestType, hex8(h.digest ? 1 : 0)},
+      {kSectionRegister, kKeyUsedBytes, "0"},
+      {kSectionRegister, kKeyUsedFiles, "00000000"},
+      {kSectionRegister, kKeyUsedFolders, "00000000"},
+      {kSectionRegister, kKeyDbVersion, kDbVersion},
+      {kSectionRegister, kKeyAppVersion, kAppVersion},
+      {kSectionRegister, kKeyOsVersion, h.osVersion},
+      {kSectionRegister, kKeyErrorType, kErrorTypeRunning},
+      {kSectionArchive, kKeyArchiveType, ""},
   };
   if (h.imageRequested) {
-    e.push_back({"ARCHIVE", "type", "raw"});
-    for (const char* key : {"media_type", "offset", "size", "checksum"})
-      e.push_back({"ARCHIVE", key, "00000000"});
+    e.push_back({kSectionArchive, kKeyArchiveType, kArchiveTypeRaw});
+    for (const char* key : {kKeyMediaType, kKeyOffset, kKeySize, kKeyChecksum})
+      e.push_back({kSectionArchive, key, "00000000"});
   }
-  e.push_back({"DESCRIPTION", "storage_location", ""});
-  e.push_back({"DESCRIPTION", "1", ""});
+  e.push_back({kSectionDescription, kKeyStorageLocation, ""});
+  e.push_back({kSectionDescription, "1", ""});
   return setValues(e, path);
 }
 
@@ -147,9 +146,11 @@ bool VolumeWriter::put(std::string_view bytes) {
 bool VolumeWriter::writeEntry(std::string_view folderPath, const EntryRecord& entry,
                               uint32_t number) {
   if (failed_ || !out_.isOpen()) return false;
-  if (number % 100 == 1) {
+  if (number % kRunEntries == 1) {
     line_.clear();
-    line_.append("[dir:\\");
+    line_.push_back('[');
+    line_.append(kRunPrefix);
+    line_.push_back('\\');
     appendFolder(line_, folderPath);
     line_.push_back(':');
     appendDecimal(line_, number);
@@ -195,26 +196,26 @@ bool VolumeWriter::close() {
 
 bool writeTotals(const std::string& path, uint32_t files, uint32_t folders, uint64_t bytes,
                  uint32_t finishedTime, RegistrationStatus status) {
-  return setValues({{"VOLUME", "numberOf_files", hex8(files)},
-                    {"VOLUME", "numberOf_directories", hex8(folders)},
-                    {"REGISTER", "date_time_finished", hex8(finishedTime)},
-                    {"REGISTER", "capacity_used_byte", hex64(bytes)},
-                    {"REGISTER", "capacity_used_file", hex8(files)},
-                    {"REGISTER", "capacity_used_folder", hex8(folders)},
-                    {"REGISTER", "error_type", errorTypeName(status)}},
+  return setValues({{kSectionVolume, kKeyNumberOfFiles, hex8(files)},
+                    {kSectionVolume, kKeyNumberOfFolders, hex8(folders)},
+                    {kSectionRegister, kKeyDateTimeFinished, hex8(finishedTime)},
+                    {kSectionRegister, kKeyUsedBytes, hex64(bytes)},
+                    {kSectionRegister, kKeyUsedFiles, hex8(files)},
+                    {kSectionRegister, kKeyUsedFolders, hex8(folders)},
+                    {kSectionRegister, kKeyErrorType, errorTypeName(status)}},
                    path);
 }
 
 bool writeError(const std::string& path, RegistrationStatus status) {
-  return setValue("REGISTER", "error_type", std::string(errorTypeName(status)), path);
+  return setValue(kSectionRegister, kKeyErrorType, std::string(errorTypeName(status)), path);
 }
 
 bool writeArchive(const std::string& path, MediumType mediumType, uint32_t offset, uint32_t size,
                   uint32_t checksum) {
-  return setValues({{"ARCHIVE", "media_type", mediumTypeName(mediumType)},
-                    {"ARCHIVE", "offset", hex8(offset)},
-                    {"ARCHIVE", "size", hex8(size)},
-                    {"ARCHIVE", "checksum", hex8(checksum)}},
+  return setValues({{kSectionArchive, kKeyMediaType, mediumTypeName(mediumType)},
+                    {kSectionArchive, kKeyOffset, hex8(offset)},
+                    {kSectionArchive, kKeySize, hex8(size)},
+                    {kSectionArchive, kKeyChecksum, hex8(checksum)}},
                    path);
 }
 
@@ -224,16 +225,17 @@ bool writeDescription(const std::string& path, const std::string& storageLocatio
   WriteLock lock;
   if (lock.lockFile(path) != LockResult::Held) return false;
   SectionEngine engine;  // the file as the lock found it
-  std::vector<KeyEdit> edits = {{"DESCRIPTION", "storage_location", storageLocation}};
+  std::vector<KeyEdit> edits = {{kSectionDescription, kKeyStorageLocation, storageLocation}};
   std::string probe;
-  for (uint32_t n = 1; engine.findValue("DESCRIPTION", std::to_string(n), probe, path, 2); ++n)
-    edits.push_back({"DESCRIPTION", std::to_string(n), std::nullopt});
+  for (uint32_t n = 1; engine.findValue(kSectionDescription, std::to_string(n), probe, path, 2);
+       ++n)
+    edits.push_back({kSectionDescription, std::to_string(n), std::nullopt});
   uint32_t n = 0;
   size_t pos = 0;
   while (pos < description.size()) {
     size_t end = description.find_first_of("\r\n", pos);
     if (end == std::string::npos) end = description.size();
-    edits.push_back({"DESCRIPTION", std::to_string(++n), description.substr(pos, end - pos)});
+    edits.push_back({kSectionDescription, std::to_string(++n), description.substr(pos, end - pos)});
     if (end < description.size() && description[end] == '\r' && end + 1 < description.size() &&
         description[end + 1] == '\n')
       ++end;

@@ -143,6 +143,9 @@ bool writeDescription(const std::string& path, const std::string& storageLocatio
 bool isVolumeFile(const std::string& path);
 // Whether the file begins with the version line's "#v" (every volume file does from its creation).
 bool startsWithVersionLine(const std::string& path);
+// Whether a line (its leading blanks removed) opens a section: "[", the name, then `after` ("]"
+// for the whole name, a prefix of the rest otherwise), ASCII case ignored.
+bool opensSection(std::string_view line, std::string_view name, std::string_view after = "]");
 
 // Escaping of comments (field 15): bytes 0x01-0x1F, ':' and '\\' as '\\' and two hex digits.
 std::string escapeComment(std::string_view comment);

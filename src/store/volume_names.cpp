@@ -6,6 +6,7 @@
 #include "platform/text.h"
 #include "store/section_lines.h"
 #include "store/volume_file.h"
+#include "store/volume_keys.h"
 
 namespace velmor {
 
@@ -138,11 +139,19 @@ std::string unescapeComment(std::string_view field) {
   return out;
 }
 
+bool opensSection(std::string_view line, std::string_view name, std::string_view after) {
+  if (line.empty() || line.front() != '[') return false;
+  line.remove_prefix(1);
+  return startsWithAsciiNoCase(line, name) &&
+         startsWithAsciiNoCase(line.substr(name.size()), after);
+}
+
 bool startsWithVersionLine(const std::string& path) {
   BlockReader file;
-  char head[2];
-  return file.open(path) && file.readAt(0, head, 2) == 2 && head[0] == '#' &&
-         (head[1] == 'v' || head[1] == 'V');
+  constexpr size_t kBytes = kVersionMark.size();
+  char head[kBytes];
+  return file.open(path) && file.readAt(0, head, kBytes) == static_cast<long long>(kBytes) &&
+         equalsAsciiNoCase(std::string_view(head, kBytes), kVersionMark);
 }
 
 bool isVolumeFile(const std::string& path) {
@@ -158,11 +167,11 @@ bool isVolumeFile(const std::string& path) {
     if (isMarkerLine(line.content, line.endOfText)) break;
     pos = line.next;
     std::string_view text = line.content;
-    version = version || startsWithAsciiNoCase(text, "#v");
+    version = version || startsWithAsciiNoCase(text, kVersionMark);
     text.remove_prefix(firstNonBlank(text));
-    volume = volume || startsWithAsciiNoCase(text, "[VOLUME]");
-    reg = reg || startsWithAsciiNoCase(text, "[REGISTER]");
-    root = root || startsWithAsciiNoCase(text, "[DIR:\\:");
+    volume = volume || opensSection(text, kSectionVolume, "]");
+    reg = reg || opensSection(text, kSectionRegister, "]");
+    root = root || opensSection(text, kRunPrefix, "\\:");  // the root's first run
     if (version && volume && reg && root) return true;
   }
   return false;

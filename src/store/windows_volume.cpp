@@ -8,6 +8,7 @@
 #include "platform/code_page.h"
 #include "platform/text.h"
 #include "store/volume_file.h"
+#include "store/volume_keys.h"
 
 namespace velmor {
 
@@ -173,13 +174,15 @@ std::string windowsDeviceMessage(std::string_view device) {
 namespace {
 
 enum class Section { None, Header, Archive, Folder };
+// ARCHIVE's offset line is the key, "=" and eight hex digits.
+constexpr std::string_view kOffsetKey = kKeyOffset;
 
 // A run header "[dir:\a\b:101]": the folder path between "dir:" and the last colon, split at the
 // backslashes that are separators (a CP932 second byte is no separator).
 uint64_t convertRunHeader(std::string_view line, std::string& out) {
   size_t close = line.rfind(']');
   size_t colon = close == std::string_view::npos ? std::string_view::npos : line.rfind(':', close);
-  constexpr size_t kPathStart = 5;  // after "[dir:"
+  constexpr size_t kPathStart = 1 + kRunPrefix.size();  // after "[dir:"
   if (colon == std::string_view::npos || colon < kPathStart) {
     out.append(line);
     return 0;
@@ -280,19 +283,19 @@ WindowsVolumeConversion convertWindowsVolume(std::string_view file, const Conver
       std::string_view body =
           lead == std::string_view::npos ? std::string_view() : line.substr(lead);
       if (!body.empty() && body.front() == '[') {
-        section = startsWithAsciiNoCase(body, "[dir:")       ? Section::Folder
-                  : startsWithAsciiNoCase(body, "[archive]") ? Section::Archive
-                                                             : Section::Header;
-      } else if (section == Section::Archive && startsWithAsciiNoCase(body, "offset=") &&
-                 body.size() == 15) {
-        offsetValueAt = handedOut + out.size() - whole.size() + lead + 7;
+        section = opensSection(body, kRunPrefix, "")    ? Section::Folder
+                  : opensSection(body, kSectionArchive) ? Section::Archive
+                                                        : Section::Header;
+      } else if (section == Section::Archive && startsWithAsciiNoCase(body, kKeyOffset) &&
+                 body.size() == kOffsetKey.size() + 9 && body[kOffsetKey.size()] == '=') {
+        offsetValueAt = handedOut + out.size() - whole.size() + lead + kOffsetKey.size() + 1;
       }
       continue;
     }
     size_t lead = line.find_first_not_of(" \t");
     std::string_view body = line.substr(lead);
     if (body.front() == '[') {
-      if (startsWithAsciiNoCase(body, "[dir:")) {
+      if (opensSection(body, kRunPrefix, "")) {
         section = Section::Folder;
         out.append(line.substr(0, lead));
         result.unmappable += convertRunHeader(body, out);

@@ -11,6 +11,7 @@
 #include "platform/fs.h"
 #include "platform/text.h"
 #include "store/volume_doc.h"
+#include "store/volume_keys.h"
 #include "tools/path_mark.h"
 
 namespace velmor {
@@ -267,8 +268,8 @@ int SearchWalk::narrowVolume() {
     // "dir:<folder>:<first key>"; other sections are never listed.
     std::string_view name(section);
     size_t colon = name.rfind(':');
-    if (name.substr(0, 4) != "dir:" || colon < 4) continue;
-    std::string_view folder = name.substr(4, colon - 4);
+    if (name.substr(0, kRunPrefix.size()) != kRunPrefix || colon < kRunPrefix.size()) continue;
+    std::string_view folder = name.substr(kRunPrefix.size(), colon - kRunPrefix.size());
     // The folder and each folder above it, up to the root "\".
     while (!folder.empty() && narrowFolders_.emplace(folder).second) {
       size_t cut = folder.rfind('\\');

@@ -13,13 +13,13 @@
 #include "store/section_lines.h"
 #include "store/volume_doc.h"
 #include "store/volume_file.h"
+#include "store/volume_keys.h"
 
 namespace velmor {
 
 namespace {
 
 constexpr size_t kBlockBytes = 1 << 20;
-constexpr uint32_t kRunEntries = 100;
 
 // One kind of finding: how many places, and the first of them in words.
 using sectiontext::isBlank;
@@ -63,13 +63,13 @@ private:
   // A run header "dir:\folder:N" starts a run; any other section ends it.
   void header(std::string_view name) {
     run_ = nullptr;
-    if (name.size() < 4 || !equalsAsciiNoCase(name.substr(0, 4), "dir:")) return;
+    if (!startsWithAsciiNoCase(name, kRunPrefix)) return;
     size_t colon = name.rfind(':');
     uint32_t first = 0;
-    if (colon == std::string_view::npos || colon < 4 ||
+    if (colon == std::string_view::npos || colon < kRunPrefix.size() ||
         !parseDecimal(name.substr(colon + 1), first))
       return;
-    folder_.assign(name.substr(4, colon - 4));
+    folder_.assign(name.substr(kRunPrefix.size(), colon - kRunPrefix.size()));
     uint32_t& next = nextEntry_.try_emplace(folder_, 1).first->second;
     if (first != next || first % kRunEntries != 1)
       outOfOrder.add("folder " + folder_ + ": run " + std::to_string(first) + " where entry " +
@@ -190,11 +190,11 @@ std::vector<std::string> checkVolumeFile(const std::string& path) {
   }
   if (doc.errorType != RegistrationStatus::Unfinished) {
     std::string totals;
-    compareTotal(totals, "numberOf_files", doc.numberOfFiles, scan.files);
-    compareTotal(totals, "numberOf_directories", doc.numberOfFolders, scan.folders);
-    compareTotal(totals, "capacity_used_file", doc.usedFiles, scan.files);
-    compareTotal(totals, "capacity_used_folder", doc.usedFolders, scan.folders);
-    compareTotal(totals, "capacity_used_byte", doc.usedBytes, scan.bytes);
+    compareTotal(totals, kKeyNumberOfFiles, doc.numberOfFiles, scan.files);
+    compareTotal(totals, kKeyNumberOfFolders, doc.numberOfFolders, scan.folders);
+    compareTotal(totals, kKeyUsedFiles, doc.usedFiles, scan.files);
+    compareTotal(totals, kKeyUsedFolders, doc.usedFolders, scan.folders);
+    compareTotal(totals, kKeyUsedBytes, doc.usedBytes, scan.bytes);
     if (!totals.empty()) findings.push_back("totals disagree: " + totals);
   }
   if (doc.archiveType == ArchiveType::Raw && doc.archiveSize != 0) {

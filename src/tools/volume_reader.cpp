@@ -14,6 +14,7 @@
 #include "platform/fs.h"
 #include "store/section_lines.h"
 #include "store/volume_doc.h"
+#include "store/volume_keys.h"
 #include "tools/keyword_scan.h"
 #include "tools/section_index.h"
 
@@ -520,14 +521,15 @@ int VolumeReader::listFolderImpl(std::string_view folderPath, Thunk thunk, void*
   for (uint32_t number = 1; number != 0; ++number) {
     auto [keyEnd, ec] = std::to_chars(key, key + sizeof key, number);
     std::string_view keyText(key, static_cast<size_t>(keyEnd - key));
-    if (number % 100 == 1) {
-      section.assign("dir:").append(here.folder).append(":").append(keyText);
+    if (number % kRunEntries == 1) {
+      section.assign(kRunPrefix).append(here.folder).append(":").append(keyText);
       // The first run decides the folder's spelling (exact, else another case); the later runs
       // are taken in that spelling only, so that the runs of Docs and docs never mix.
       bool otherCase = false;
       info = m.findSection(section, number == 1, &otherCase);
       if (otherCase && m.headerName(*info, section))
-        here.folder.assign(section, 4, section.size() - 6);
+        // The folder between "dir:" and the first run's ":1".
+        here.folder.assign(section, kRunPrefix.size(), section.size() - kRunPrefix.size() - 2);
     }
     if (!info) return 0;
     std::string_view value;

@@ -30,6 +30,7 @@
 #include "store/section_lines.h"
 #include "store/volume_doc.h"
 #include "store/volume_file.h"
+#include "store/volume_keys.h"
 #include "store/write_outcome.h"
 #include "store/windows_volume.h"
 #include "tools/volume_reader.h"
@@ -126,7 +127,7 @@ bool skimOldVolume(const std::string& path, const VolumeDoc& header, OldVolume& 
       pos = end + 1;
       std::string_view name;
       if (sectionName(line, name)) {
-        inFolder = startsWithAsciiNoCase(name, "dir:");
+        inFolder = startsWithAsciiNoCase(name, kRunPrefix);
         continue;
       }
       size_t i = firstNonBlank(line);
