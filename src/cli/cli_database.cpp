@@ -41,19 +41,7 @@ bool Context::openDatabase() {
 
 bool Context::nodeArgument(const std::string& typed, std::string& nodePath) {
   // Control bytes and ':' are never part of a stored name: take them as the real bytes they are.
-  std::string text;
-  text.reserve(typed.size());
-  for (char ch : typed) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == ':') {
-      static const char kHex[] = "0123456789abcdef";
-      text += '|';
-      text += kHex[c >> 4];
-      text += kHex[c & 15];
-    } else {
-      text += ch;
-    }
-  }
+  std::string text = typedNodePath(typed);
   bool isNode = !text.empty() && text[0] == '\\';
   if (!isNode) text = absolutePath(text);
   while (text.size() > 1 && (text.back() == '\\' || text.back() == '/')) text.pop_back();

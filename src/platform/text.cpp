@@ -14,13 +14,6 @@ bool needsEscape(unsigned char c) {
   return (c >= 0x01 && c <= 0x1F) || c == ':' || c == '\\' || c == '|';
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 uint32_t nextCodePoint(std::string_view s, size_t& i) {
@@ -133,7 +126,7 @@ std::string toRealName(std::string_view storedName) {
   out.reserve(storedName.size());
   for (size_t i = 0; i < storedName.size(); ++i) {
     if (storedName[i] == '|' && i + 2 < storedName.size()) {
-      int hi = hexValue(storedName[i + 1]), lo = hexValue(storedName[i + 2]);
+      int hi = hexDigitValue(storedName[i + 1]), lo = hexDigitValue(storedName[i + 2]);
       if (hi >= 0 && lo >= 0) {
         out.push_back(static_cast<char>(hi * 16 + lo));
         i += 2;
@@ -228,10 +221,65 @@ std::string toUpperAscii(std::string_view text) {
 }
 
 std::string_view trimBlanks(std::string_view text) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
   return text;
+}
+
+size_t leadingDigits(std::string_view text, uint64_t& value) {
+  size_t i = 0;
+  value = 0;
+  bool overflow = false;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    const uint64_t digit = static_cast<uint64_t>(text[i] - '0');
+    if (value > (UINT64_MAX - digit) / 10) overflow = true;
+    value = value * 10 + digit;
+  }
+  return overflow ? std::string_view::npos : i;
+}
+
+bool parseWholeDecimal(std::string_view text, uint32_t& value) {
+  uint64_t v = 0;
+  const size_t digits = leadingDigits(text, v);
+  if (digits == 0 || digits != text.size() || v > UINT32_MAX) return false;
+  value = static_cast<uint32_t>(v);
+  return true;
+}
+
+int sizeUnitShift(char unit) {
+  switch (unit) {
+    case 'k':
+    case 'K':
+      return 10;
+    case 'm':
+    case 'M':
+      return 20;
+    case 'g':
+    case 'G':
+      return 30;
+    case 't':
+    case 'T':
+      return 40;
+    default:
+      return -1;
+  }
+}
+
+std::string typedNodePath(std::string_view typed) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string path;
+  path.reserve(typed.size());
+  for (char ch : typed) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == ':') {
+      path += '|';
+      path += kHex[c >> 4];
+      path += kHex[c & 15];
+    } else {
+      path += ch;
+    }
+  }
+  return path;
 }
 
 }  // namespace velmor

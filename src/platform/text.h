@@ -51,6 +51,26 @@ std::string toLowerAscii(std::string_view text);
 std::string toUpperAscii(std::string_view text);
 
 // Blanks are space, tab, carriage return and line feed.
+inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 std::string_view trimBlanks(std::string_view text);
+
+// The value of a hexadecimal digit (either case), or -1 for any other byte.
+constexpr int hexDigitValue(char c) {
+  return c >= '0' && c <= '9'   ? c - '0'
+         : c >= 'a' && c <= 'f' ? c - 'a' + 10
+         : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                : -1;
+}
+// Reads the decimal digits at the start of text into value: how many there were (0 when none), or
+// std::string_view::npos when the number does not fit 64 bits (value is then undefined).
+size_t leadingDigits(std::string_view text, uint64_t& value);
+// The whole text as a decimal number of 32 bits: digits only, at least one.
+bool parseWholeDecimal(std::string_view text, uint32_t& value);
+// The power of two a size unit letter stands for: K 10, M 20, G 30, T 40 (either case); else -1.
+int sizeUnitShift(char unit);
+
+// A node path as the user types it: control bytes and ':' can only be the real bytes and are put
+// in stored form; "|" and "\" are left as the stored form's own.
+std::string typedNodePath(std::string_view typed);
 
 }  // namespace velmor

@@ -26,23 +26,16 @@ constexpr size_t kEntryBytes = 3623;
 constexpr size_t kWholeLineBytes = 100000;
 constexpr int kCommentField = 15;
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Reads leading hexadecimal digits as sscanf's %x would; no digits read as 0.
 uint64_t parseHex(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
   if (i + 2 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X') &&
-      hexDigit(s[i + 2]) >= 0)
+      hexDigitValue(s[i + 2]) >= 0)
     i += 2;
   uint64_t v = 0;
   for (; i < s.size(); ++i) {
-    int d = hexDigit(s[i]);
+    int d = hexDigitValue(s[i]);
     if (d < 0) break;
     v = (v << 4) | static_cast<uint64_t>(d);
   }
@@ -54,8 +47,8 @@ uint64_t parseHex(std::string_view s) {
 std::string_view cappedName(std::string_view field) {
   size_t i = 0, realBytes = 0;
   while (i < field.size() && realBytes < kMaxNameBytes) {
-    if (field[i] == '|' && i + 2 < field.size() && hexDigit(field[i + 1]) >= 0 &&
-        hexDigit(field[i + 2]) >= 0)
+    if (field[i] == '|' && i + 2 < field.size() && hexDigitValue(field[i + 1]) >= 0 &&
+        hexDigitValue(field[i + 2]) >= 0)
       i += 3;
     else
       ++i;

@@ -19,13 +19,6 @@ constexpr std::array<const char*, kMediumTypeCount> kMediumNames = {
     "F3_1230_1024", "F5_1230_1024", "F3_128M_512", "F3_230M_512", "F8_256_128",
 };
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 const char* errorTypeName(RegistrationStatus status) {
@@ -124,9 +117,9 @@ std::string unescapeComment(std::string_view field) {
   std::string out;
   out.reserve(field.size());
   for (size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 2 < field.size() && hexDigit(field[i + 1]) >= 0 &&
-        hexDigit(field[i + 2]) >= 0) {
-      char c = static_cast<char>(hexDigit(field[i + 1]) * 16 + hexDigit(field[i + 2]));
+    if (field[i] == '\\' && i + 2 < field.size() && hexDigitValue(field[i + 1]) >= 0 &&
+        hexDigitValue(field[i + 2]) >= 0) {
+      char c = static_cast<char>(hexDigitValue(field[i + 1]) * 16 + hexDigitValue(field[i + 2]));
       // A zero byte was never escaped by us; keep such a sequence as it stands.
       if (c != '\0') {
         out.push_back(c);

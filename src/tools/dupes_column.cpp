@@ -106,23 +106,15 @@ uint64_t sampleOf(VolumeIndex& index) {
   return h;
 }
 
-constexpr int8_t hexDigit(int c) {
-  return c >= '0' && c <= '9'   ? static_cast<int8_t>(c - '0')
-         : c >= 'a' && c <= 'f' ? static_cast<int8_t>(c - 'a' + 10)
-         : c >= 'A' && c <= 'F' ? static_cast<int8_t>(c - 'A' + 10)
-                                : int8_t{-1};
-}
-
-inline int hexValue(char c) { return hexDigit(static_cast<unsigned char>(c)); }
-
 // The entry reader's reading of a number field: blanks, an optional 0x, hexadecimal digits up to
 // the first other byte; nothing gives 0.
 uint64_t hexField(const char* p, const char* end) {
   while (p < end && (*p == ' ' || *p == '\t')) ++p;
-  if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && hexValue(p[2]) >= 0) p += 2;
+  if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && hexDigitValue(p[2]) >= 0)
+    p += 2;
   uint64_t v = 0;
   for (; p < end; ++p) {
-    int d = hexValue(*p);
+    int d = hexDigitValue(*p);
     if (d < 0) break;
     v = (v << 4) | static_cast<uint64_t>(d);
   }

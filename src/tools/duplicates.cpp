@@ -407,39 +407,15 @@ std::vector<DuplicateGroup> DuplicateFinder::find(const std::string& startPath, 
 }
 
 bool parseByteCount(std::string_view text, uint64_t& bytes) {
-  size_t i = 0;
   uint64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    const uint64_t digit = static_cast<uint64_t>(text[i] - '0');
-    if (value > (UINT64_MAX - digit) / 10) return false;
-    value = value * 10 + digit;
-  }
-  if (i == 0) return false;
-  std::string_view unit = text.substr(i);
+  const size_t digits = leadingDigits(text, value);
+  if (digits == 0 || digits == std::string_view::npos) return false;
+  std::string_view unit = text.substr(digits);
   int shift = 0;
   if (!unit.empty()) {
-    switch (unit[0]) {
-      case 'k':
-      case 'K':
-        shift = 10;
-        break;
-      case 'm':
-      case 'M':
-        shift = 20;
-        break;
-      case 'g':
-      case 'G':
-        shift = 30;
-        break;
-      case 't':
-      case 'T':
-        shift = 40;
-        break;
-      case 'b':
-      case 'B':
-        break;
-      default:
-        return false;
+    if (unit[0] != 'b' && unit[0] != 'B') {
+      shift = sizeUnitShift(unit[0]);
+      if (shift < 0) return false;
     }
     std::string_view rest = shift ? unit.substr(1) : unit;
     if (!(rest.empty() || equalsAsciiNoCase(rest, "b") || (shift && equalsAsciiNoCase(rest, "ib"))))

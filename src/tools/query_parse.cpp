@@ -15,8 +15,6 @@ namespace velmor {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 enum class Token { End, Or, Not, Open, Close, Word, Phrase, Filter };
 
 class Parser {
@@ -290,11 +288,7 @@ private:
       if (value.empty() || value.size() > 8) return fail(QueryExpected::Crc, at);
       uint32_t crc = 0;
       for (size_t i = 0; i < value.size(); ++i) {
-        const char c = value[i];
-        int digit = c >= '0' && c <= '9'   ? c - '0'
-                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                           : -1;
+        const int digit = hexDigitValue(value[i]);
         if (digit < 0) return fail(QueryExpected::Crc, at + i);
         crc = crc << 4 | static_cast<uint32_t>(digit);
       }
@@ -306,20 +300,7 @@ private:
     } else if (name == "in") {
       node.kind = QueryKind::In;
       if (value.empty() || value[0] != '\\') return fail(QueryExpected::NodePath, at);
-      // As a node argument is typed: control bytes and ':' are the real bytes, "|" and "\" the
-      // stored form's own.
-      std::string path;
-      for (char ch : value) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == ':') {
-          static const char kHex[] = "0123456789abcdef";
-          path += '|';
-          path += kHex[c >> 4];
-          path += kHex[c & 15];
-        } else {
-          path += ch;
-        }
-      }
+      std::string path = typedNodePath(value);
       while (path.size() > 1 && path.back() == '\\') path.pop_back();
       node.text = path;
     } else {
@@ -387,41 +368,22 @@ private:
       return false;
     }
     uint64_t n = 0;
-    size_t i = from;
-    for (; i < to && v[i] >= '0' && v[i] <= '9'; ++i) {
-      const uint64_t digit = static_cast<uint64_t>(v[i] - '0');
-      if (n > (UINT64_MAX - digit) / 10) {
-        fail(QueryExpected::SizeRange, at + from);
-        return false;
-      }
-      n = n * 10 + digit;
-    }
-    if (i == from) {
-      fail(QueryExpected::Size, at + i);
+    const size_t digits = leadingDigits(std::string_view(v).substr(from, to - from), n);
+    if (digits == std::string_view::npos) {
+      fail(QueryExpected::SizeRange, at + from);
       return false;
     }
+    if (digits == 0) {
+      fail(QueryExpected::Size, at + from);
+      return false;
+    }
+    size_t i = from + digits;
     int shift = 0;
     if (i < to) {
-      switch (v[i]) {
-        case 'k':
-        case 'K':
-          shift = 10;
-          break;
-        case 'm':
-        case 'M':
-          shift = 20;
-          break;
-        case 'g':
-        case 'G':
-          shift = 30;
-          break;
-        case 't':
-        case 'T':
-          shift = 40;
-          break;
-        default:
-          fail(QueryExpected::Size, at + i);
-          return false;
+      shift = sizeUnitShift(v[i]);
+      if (shift < 0) {
+        fail(QueryExpected::Size, at + i);
+        return false;
       }
       ++i;
     }

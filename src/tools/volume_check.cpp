@@ -2,7 +2,6 @@
 // numbers as a listing would, counting the entries for the totals; then the header and the tail.
 #include "tools/volume_check.h"
 
-#include <charconv>
 #include <cstring>
 #include <map>
 #include <string_view>
@@ -22,7 +21,6 @@ namespace {
 constexpr size_t kBlockBytes = 1 << 20;
 
 // One kind of finding: how many places, and the first of them in words.
-using sectiontext::isBlank;
 
 struct Finding {
   size_t places = 0;
@@ -32,27 +30,16 @@ struct Finding {
   }
 };
 
-bool parseDecimal(std::string_view text, uint32_t& out) {
-  if (text.empty()) return false;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-
 class TextScan {
 public:
   // One line of the text, without its line end.
   void line(std::string_view content) {
-    size_t i = 0;
-    while (i < content.size() && isBlank(content[i])) ++i;
-    std::string_view text = content.substr(i);
-    if (!text.empty() && text.front() == '[') {
-      size_t close = text.rfind(']');
-      if (close != std::string_view::npos && close > 0) {
-        header(text.substr(1, close - 1));
-        return;
-      }
+    std::string_view name;
+    if (sectiontext::sectionName(content, name)) {
+      header(name);
+      return;
     }
-    if (run_) entryLine(text);
+    if (run_) entryLine(content.substr(sectiontext::firstNonBlank(content)));
   }
 
   Finding outOfOrder;
@@ -67,7 +54,7 @@ private:
     size_t colon = name.rfind(':');
     uint32_t first = 0;
     if (colon == std::string_view::npos || colon < kRunPrefix.size() ||
-        !parseDecimal(name.substr(colon + 1), first))
+        !parseWholeDecimal(name.substr(colon + 1), first))
       return;
     folder_.assign(name.substr(kRunPrefix.size(), colon - kRunPrefix.size()));
     uint32_t& next = nextEntry_.try_emplace(folder_, 1).first->second;
@@ -85,7 +72,8 @@ private:
     size_t eq = digits;
     while (eq < text.size() && isBlank(text[eq])) ++eq;
     uint32_t key = 0;
-    if (eq >= text.size() || text[eq] != '=' || !parseDecimal(text.substr(0, digits), key)) return;
+    if (eq >= text.size() || text[eq] != '=' || !parseWholeDecimal(text.substr(0, digits), key))
+      return;
     uint32_t& next = *run_;
     if (key != next)
       outOfOrder.add("folder " + folder_ + ": entry " + std::to_string(key) + " where entry " +
