@@ -12,7 +12,6 @@
 #include <ctime>
 #include <string>
 
-#include "app/settings_sections.h"
 #include "platform/text.h"
 #include "register/source_hooks.h"
 #include "store/main_doc.h"

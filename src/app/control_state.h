@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings_sections.h"
+#include "app/window_settings.h"
 
 namespace velmor {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings_sections.h"
+#include "app/engine_options.h"
 #include "app/startup.h"
 
 namespace velmor {

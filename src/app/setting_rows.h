@@ -175,4 +175,22 @@ bool saveSettings(const SettingsSource& source, std::string_view section, std::s
   return session.commit();
 }
 
+// A settings record: a plain struct with its section name (kSection), whose members' initial values
+// are its table's defaults. load() and save() use the profile unless a source is given; load()
+// stores back numbers that it found written as texts, save() returns false when the store could
+// not be written. VELMOR_RECORD_IO defines them for a record whose rows are all its own.
+#define VELMOR_SETTINGS_RECORD(Type)                                         \
+  static std::span<const SettingRow<Type>> rows();                           \
+  void load(const SettingsSource& source = SettingsSource::profile());       \
+  bool save(const SettingsSource& source = SettingsSource::profile()) const; \
+  bool operator==(const Type&) const = default;
+
+#define VELMOR_RECORD_IO(Type)                                            \
+  void Type::load(const SettingsSource& source) {                         \
+    loadSettings(source, Type::kSection, "", *this, Type::rows());        \
+  }                                                                       \
+  bool Type::save(const SettingsSource& source) const {                   \
+    return saveSettings(source, Type::kSection, "", *this, Type::rows()); \
+  }
+
 }  // namespace velmor

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/recent_list.h"
-#include "app/settings_sections.h"
+#include "app/engine_options.h"
 #include "platform/fs.h"
 #include "platform/text.h"
 

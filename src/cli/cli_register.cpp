@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "app/settings_sections.h"
+#include "app/engine_options.h"
 #include "cli/terminal_progress.h"
 #include "platform/fs.h"
 #include "platform/terminal.h"

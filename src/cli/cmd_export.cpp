@@ -5,7 +5,7 @@
 #include <iostream>
 #include <span>
 
-#include "app/settings_sections.h"
+#include "app/engine_options.h"
 #include "cli/cli.h"
 #include "cli/tool_status.h"
 #include "platform/terminal.h"

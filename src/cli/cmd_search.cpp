@@ -2,7 +2,7 @@
 // path a line in walk order. Fields and "Subfolders" default to the Find window's settings.
 #include <cstdio>
 
-#include "app/settings_sections.h"
+#include "app/engine_options.h"
 #include "cli/cli.h"
 #include "cli/tool_status.h"
 #include "platform/text.h"

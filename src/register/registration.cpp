@@ -8,7 +8,7 @@
 #include <ctime>
 #include <thread>
 
-#include "app/settings_sections.h"
+#include "app/engine_options.h"
 #include "platform/fs.h"
 #include "platform/volume_facts.h"
 #include "platform/text.h"

@@ -12,21 +12,6 @@
 
 namespace velmor {
 
-CompareOptions compareOptionsFrom(const DiffDialogSettings& s) {
-  CompareOptions o;
-  o.subfolders = s.subfolders;
-  o.digest = s.digest;
-  o.examineTime = s.examineTime;
-  o.examineTimeIgnoreIfContentsEqual = s.examineTimeIgnoreIfContentsEqual;
-  o.examineAttribute = s.examineAttribute;
-  o.examineAttributeIgnoreIfContentsEqual = s.examineAttributeIgnoreIfContentsEqual;
-  o.listupLeftSoleIncludeNewer = s.listupLeftSoleIncludeNewer;
-  o.listupRightSoleIncludeNewer = s.listupRightSoleIncludeNewer;
-  o.listupFile = s.listupFile;
-  o.listupFolder = s.listupFolder;
-  return o;
-}
-
 namespace {
 
 // 0 equal, 1 left smaller (older), 2 left larger (newer).

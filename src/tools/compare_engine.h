@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/settings_sections.h"
+#include "app/engine_options.h"
 #include "platform/drain_throttle.h"
 #include "tools/compare_rows.h"
 #include "tools/compare_sources.h"
@@ -15,22 +15,6 @@
 namespace velmor {
 
 class MainDoc;
-
-// The judgement rules, as the "diffDialog" section keeps them.
-struct CompareOptions {
-  bool subfolders = true;
-  bool digest = false;  // "File Contents"
-  bool examineTime = false;
-  bool examineTimeIgnoreIfContentsEqual = true;
-  bool examineAttribute = false;
-  bool examineAttributeIgnoreIfContentsEqual = true;
-  bool listupLeftSoleIncludeNewer = false;
-  bool listupRightSoleIncludeNewer = false;
-  bool listupFile = true;
-  bool listupFolder = true;
-};
-
-CompareOptions compareOptionsFrom(const DiffDialogSettings& settings);
 
 // How a run reports to the screen. The engine calls the setters freely (for every entry) and poll()
 // at each point where the window may repaint; poll() hands on to drain() at most every 30 ms.

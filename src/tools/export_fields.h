@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings_sections.h"
+#include "app/engine_options.h"
 
 namespace velmor {
 

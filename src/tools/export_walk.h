@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings_sections.h"
+#include "app/engine_options.h"
 #include "platform/drain_throttle.h"
 #include "platform/status.h"
 #include "store/entry_record.h"

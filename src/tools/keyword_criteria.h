@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings_sections.h"
+#include "app/engine_options.h"
 #include "store/main_doc.h"
 #include "tools/keyword_match.h"
 #include "tools/search_walk.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_sections.h"
+#include "app/engine_options.h"
 #include "store/main_doc.h"
 #include "store/volume_doc.h"
 #include "tools/export_fields.h"

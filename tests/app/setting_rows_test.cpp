@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_test_support.h"
-#include "app/settings_sections.h"
+#include "app/window_settings.h"
 
 namespace velmor {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/settings_sections.h"
+#include "app/window_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include <functional>
 
 #include "app/job_file.h"
-#include "app/settings_sections.h"
+#include "app/engine_options.h"
 #include "platform/text.h"
 #include "register/archiver_library.h"
 #include "store/import.h"

@@ -18,7 +18,7 @@
 #include <algorithm>
 
 #include "app/control_state.h"
-#include "app/settings_sections.h"
+#include "app/window_settings.h"
 #include "store/main_doc.h"
 #include "ui/app/command_table.h"
 #include "ui/browser/browser_wiring.h"

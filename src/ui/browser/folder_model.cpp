@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/settings_sections.h"
+#include "app/window_settings.h"
 #include "platform/text.h"
 #include "store/entry_record.h"
 #include "store/volume_doc.h"

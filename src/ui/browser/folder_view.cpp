@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #include "app/control_state.h"
-#include "app/settings_sections.h"
+#include "app/window_settings.h"
 #include "app/settings_store.h"
 #include "platform/text.h"
 #include "store/main_doc.h"

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <QFont>
 
-#include "app/settings_sections.h"
+#include "app/engine_options.h"
 
 class QLabel;
 class QSpinBox;

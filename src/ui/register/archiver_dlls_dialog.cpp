@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/control_state.h"
-#include "app/settings_sections.h"
+#include "app/window_settings.h"
 #include "app/settings_store.h"
 #include "register/archiver_library.h"
 #include "ui/common/help_book.h"

@@ -14,7 +14,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/settings_sections.h"
+#include "app/engine_options.h"
 #include "platform/mount_table.h"
 #include "platform/text.h"
 #include "ui/common/dialog_buttons.h"

@@ -11,7 +11,7 @@
 #include <deque>
 
 #include "app/job_file.h"
-#include "app/settings_sections.h"
+#include "app/window_settings.h"
 #include "platform/text.h"
 #include "register/messages.h"
 #include "register/source_hooks.h"

@@ -2,7 +2,7 @@
 #include "ui/register/register_commands.h"
 
 #include "app/job_file.h"
-#include "app/settings_sections.h"
+#include "app/engine_options.h"
 #include "store/main_doc.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/velmor_app.h"

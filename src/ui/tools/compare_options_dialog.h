@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "app/settings_sections.h"
+#include "app/window_settings.h"
 
 class QAbstractButton;
 

@@ -465,7 +465,8 @@ void CompareWindow::start() {
     sides[side].database = database_[side];
     sides[side].path = sidePath(path_[side]->currentText(), database_[side]);
   }
-  runSides(sides[kLeftSide], sides[kRightSide], compareOptionsFrom(settings_));
+  // A copy: the run keeps the rules it started with.
+  runSides(sides[kLeftSide], sides[kRightSide], CompareOptions(settings_));
 }
 
 // One comparison into the lists, the controls disabled meanwhile.

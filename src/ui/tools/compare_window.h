@@ -10,7 +10,7 @@
 #include <array>
 #include <string>
 
-#include "app/settings_sections.h"
+#include "app/window_settings.h"
 #include "tools/compare_engine.h"
 
 class QAbstractButton;

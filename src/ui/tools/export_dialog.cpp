@@ -23,7 +23,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
-#include "app/settings_sections.h"
+#include "app/engine_options.h"
 #include "platform/text.h"
 #include "store/main_doc.h"
 #include "tools/export_output.h"

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <array>
 
-#include "app/settings_sections.h"
+#include "app/engine_options.h"
 
 class QCheckBox;
 class QLineEdit;

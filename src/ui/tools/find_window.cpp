@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 
 #include "app/control_state.h"
-#include "app/settings_sections.h"
+#include "app/engine_options.h"
 #include "app/settings_store.h"
 #include "platform/text.h"
 #include "store/main_doc.h"

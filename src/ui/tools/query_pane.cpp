@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QMessageBox>
 
-#include "app/settings_sections.h"
+#include "app/engine_options.h"
 #include "ui/common/history_combo.h"
 #include "ui/common/ui_text.h"
 

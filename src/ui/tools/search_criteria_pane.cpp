@@ -5,7 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include "app/settings_sections.h"
+#include "app/engine_options.h"
 #include "ui/common/history_combo.h"
 #include "ui/common/ui_text.h"
 

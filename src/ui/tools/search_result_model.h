@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings_sections.h"
+#include "app/window_settings.h"
 #include "store/entry_record.h"
 #include "ui/browser/list_text.h"
 

@@ -1,5 +1,5 @@
-// The rows of every settings section, with their keys and defaults.
-#include "app/settings_sections.h"
+// The rows of the engines' options, with their keys and defaults.
+#include "app/engine_options.h"
 
 #include "platform/text.h"
 
@@ -57,21 +57,6 @@ R defaultsOf(std::span<const SettingRow<R>> rows) {
   return record;
 }
 
-// Loads the record's own rows from its section, in one session.
-template <class R>
-void loadRecord(const SettingsSource& source, R& record) {
-  loadSettings(source, R::kSection, "", record, R::rows());
-}
-
-template <class R>
-bool saveRecord(const SettingsSource& source, const R& record) {
-  return saveSettings(source, R::kSection, "", record, R::rows());
-}
-
-#define VELMOR_RECORD_IO(Type)                                                 \
-  void Type::load(const SettingsSource& source) { loadRecord(source, *this); } \
-  bool Type::save(const SettingsSource& source) const { return saveRecord(source, *this); }
-
 }  // namespace
 
 // --- velmor.ini, config.ini
@@ -91,14 +76,7 @@ std::span<const SettingRow<VolumeNewConfig>> VolumeNewConfig::rows() {
 }
 VELMOR_RECORD_IO(VolumeNewConfig)
 
-// --- dialogs and views
-
-std::span<const SettingRow<VolumeImportDialogSettings>> VolumeImportDialogSettings::rows() {
-  using R = VolumeImportDialogSettings;
-  static constexpr SettingRow<R> kRows[] = {textRow("folder_path", &R::folderPath, "")};
-  return kRows;
-}
-VELMOR_RECORD_IO(VolumeImportDialogSettings)
+// --- registration and search
 
 std::span<const SettingRow<VolumeNewDialogSettings>> VolumeNewDialogSettings::rows() {
   using R = VolumeNewDialogSettings;
@@ -113,62 +91,6 @@ std::span<const SettingRow<VolumeNewDialogSettings>> VolumeNewDialogSettings::ro
 }
 VELMOR_RECORD_IO(VolumeNewDialogSettings)
 
-std::span<const SettingRow<MainFrameSettings>> MainFrameSettings::rows() {
-  using R = MainFrameSettings;
-  static constexpr SettingRow<R> kRows[] = {
-      enumRow("viewArrangeType", &R::viewArrangeType, kArrangementNames, kArrange1B),
-      boolRow("toolbar_show_yes", &R::toolbarShow, true),
-      boolRow("statusbar_show_yes", &R::statusbarShow, true),
-  };
-  return kRows;
-}
-VELMOR_RECORD_IO(MainFrameSettings)
-
-const char* MainFrameSettings::arrangementName() const {
-  const char* name = enumName(kArrangementNames, viewArrangeType);
-  return name ? name : "viewArrangeType_1B_";
-}
-
-std::string MainFrameSettings::panePrefix(const PaneDefault& pane) const {
-  return std::string(arrangementName()) + pane.name;
-}
-
-std::span<const SettingRow<FolderViewSettings>> FolderViewSettings::rows() {
-  using R = FolderViewSettings;
-  static constexpr SettingRow<R> kRows[] = {
-      enumRow("sort_type_forFolder", &R::sortTypeForFolder, kSortOrderNames, kSortByName),
-      enumRow("sort_type_forCabinet", &R::sortTypeForCabinet, kSortOrderNames, kSortByName),
-      boolRow("sort_separate_dir_file_yes", &R::sortSeparateDirFile, true),
-      boolRow("hilite_row_yes_else_name", &R::hiliteRow, false),
-  };
-  return kRows;
-}
-VELMOR_RECORD_IO(FolderViewSettings)
-
-std::span<const SettingRow<DiffDialogSettings>> DiffDialogSettings::rows() {
-  using R = DiffDialogSettings;
-  static constexpr SettingRow<R> kRows[] = {
-      boolRow("subfolder_yes", &R::subfolders, true),
-      boolRow("digest_yes", &R::digest, false),
-      boolRow("examine_time_yes", &R::examineTime, false),
-      boolRow("examine_time_ignore_if_contents_equal_yes", &R::examineTimeIgnoreIfContentsEqual,
-              true),
-      boolRow("examine_attribute_yes", &R::examineAttribute, false),
-      boolRow("examine_attribute_ignore_if_contents_equal_yes",
-              &R::examineAttributeIgnoreIfContentsEqual, true),
-      boolRow("listup_left_sole_include_newer_yes", &R::listupLeftSoleIncludeNewer, false),
-      boolRow("listup_right_sole_include_newer_yes", &R::listupRightSoleIncludeNewer, false),
-      boolRow("listup_file_yes", &R::listupFile, true),
-      boolRow("listup_folder_yes", &R::listupFolder, true),
-      boolRow("show_equal_yes", &R::showEqual, true),
-      boolRow("show_left_only_yes", &R::showLeftOnly, true),
-      boolRow("show_right_only_yes", &R::showRightOnly, true),
-      boolRow("show_autoscroll_yes", &R::showAutoscroll, true),
-  };
-  return kRows;
-}
-VELMOR_RECORD_IO(DiffDialogSettings)
-
 std::span<const SettingRow<SearchDialogSettings>> SearchDialogSettings::rows() {
   using R = SearchDialogSettings;
   static constexpr SettingRow<R> kRows[] = {
@@ -182,6 +104,27 @@ std::span<const SettingRow<SearchDialogSettings>> SearchDialogSettings::rows() {
   return kRows;
 }
 VELMOR_RECORD_IO(SearchDialogSettings)
+
+// --- compare
+
+std::span<const SettingRow<CompareOptions>> CompareOptions::rows() {
+  using R = CompareOptions;
+  static constexpr SettingRow<R> kRows[] = {
+      boolRow("subfolder_yes", &R::subfolders, true),
+      boolRow("digest_yes", &R::digest, false),
+      boolRow("examine_time_yes", &R::examineTime, false),
+      boolRow("examine_time_ignore_if_contents_equal_yes", &R::examineTimeIgnoreIfContentsEqual,
+              true),
+      boolRow("examine_attribute_yes", &R::examineAttribute, false),
+      boolRow("examine_attribute_ignore_if_contents_equal_yes",
+              &R::examineAttributeIgnoreIfContentsEqual, true),
+      boolRow("listup_left_sole_include_newer_yes", &R::listupLeftSoleIncludeNewer, false),
+      boolRow("listup_right_sole_include_newer_yes", &R::listupRightSoleIncludeNewer, false),
+      boolRow("listup_file_yes", &R::listupFile, true),
+      boolRow("listup_folder_yes", &R::listupFolder, true),
+  };
+  return kRows;
+}
 
 // --- the output option pane and its two hosts
 
