@@ -1,5 +1,5 @@
 // Texts of a result row: its path in real names, the judgement and the verdict symbols in the
-// user's language, its place in the list.
+// user's language, its place in the list; the filter of a list.
 #include "ui/tools/compare_result_model.h"
 
 #include <QFileIconProvider>
@@ -81,6 +81,30 @@ QVariant CompareResultModel::headerData(int section, Qt::Orientation orientation
       VELMOR_TEXT("file path"), VELMOR_TEXT("total judgement"), VELMOR_TEXT("size"),
       VELMOR_TEXT("date"),      VELMOR_TEXT("attribute"),       VELMOR_TEXT("seq.No")};
   return section >= 0 && section < kColumnCount ? uiText(kTitles[section]) : QVariant();
+}
+
+CompareListFilter::CompareListFilter(CompareResultModel* results, int list, QObject* parent)
+    : QSortFilterProxyModel(parent), results_(results), list_(list) {
+  setSourceModel(results);
+}
+
+const CompareRow* CompareListFilter::rowAt(int index) const {
+  if (index < 0 || index >= rowCount()) return nullptr;
+  return results_->rowAt(mapToSource(this->index(index, 0)).row());
+}
+
+QVariant CompareListFilter::data(const QModelIndex& index, int role) const {
+  // The sequence number counts the rows of this list.
+  if (role == Qt::DisplayRole && index.isValid() &&
+      index.column() == CompareResultModel::kSequenceColumn)
+    return QString::number(index.row() + 1);
+  return QSortFilterProxyModel::data(index, role);
+}
+
+bool CompareListFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
+  if (sourceParent.isValid()) return false;
+  const CompareRow* row = results_->rowAt(sourceRow);
+  return row != nullptr && rowInList(row->displayClass, list_);
 }
 
 }  // namespace velmor

@@ -1,10 +1,12 @@
-// One result list of the compare window: the rows of one show-filter combination, as a table model
-// whose texts are made only when a view asks for them. Rows arrive one by one from the engine and
-// are announced to the view in batches (at each repaint of a run), so that a run of a million rows
-// does not spend its time in view updates.
+// The result rows of the compare window, as a table model whose texts are made only when a view
+// asks for them, and the filter of one result list over it (the rows of one show-filter
+// combination). Rows arrive one by one from the engine and are announced to the views in batches
+// (at each repaint of a run), so that a run of a million rows does not spend its time in view
+// updates.
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
 #include <vector>
 
 #include "tools/compare_rows.h"
@@ -43,6 +45,26 @@ public:
 private:
   std::vector<const CompareRow*> rows_;
   int announced_ = 0;
+};
+
+// One result list: the rows whose display class list `list` (0 to 7) shows, numbered in the list's
+// own order.
+class CompareListFilter : public QSortFilterProxyModel {
+  Q_OBJECT
+public:
+  // results must outlive the filter.
+  CompareListFilter(CompareResultModel* results, int list, QObject* parent = nullptr);
+
+  // The row at a list index, or null.
+  const CompareRow* rowAt(int index) const;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+protected:
+  bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+  CompareResultModel* results_;
+  int list_;
 };
 
 }  // namespace velmor

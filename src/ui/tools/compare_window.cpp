@@ -1,6 +1,6 @@
-// The compare window: controls, remembered values, the run, and the result lists. Every row is put,
-// when it arrives, into each of the eight lists it belongs to; a change of the Show filters only
-// shows another list.
+// The compare window: controls, remembered values, the run, and the result lists. Every row goes,
+// when it arrives, into the one model of the rows, which each of the eight lists filters for its
+// show filters; a change of the Show filters only shows another list.
 #include "ui/tools/compare_window.h"
 
 #include <QApplication>
@@ -222,11 +222,12 @@ void CompareWindow::buildControls() {
 void CompareWindow::buildLists() {
   SettingsSession session(SettingsSource::profile());
   std::vector<ColumnState> columns = loadColumns(session, kSection, DiffDialogSettings::kColumns);
+  rows_ = new CompareResultModel(this);
   for (int k = 0; k < kListCount; ++k) {
-    auto* model = new CompareResultModel(this);
+    auto* list = new CompareListFilter(rows_, k, this);
     auto* view = new QTableView(stack_);
     view->setObjectName(QStringLiteral("resultList_%1").arg(1146 + k));
-    view->setModel(model);
+    view->setModel(list);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -252,7 +253,7 @@ void CompareWindow::buildLists() {
     connect(view, &QWidget::customContextMenuRequested, this, &CompareWindow::showListMenu);
     stack_->addWidget(view);
     views_[static_cast<size_t>(k)] = view;
-    models_[static_cast<size_t>(k)] = model;
+    lists_[static_cast<size_t>(k)] = list;
   }
 }
 
@@ -445,7 +446,7 @@ void CompareWindow::setRunControlsEnabled(bool enabled) {
 }
 
 void CompareWindow::clearResults() {
-  for (CompareResultModel* model : models_) model->clear();
+  rows_->clear();
   results_.clear();
 }
 
@@ -554,10 +555,7 @@ void CompareWindow::verify() {
   box.exec();
 }
 
-void CompareWindow::placeRow(const CompareRow& row) {
-  for (int k = 0; k < kListCount; ++k)
-    if (rowInList(row.displayClass, k)) models_[static_cast<size_t>(k)]->append(&row);
-}
+void CompareWindow::placeRow(const CompareRow& row) { rows_->append(&row); }
 
 void CompareWindow::showProgressPath(std::string_view folder, std::string_view name) {
   statusFolder_.assign(folder);
@@ -582,7 +580,7 @@ void CompareWindow::setContentPosition(uint32_t position) {
 }
 
 void CompareWindow::flushLists() {
-  for (CompareResultModel* model : models_) model->flush();
+  rows_->flush();
   if (autoScroll_->isChecked()) visibleView()->scrollToBottom();
 }
 
@@ -619,12 +617,12 @@ void CompareWindow::autoScrollClicked(bool on) {
 const CompareRow* CompareWindow::selectedRow() const {
   QModelIndexList rows = visibleView()->selectionModel()->selectedRows();
   if (rows.isEmpty()) return nullptr;
-  return models_[static_cast<size_t>(visible_)]->rowAt(rows.front().row());
+  return lists_[static_cast<size_t>(visible_)]->rowAt(rows.front().row());
 }
 
 void CompareWindow::stepDifference(int direction) {
   QTableView* view = visibleView();
-  CompareResultModel* model = models_[static_cast<size_t>(visible_)];
+  CompareListFilter* model = lists_[static_cast<size_t>(visible_)];
   QModelIndexList selected = view->selectionModel()->selectedRows();
   int at = selected.isEmpty() ? 0 : selected.front().row() + direction;
   for (; at >= 0 && at < model->rowCount(); at += direction) {

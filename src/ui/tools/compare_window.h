@@ -1,9 +1,10 @@
 // The compare window (template 150): the user picks the two sides, starts and stops a comparison
-// and reads the result rows, filtered at once by the three Show boxes (eight result lists, one per
-// filter combination, of which one is visible), stepped difference by difference, and used to jump
-// to a file in the database tree or in the desktop's file manager. One modeless window for the main
-// frame; Close destroys it and the next "Compare..." makes a new one. While it compares (or while
-// its folder picker is open) it is running, and the main window refuses to close.
+// and reads the result rows, filtered at once by the three Show boxes (eight result lists over one
+// model of the rows, one list per filter combination, of which one is visible), stepped difference
+// by difference, and used to jump to a file in the database tree or in the desktop's file manager.
+// One modeless window for the main frame; Close destroys it and the next "Compare..." makes a new
+// one. While it compares (or while its folder picker is open) it is running, and the main window
+// refuses to close.
 #pragma once
 
 #include <QDialog>
@@ -25,6 +26,7 @@ class QTableView;
 
 namespace velmor {
 
+class CompareListFilter;
 class CompareResultModel;
 class HistoryCombo;
 class MainDoc;
@@ -149,7 +151,8 @@ private:
   QStackedWidget* stack_ = nullptr;
   QMenu* listMenu_ = nullptr;
   std::array<QTableView*, kListCount> views_{};
-  std::array<CompareResultModel*, kListCount> models_{};
+  CompareResultModel* rows_ = nullptr;  // every row of the run, for the eight lists
+  std::array<CompareListFilter*, kListCount> lists_{};
   int visible_ = 7;
 
   CompareResults results_;
