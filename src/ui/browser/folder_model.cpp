@@ -1,5 +1,10 @@
-// Rows of the lists: the row rules of a fill, the texts of each column and the sort rules.
+// Rows of the lists: the load of a node, the row rules, the texts of each column and the sort
+// rules.
 #include "ui/browser/folder_model.h"
+
+#include <QMimeData>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <string_view>
@@ -7,9 +12,12 @@
 #include "app/window_settings.h"
 #include "platform/text.h"
 #include "store/entry_record.h"
+#include "store/main_doc.h"
 #include "store/volume_doc.h"
 #include "store/write_outcome.h"
+#include "ui/browser/busy_helpers.h"
 #include "ui/browser/list_text.h"
+#include "ui/browser/node_clipboard.h"
 #include "ui/browser/node_pictures.h"
 
 namespace velmor {
@@ -21,9 +29,13 @@ QString qs(const std::string& text) {
 
 }  // namespace
 
-FolderListModel::FolderListModel(bool volumeList, QObject* parent)
-    : QAbstractItemModel(parent), columns_(listColumns(volumeList)), cabinetRows_(volumeList) {
-  sortKey_ = kSortByName;
+FolderListModel::FolderListModel(MainDoc& doc, bool volumeList, QObject* parent)
+    : QAbstractItemModel(parent),
+      doc_(doc),
+      columns_(listColumns(volumeList)),
+      volumeList_(volumeList),
+      cabinetRows_(volumeList) {
+  sortOrder_.key = kSortByName;
 }
 
 FolderListModel::~FolderListModel() = default;
@@ -152,45 +164,168 @@ Qt::ItemFlags FolderListModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   // Label editing is on in cabinet mode only.
   if (cabinetRows_ && columns_[index.column()].subitem == kColName) f |= Qt::ItemIsEditable;
+  if (cabinetRows_) {
+    const RowKind kind = rowAt(index.row()).kind;
+    if (kind == RowKind::Cabinet || kind == RowKind::Volume) f |= Qt::ItemIsDragEnabled;
+    if (kind == RowKind::Cabinet) f |= Qt::ItemIsDropEnabled;
+  }
   return f;
 }
 
+QStringList FolderListModel::mimeTypes() const {
+  return {QString::fromLatin1(kNodeFormat), QStringLiteral("text/uri-list")};
+}
+
+QMimeData* FolderListModel::mimeData(const QModelIndexList& indexes) const {
+  // Every row given, in list order: the view hands over the selection it drags.
+  std::vector<int> rows;
+  for (const QModelIndex& index : indexes)
+    if (index.isValid() && index.row() < static_cast<int>(order_.size()))
+      rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  if (rows.empty() || loadedPath_.empty()) return nullptr;
+  std::vector<std::string> paths;
+  for (int row : rows) paths.push_back(loadedPath_ + "\\" + rowAt(row).name);
+  return makeNodeMimeData(paths, false);
+}
+
+Qt::DropActions FolderListModel::supportedDragActions() const {
+  return Qt::CopyAction | Qt::MoveAction;
+}
+
+Qt::DropActions FolderListModel::supportedDropActions() const {
+  return Qt::CopyAction | Qt::MoveAction;
+}
+
+bool FolderListModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int, int,
+                                      const QModelIndex& parent) const {
+  if (!cabinetRows_ || loadedPath_.empty() || !offersDrop(data)) return false;
+  if (action != Qt::CopyAction && action != Qt::MoveAction) return false;
+  return !parent.isValid() || (flags(parent) & Qt::ItemIsDropEnabled);
+}
+
+bool FolderListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row,
+                                   int column, const QModelIndex& parent) {
+  if (dropTarget_ == nullptr || !canDropMimeData(data, action, row, column, parent)) return false;
+  TransferPaths paths = readTransferPaths(data);
+  if (paths.paths.empty()) return false;
+  std::string cabinet = loadedPath_;
+  if (parent.isValid()) cabinet += "\\" + rowAt(parent.row()).name;
+  return dropTarget_->dropOnCabinet(cabinet, paths, !paths.shellFiles && action == Qt::MoveAction,
+                                    true);
+}
+
 bool FolderListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (!index.isValid() || role != Qt::EditRole || !renameHook_) return false;
-  if (columns_[index.column()].subitem != kColName) return false;
-  return renameHook_(index.row(), toStoredName(value.toString().toStdString()));
+  if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+    return false;
+  // The typed text is a real name; the catalogue keeps the stored form.
+  std::string newName = toStoredName(value.toString().toStdString());
+  Row& row = rows_[order_[index.row()]];
+  if (newName == row.name) return true;
+  if (newName.empty() || !doc_.rename(loadedPath_, row.name, newName)) return false;
+  std::string oldName = std::move(row.name);
+  row.name = newName;
+  row.escaped = row.name.find('|') != std::string::npos;
+  emit dataChanged(this->index(index.row(), 0),
+                   this->index(index.row(), static_cast<int>(columns_.size()) - 1));
+  emit rowRenamed(oldName, newName);
+  // The editor is still open: the new name takes its place once it has closed.
+  if (sortOrder_.key == kSortByName) QTimer::singleShot(0, this, [this] { sortRows(); });
+  return true;
 }
 
 void FolderListModel::sort(int column, Qt::SortOrder order) {
   if (column < 0 || column >= static_cast<int>(columns_.size())) return;
-  const bool down = order == Qt::DescendingOrder;
+  int key = 0;
   switch (columns_[column].subitem) {
     case kColName:
-      sortRows(kSortByName, foldersFirst_, down);
+      key = kSortByName;
       break;
     case kColSize:
-      sortRows(kSortBySize, foldersFirst_, down);
+      key = kSortBySize;
       break;
     case kColUpdate:
-      sortRows(kSortByTime, foldersFirst_, down);
+      key = kSortByTime;
       break;
     case kColVolRegistered:
-      sortRows(kSortByRegisterTime, foldersFirst_, down);
+      key = kSortByRegisterTime;
       break;
     default:
-      break;
+      return;
   }
+  sortBy({key, sortOrder_.foldersFirst, order == Qt::DescendingOrder});
 }
 
-void FolderListModel::clear(bool cabinetRows) {
+bool FolderListModel::removeRows(int row, int count, const QModelIndex& parent) {
+  if (parent.isValid() || row < 0 || count < 1 || row + count > static_cast<int>(order_.size()))
+    return false;
+  beginRemoveRows(QModelIndex(), row, row + count - 1);
+  order_.erase(order_.begin() + row, order_.begin() + row + count);
+  endRemoveRows();
+  return true;
+}
+
+bool FolderListModel::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && published_ < rows_.size();
+}
+
+void FolderListModel::fetchMore(const QModelIndex& parent) {
+  if (!parent.isValid()) publish();
+}
+
+void FolderListModel::resetRows(bool cabinetRows) {
   beginResetModel();
   rows_.clear();
   rows_.shrink_to_fit();
   order_.clear();
   order_.shrink_to_fit();
+  published_ = 0;
   listed_ = Totals();
   cabinetRows_ = cabinetRows;
   endResetModel();
+}
+
+void FolderListModel::clear() {
+  ++loadGeneration_;
+  loadedPath_.clear();
+  resetRows(volumeList_);
+}
+
+FolderListModel::LoadOutcome FolderListModel::load(const std::string& nodePath, bool cabinetRows,
+                                                   const SortOrder& order) {
+  const uint64_t generation = ++loadGeneration_;
+  loadedPath_ = nodePath;
+  sortOrder_ = order;
+  resetRows(cabinetRows);
+  if (nodePath.empty()) return LoadOutcome::Completed;
+
+  emit loadingStarted();
+  QPointer<FolderListModel> self(this);
+  DrainClock clock;
+  int sinceCheck = 0;
+  const std::string prefix = doc_.fullPath(nodePath) + "/";
+  doc_.enumerateChildren(nodePath, [&](const EntryRecord& entry, bool) {
+    addEntry(entry, cabinetRows && !entry.isFolder() ? prefix + entry.name : std::string());
+    if (++sinceCheck < 100) return 0;
+    sinceCheck = 0;
+    if (!clock.due()) return 0;
+    // Show what is there and let the window paint; a click elsewhere may start another load.
+    publish();
+    clock.drain();
+    if (self.isNull() || generation != loadGeneration_) return 1;
+    return 0;
+  });
+  if (self.isNull()) return LoadOutcome::Destroyed;
+  const bool completed = generation == loadGeneration_;
+  if (completed) {
+    publish();
+    WaitCursor wait;
+    sortRows();
+  }
+  emit loadingFinished(completed);
+  if (self.isNull()) return LoadOutcome::Destroyed;
+  return completed ? LoadOutcome::Completed : LoadOutcome::Superseded;
 }
 
 void FolderListModel::addEntry(const EntryRecord& entry, const std::string& volumeFilePath) {
@@ -234,22 +369,55 @@ void FolderListModel::addEntry(const EntryRecord& entry, const std::string& volu
 }
 
 void FolderListModel::publish() {
-  int total = static_cast<int>(rows_.size());
-  int shown = static_cast<int>(order_.size());
-  if (total == shown) return;
-  beginInsertRows(QModelIndex(), shown, total - 1);
+  const size_t total = rows_.size();
+  if (published_ == total) return;
+  beginInsertRows(QModelIndex(), static_cast<int>(order_.size()),
+                  static_cast<int>(order_.size() + (total - published_)) - 1);
   order_.reserve(rows_.capacity());
-  for (int i = shown; i < total; ++i) order_.push_back(static_cast<uint32_t>(i));
+  for (size_t i = published_; i < total; ++i) order_.push_back(static_cast<uint32_t>(i));
+  published_ = total;
   endInsertRows();
 }
 
-void FolderListModel::sortRows(int key, bool foldersFirst, bool descending) {
+void FolderListModel::sortBy(const SortOrder& order) {
+  sortOrder_ = order;
+  sortRows();
+}
+
+std::string FolderListModel::storedName(int row) const {
+  if (row < 0 || row >= static_cast<int>(order_.size())) return std::string();
+  return rowAt(row).name;
+}
+
+FolderListModel::RowKind FolderListModel::rowKind(int row) const {
+  if (row < 0 || row >= static_cast<int>(order_.size())) return RowKind::File;
+  return rowAt(row).kind;
+}
+
+bool FolderListModel::isContainerRow(int row) const {
+  return row >= 0 && row < static_cast<int>(order_.size()) && isContainer(rowAt(row).kind);
+}
+
+uint64_t FolderListModel::rowSize(int row) const {
+  if (row < 0 || row >= static_cast<int>(order_.size())) return 0;
+  return rowAt(row).size;
+}
+
+int FolderListModel::rowNamed(const std::string& name) const {
+  for (size_t row = 0; row < order_.size(); ++row)
+    if (rows_[order_[row]].name == name) return static_cast<int>(row);
+  for (size_t row = 0; row < order_.size(); ++row)
+    if (equalsNoCase(rows_[order_[row]].name, name)) return static_cast<int>(row);
+  return -1;
+}
+
+void FolderListModel::sortRows() {
   // A key that this list has no column for sorts by name.
+  int key = sortOrder_.key;
   if (cabinetRows_ ? (key == kSortBySize || key == kSortByTime) : key == kSortByRegisterTime)
     key = kSortByName;
-  sortKey_ = key;
-  foldersFirst_ = foldersFirst;
-  descending_ = descending;
+  const bool foldersFirst = sortOrder_.foldersFirst;
+  const bool descending = sortOrder_.descending;
   if (order_.size() < 2) return;
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   const QModelIndexList persistent = persistentIndexList();
@@ -324,20 +492,6 @@ void FolderListModel::sortRows(int key, bool foldersFirst, bool descending) {
     changePersistentIndexList(persistent, to);
   }
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-}
-
-void FolderListModel::removeShownRow(int row) {
-  if (row < 0 || row >= static_cast<int>(order_.size())) return;
-  beginRemoveRows(QModelIndex(), row, row);
-  order_.erase(order_.begin() + row);  // the record stays behind, unshown, until the next fill
-  endRemoveRows();
-}
-
-void FolderListModel::renameRow(int row, std::string storedName) {
-  Row& r = rowAt(row);
-  r.name = std::move(storedName);
-  r.escaped = r.name.find('|') != std::string::npos;
-  emit dataChanged(index(row, 0), index(row, static_cast<int>(columns_.size()) - 1));
 }
 
 }  // namespace velmor

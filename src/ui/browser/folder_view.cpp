@@ -61,8 +61,7 @@ constexpr const char* kDescendingForCabinet = "sort_descending_forCabinet_yes";
 FolderView::FolderView(MainDoc& doc, MainView& tree, Mode mode, QWidget* parent)
     : QTreeView(parent), doc_(doc), tree_(tree), mode_(mode) {
   setObjectName(mode == Mode::Cabinet ? "volumeList" : "fileList");
-  model_ = new FolderListModel(mode == Mode::Cabinet, this);
-  model_->renameHook_ = [this](int row, const std::string& name) { return renameRow(row, name); };
+  model_ = new FolderListModel(doc, mode == Mode::Cabinet, this);
   setModel(model_);
   delegate_ = new RowHighlightDelegate(this);
   setItemDelegate(delegate_);
@@ -81,7 +80,7 @@ FolderView::FolderView(MainDoc& doc, MainView& tree, Mode mode, QWidget* parent)
   header()->setSortIndicatorShown(true);
   connect(header(), &QHeaderView::sectionClicked, this, [this](int section) {
     int key = 0;
-    switch (model_->columns_[section].subitem) {
+    switch (model_->columns()[section].subitem) {
       case kColName:
         key = kSortByName;
         break;
@@ -102,6 +101,19 @@ FolderView::FolderView(MainDoc& doc, MainView& tree, Mode mode, QWidget* parent)
   });
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &FolderView::onSelectionChanged);
+  // A reset may change the list's mode, and with it the sorted column.
+  connect(model_, &QAbstractItemModel::modelReset, this, &FolderView::showSortIndicator);
+  connect(model_, &FolderListModel::loadingStarted, this, [this] { emit busyChanged(1); });
+  connect(model_, &FolderListModel::loadingFinished, this, [this](bool completed) {
+    if (completed) emit statusTextChanged(statusText(listedTotals()));
+    emit busyChanged(-1);
+    if (completed) emit fillFinished();
+  });
+  // Label editing renamed a volume or cabinet on disk: the tree's node follows.
+  connect(model_, &FolderListModel::rowRenamed, this,
+          [this](const std::string& oldName, const std::string& newName) {
+            tree_.childRenamed(oldName, newName);
+          });
   connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
     if (index.isValid()) openRow(index.row(), false);
   });
@@ -122,9 +134,8 @@ void FolderView::loadSettings() {
   foldersFirst_ = settings.sortSeparateDirFile;
   wholeRow_ = settings.hiliteRow;
   delegate_->wholeRow = wholeRow_;
-  model_->foldersFirst_ = foldersFirst_;
   columns_.clear();
-  for (const ListColumn& column : model_->columns_) {
+  for (const ListColumn& column : model_->columns()) {
     ColumnState state = loadColumn(session, FolderViewSettings::kSection,
                                    ColumnDef{column.key, column.defaultWidth});
     // A default width shows the header text whole, in the language in use; the size and the update
@@ -184,7 +195,7 @@ void FolderView::saveColumns() {
   if (!changed) return;  // the profile already holds these values
   SettingsSession session(SettingsSource::profile());
   for (size_t i = 0; i < columns_.size(); ++i)
-    saveColumn(session, FolderViewSettings::kSection, model_->columns_[i].key,
+    saveColumn(session, FolderViewSettings::kSection, model_->columns()[i].key,
                ColumnState{columns_[i].shown, columns_[i].width});
   session.commit();
   savedColumns_ = columns_;
@@ -223,7 +234,7 @@ void FolderView::sortBy(int key, bool descending) {
     descendingFiles_ = descending;
   }
   WaitCursor wait;
-  model_->sortRows(key, foldersFirst_, descending);
+  model_->sortBy({key, foldersFirst_, descending});
   showSortIndicator();
 }
 
@@ -234,7 +245,6 @@ void FolderView::setFoldersFirstAndHighlight(bool foldersFirst, bool wholeRow) {
   }
   if (foldersFirst != foldersFirst_) {
     foldersFirst_ = foldersFirst;
-    model_->foldersFirst_ = foldersFirst;
     sortBy(sortKey(), sortDescending());
   }
   viewport()->update();
@@ -255,70 +265,41 @@ bool FolderView::isColumnShown(int subitem) const {
 }
 
 void FolderView::clearRows() {
-  ++fillGeneration_;
-  model_->clear(mode_ == Mode::Cabinet);
+  model_->clear();
   selected_ = Totals();
   selectedCount_ = 0;
-  filledPath_.clear();
 }
 
 void FolderView::fill(const std::string& nodePath, bool cabinetMode) {
-  const uint64_t generation = ++fillGeneration_;
-  model_->clear(cabinetMode);
   selected_ = Totals();
   selectedCount_ = 0;
-  filledPath_ = nodePath;
   saveColumns();
   setEditTriggers(cabinetMode
                       ? (QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed)
                       : QAbstractItemView::NoEditTriggers);
   applyColumns();
-  if (nodePath.empty()) return;
-
-  emit busyChanged(1);
-  QPointer<FolderView> self(this);
-  DrainClock clock;
-  int sinceCheck = 0;
-  const std::string prefix = doc_.fullPath(nodePath) + "/";
-  doc_.enumerateChildren(nodePath, [&](const EntryRecord& entry, bool) {
-    model_->addEntry(entry, cabinetMode && !entry.isFolder() ? prefix + entry.name : std::string());
-    if (++sinceCheck < 100) return 0;
-    sinceCheck = 0;
-    if (!clock.due()) return 0;
-    // Show what is there and let the window paint; a click elsewhere may start another fill.
-    model_->publish();
-    clock.drain();
-    if (self.isNull() || generation != fillGeneration_) return 1;
-    return 0;
-  });
-  if (self.isNull()) return;
-  if (generation == fillGeneration_) {
-    model_->publish();
-    {
-      WaitCursor wait;
-      model_->sortRows(sortKey(), foldersFirst_, sortDescending());
-    }
-    emit statusTextChanged(statusText(listedTotals()));
-  }
-  emit busyChanged(-1);
-  if (generation == fillGeneration_) emit fillFinished();
+  // The model announces its start and end (busyChanged, the status text, fillFinished).
+  model_->load(nodePath, cabinetMode,
+               cabinetMode
+                   ? FolderListModel::SortOrder{sortKeyCabinet_, foldersFirst_, descendingCabinet_}
+                   : FolderListModel::SortOrder{sortKeyFiles_, foldersFirst_, descendingFiles_});
 }
 
 void FolderView::refill() {
-  if (filledPath_.empty()) return;
+  if (filledPath().empty()) return;
   std::vector<std::string> selected;
   for (int row : selectedRows()) selected.push_back(rowName(row));
   const QModelIndex current = currentIndex();
   const std::string currentName = current.isValid() ? rowName(current.row()) : std::string();
   const int scrolled = verticalScrollBar()->value();
-  const std::string path = filledPath_;
+  const std::string path = filledPath();
   QPointer<FolderView> self(this);
   fill(path, cabinetMode());
-  if (self.isNull() || filledPath_ != path) return;  // another fill took over meanwhile
+  if (self.isNull() || filledPath() != path) return;  // another fill took over meanwhile
   QItemSelection keep;
   int currentRow = -1;
   for (int row = 0; row < model_->rowCount(); ++row) {
-    const std::string& name = model_->rowAt(row).name;
+    const std::string name = model_->storedName(row);
     if (name == currentName) currentRow = row;
     if (std::find(selected.begin(), selected.end(), name) != selected.end())
       keep.select(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
@@ -330,7 +311,8 @@ void FolderView::refill() {
 }
 
 FolderView::Totals FolderView::listedTotals() const {
-  return Totals{model_->listed_.folders, model_->listed_.files, model_->listed_.bytes};
+  const FolderListModel::Totals listed = model_->listedTotals();
+  return Totals{listed.folders, listed.files, listed.bytes};
 }
 
 QString FolderView::statusText(const Totals& totals) const {
@@ -347,40 +329,30 @@ QString FolderView::rowText(int row) const {
   return model_->data(model_->index(row, 0), Qt::DisplayRole).toString();
 }
 
-std::string FolderView::rowName(int row) const {
-  if (row < 0 || row >= model_->rowCount()) return std::string();
-  return model_->rowAt(row).name;
-}
+std::string FolderView::rowName(int row) const { return model_->storedName(row); }
 
-bool FolderView::isContainerRow(int row) const {
-  return row >= 0 && row < model_->rowCount() &&
-         FolderListModel::isContainer(model_->rowAt(row).kind);
-}
+bool FolderView::isContainerRow(int row) const { return model_->isContainerRow(row); }
 
 bool FolderView::isCabinetRow(int row) const {
   return row >= 0 && row < model_->rowCount() &&
-         model_->rowAt(row).kind == FolderListModel::RowKind::Cabinet;
+         model_->rowKind(row) == FolderListModel::RowKind::Cabinet;
 }
 
 bool FolderView::isVolumeRow(int row) const {
   return row >= 0 && row < model_->rowCount() &&
-         model_->rowAt(row).kind == FolderListModel::RowKind::Volume;
+         model_->rowKind(row) == FolderListModel::RowKind::Volume;
 }
 
 std::string FolderView::rowPath(int row) const {
   std::string base = tree_.selectedNodePath();
-  if (base.empty()) base = filledPath_;
+  if (base.empty()) base = filledPath();
   return base + "\\" + rowName(row);
 }
 
 void FolderView::selectAllRows() { selectAll(); }
 
 bool FolderView::selectRowByName(const std::string& name) {
-  int found = -1;
-  for (int row = 0; row < model_->rowCount() && found < 0; ++row)
-    if (model_->rowAt(row).name == name) found = row;
-  for (int row = 0; row < model_->rowCount() && found < 0; ++row)
-    if (equalsNoCase(model_->rowAt(row).name, name)) found = row;
+  const int found = model_->rowNamed(name);
   if (found < 0) return false;
   QModelIndex index = model_->index(found, 0);
   selectionModel()->setCurrentIndex(
@@ -416,13 +388,12 @@ void FolderView::onSelectionChanged(const QItemSelection& selected,
     for (const QItemSelectionRange& range : ranges) {
       if (range.left() != 0) continue;  // one range per row block covers every column
       for (int row = range.top(); row <= range.bottom(); ++row) {
-        const auto& r = model_->rowAt(row);
         selectedCount_ += sign;
-        if (FolderListModel::isContainer(r.kind)) {
+        if (model_->isContainerRow(row)) {
           selected_.folders += sign;
         } else {
           selected_.files += sign;
-          selected_.bytes += sign * r.size;
+          selected_.bytes += sign * model_->rowSize(row);
         }
       }
     }
@@ -439,13 +410,12 @@ void FolderView::recountSelection() {
   selected_ = Totals();
   selectedCount_ = 0;
   for (const QModelIndex& index : selectionModel()->selectedRows(0)) {
-    const auto& r = model_->rowAt(index.row());
     ++selectedCount_;
-    if (FolderListModel::isContainer(r.kind)) {
+    if (model_->isContainerRow(index.row())) {
       ++selected_.folders;
     } else {
       ++selected_.files;
-      selected_.bytes += r.size;
+      selected_.bytes += model_->rowSize(index.row());
     }
   }
 }
@@ -470,16 +440,6 @@ void FolderView::openRow(int row, bool byKeyboard) {
   if (tree_.selectChild(rowName(row)) && byKeyboard) emit activateCurrentListRequested();
 }
 
-bool FolderView::renameRow(int row, const std::string& newName) {
-  std::string oldName = rowName(row);
-  if (newName == oldName) return true;
-  if (!tree_.renameChild(oldName, newName)) return false;
-  model_->renameRow(row, newName);
-  if (sortKey() == kSortByName)
-    QTimer::singleShot(0, this, [this] { sortBy(kSortByName, sortDescending()); });
-  return true;
-}
-
 QModelIndex FolderView::targetCabinetNode() const {
   int row = firstSelectedRow();
   if (row >= 0) return tree_.findChildNode(rowName(row));
@@ -494,20 +454,16 @@ void FolderView::deleteSelectedRows() {
     QModelIndex node = tree_.findChildNode(rowName(*it));
     if (!node.isValid() || node == tree_.selectedIndex()) continue;
     tree_.deleteNode(node);
-    model_->removeShownRow(*it);
+    model_->removeRow(*it);
   }
   recountSelection();
   announceSelection();
 }
 
 bool FolderView::removeRowNamed(const std::string& name) {
-  int found = -1;
-  for (int row = 0; row < model_->rowCount() && found < 0; ++row)
-    if (model_->rowAt(row).name == name) found = row;
-  for (int row = 0; row < model_->rowCount() && found < 0; ++row)
-    if (equalsNoCase(model_->rowAt(row).name, name)) found = row;
+  const int found = model_->rowNamed(name);
   if (found < 0) return false;
-  model_->removeShownRow(found);
+  model_->removeRow(found);
   recountSelection();
   announceSelection();
   return true;

@@ -44,7 +44,7 @@ public:
   // Fills the list again for the node it shows, keeping the selected rows, the current row and the
   // scroll position where those rows are still there.
   void refill();
-  const std::string& filledPath() const { return filledPath_; }
+  const std::string& filledPath() const { return model_->loadedPath(); }
 
   // The sort key of the list's mode (one of the sort command numbers) and sorting by a key.
   int sortKey() const;
@@ -109,9 +109,7 @@ protected:
   void focusInEvent(QFocusEvent* event) override;
 
 private:
-  using Row = FolderListModel::Row;
-
-  bool cabinetMode() const { return model_->cabinetRows_; }
+  bool cabinetMode() const { return model_->cabinetRows(); }
   std::string rowPath(int row) const;
   void loadSettings();
   void saveSettings();
@@ -121,7 +119,6 @@ private:
   void recountSelection();
   void announceSelection();
   void openRow(int row, bool byKeyboard);
-  bool renameRow(int row, const std::string& newName);
   void deleteSelectedRows();
   QModelIndex targetCabinetNode() const;
 
@@ -130,8 +127,6 @@ private:
   Mode mode_;
   FolderListModel* model_;
   RowHighlightDelegate* delegate_;
-  std::string filledPath_;
-  uint64_t fillGeneration_ = 0;
   int sortKeyFiles_, sortKeyCabinet_;
   bool descendingFiles_ = false, descendingCabinet_ = false;
   bool foldersFirst_ = true;

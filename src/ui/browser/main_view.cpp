@@ -1,5 +1,5 @@
-// The database tree: what becomes a node, loading one level ahead, node paths, and the structural
-// commands of the tree.
+// The database tree: selecting and opening nodes, node paths, and the structural commands of the
+// tree.
 #include "ui/browser/main_view.h"
 
 #include <QContextMenuEvent>
@@ -13,11 +13,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/fs.h"
 #include "platform/text.h"
 #include "store/main_doc.h"
-#include "store/volume_doc.h"
-#include "store/write_outcome.h"
 #include "ui/browser/busy_helpers.h"
 #include "ui/browser/expand_all_dialog.h"
 #include "ui/common/command_ids.h"
@@ -30,17 +27,11 @@ bool isVolumeKind(NodeKind kind) {
   return kind == NodeKind::Volume || kind == NodeKind::UnfinishedVolume;
 }
 
-// What a refresh compares to see that a volume file changed.
-uint64_t stampOf(const EntryRecord& e) { return (uint64_t{e.timeWrite} << 32) ^ e.size; }
-
 }  // namespace
 
 MainView::MainView(MainDoc& doc, QWidget* parent) : QTreeView(parent), doc_(doc) {
   setObjectName("mainView");
-  model_ = new DatabaseTreeModel(this);
-  model_->renameHook_ = [this](Node* node, const std::string& name) {
-    return renameNode(node, name);
-  };
+  model_ = new DatabaseTreeModel(doc, this);
   setModel(model_);
   header()->hide();
   setRootIsDecorated(true);
@@ -52,114 +43,83 @@ MainView::MainView(MainDoc& doc, QWidget* parent) : QTreeView(parent), doc_(doc)
   connect(this, &QTreeView::expanded, this, &MainView::onExpanded);
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) { onCurrentChanged(current); });
+  connect(model_, &DatabaseTreeModel::loadingStarted, this,
+          [] { QApplication::setOverrideCursor(Qt::WaitCursor); });
+  connect(model_, &DatabaseTreeModel::loadingFinished, this,
+          [] { QApplication::restoreOverrideCursor(); });
+  connect(model_, &DatabaseTreeModel::nodeAboutToGo, this, &MainView::moveSelectionOutOf);
+  connect(model_, &DatabaseTreeModel::databaseMoved, this, [this](const std::string& home) {
+    doc_.open(home);
+    refill();
+    emit databaseReopened(home);
+  });
 }
 
 MainView::~MainView() = default;
 
-MainView::Node* MainView::nodeOf(const QModelIndex& index) const {
-  if (!index.isValid()) {
-    QModelIndex current = currentIndex();
-    if (!current.isValid()) return nullptr;
-    return model_->nodeOf(current);
-  }
-  return model_->nodeOf(index);
+QModelIndex MainView::nodeAt(const QModelIndex& index) const {
+  return index.isValid() ? index : currentIndex();
 }
 
 QModelIndex MainView::selectedIndex() const { return currentIndex(); }
 
-std::string MainView::pathOf(const Node* node) const {
-  if (node == nullptr || node == &model_->root_ || node->kind == NodeKind::Error)
-    return std::string();
-  std::vector<const Node*> chain;
-  for (const Node* n = node; n != nullptr && n != &model_->root_; n = n->parent) chain.push_back(n);
-  std::string path;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    path += '\\';
-    path += (*it)->name;
-  }
-  return path;
+std::string MainView::nodePath(const QModelIndex& index) const {
+  return model_->nodePath(nodeAt(index));
 }
-
-const MainView::Node* MainView::volumeNodeOf(const Node* node) const {
-  for (const Node* n = node; n != nullptr && n != &model_->root_; n = n->parent)
-    if (isVolumeKind(n->kind)) return n;
-  return nullptr;
-}
-
-std::string MainView::nodePath(const QModelIndex& index) const { return pathOf(nodeOf(index)); }
 
 std::string MainView::volumePath(const QModelIndex& index) const {
-  return pathOf(volumeNodeOf(nodeOf(index)));
+  return model_->nodePath(model_->volumeOf(nodeAt(index)));
 }
 
 std::string MainView::folderPath(const QModelIndex& index) const {
-  const Node* node = nodeOf(index);
-  const Node* volume = volumeNodeOf(node);
-  std::string full = pathOf(node);
-  if (volume == nullptr) return full;
-  std::string inside = full.substr(pathOf(volume).size());
+  const QModelIndex node = nodeAt(index);
+  const QModelIndex volume = model_->volumeOf(node);
+  std::string full = model_->nodePath(node);
+  if (!volume.isValid()) return full;
+  std::string inside = full.substr(model_->nodePath(volume).size());
   return inside.empty() ? std::string("\\") : inside;
 }
 
 bool MainView::isTopNode(const QModelIndex& index) const {
-  const Node* node = nodeOf(index);
-  return node != nullptr && node->parent == &model_->root_ && node->kind == NodeKind::Cabinet;
+  const QModelIndex node = nodeAt(index);
+  return node.isValid() && !node.parent().isValid() && model_->kind(node) == NodeKind::Cabinet;
 }
 
-NodeKind MainView::kindOf(const QModelIndex& index) const {
-  const Node* node = nodeOf(index);
-  return node ? node->kind : NodeKind::Error;
-}
+NodeKind MainView::kindOf(const QModelIndex& index) const { return model_->kind(nodeAt(index)); }
 
 bool MainView::isCabinet(const QModelIndex& index) const {
-  const Node* node = nodeOf(index);
-  return node != nullptr && node->kind == NodeKind::Cabinet;
+  return kindOf(index) == NodeKind::Cabinet;
 }
 
-bool MainView::isVolume(const QModelIndex& index) const {
-  const Node* node = nodeOf(index);
-  return node != nullptr && isVolumeKind(node->kind);
-}
-
-MainView::Node* MainView::findChildOf(Node* parent, const std::string& name) const {
-  if (parent == nullptr) return nullptr;
-  if (name.empty()) return parent;
-  // An exact name first: Linux folders hold names that differ in case only (README, readme).
-  Node* caseVariant = nullptr;
-  for (auto& child : parent->children) {
-    if (child->kind == NodeKind::Error) continue;
-    if (child->name == name) return child.get();
-    if (!caseVariant && equalsNoCase(child->name, name)) caseVariant = child.get();
-  }
-  return caseVariant;
-}
+bool MainView::isVolume(const QModelIndex& index) const { return isVolumeKind(kindOf(index)); }
 
 QModelIndex MainView::findChildNode(const std::string& name, const QModelIndex& parent) const {
-  return model_->indexOf(findChildOf(nodeOf(parent), name));
+  const QModelIndex node = nodeAt(parent);
+  if (!node.isValid()) return QModelIndex();
+  return model_->findChild(node, name);
 }
 
 bool MainView::selectChild(const std::string& name) {
-  Node* current = nodeOf(QModelIndex());
-  Node* child = findChildOf(current, name);
-  if (child == nullptr || child == current) return false;
+  const QModelIndex current = currentIndex();
+  if (!current.isValid()) return false;
+  const QModelIndex child = model_->findChild(current, name);
+  if (!child.isValid() || child == current) return false;
   selectNode(child);
   return true;
 }
 
-void MainView::selectNode(Node* node) {
+void MainView::selectNode(const QModelIndex& node) {
   // Selecting opens the parents; opening loads the next level.
-  std::vector<Node*> ancestors;
-  for (Node* n = node->parent; n != nullptr && n != &model_->root_; n = n->parent)
-    ancestors.push_back(n);
-  for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) expand(model_->indexOf(*it));
-  QModelIndex index = model_->indexOf(node);
-  selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-  scrollTo(index);
+  std::vector<QModelIndex> ancestors;
+  for (QModelIndex n = node.parent(); n.isValid(); n = n.parent()) ancestors.push_back(n);
+  for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) expand(*it);
+  selectionModel()->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
+  scrollTo(node);
 }
 
 bool MainView::selectByNodePath(const std::string& path) {
-  Node* node = &model_->root_;
-  Node* found = nullptr;
+  QModelIndex node;  // the root
+  QModelIndex found;
   size_t pos = 0;
   while (true) {
     while (pos < path.size() && path[pos] == '\\') ++pos;
@@ -168,330 +128,183 @@ bool MainView::selectByNodePath(const std::string& path) {
     if (end == std::string::npos) end = path.size();
     std::string component = path.substr(pos, end - pos);
     pos = end;
-    if (node != &model_->root_) expand(model_->indexOf(node));  // loads the children's children
-    Node* child = findChildOf(node, component);
-    if (child == nullptr) {
-      if (found != nullptr) selectNode(found);
+    if (node.isValid()) expand(node);  // loads the children's children
+    QModelIndex child = model_->findChild(node, component);
+    if (!child.isValid()) {
+      if (found.isValid()) selectNode(found);
       emit rowRequested(component);
       return false;
     }
     found = child;
     node = child;
   }
-  if (found != nullptr) selectNode(found);
-  return found != nullptr;
+  if (found.isValid()) selectNode(found);
+  return found.isValid();
 }
 
 void MainView::moveUp() {
-  Node* node = nodeOf(QModelIndex());
-  if (node != nullptr && node->parent != nullptr && node->parent != &model_->root_)
-    selectNode(node->parent);
+  const QModelIndex current = currentIndex();
+  if (current.isValid() && current.parent().isValid()) selectNode(current.parent());
 }
 
 void MainView::refill() {
   WaitCursor wait;
-  model_->clear();
-  std::string top = doc_.rootNodePath();
-  if (doc_.isUsable() && isFolder(doc_.fullPath(top))) {
-    EntryRecord home;
-    home.attributes = kAttrFolder;
-    home.name = doc_.databaseName();
-    insertEntries(&model_->root_, {home});
-  }
-  if (model_->root_.children.empty()) {
-    model_->appendChildren(
-        &model_->root_,
-        {{uiText("Cannot open the database. Probably a misspelt path.").toStdString(),
-          NodeKind::Error}});
-  }
+  model_->reload();
   QModelIndex first = model_->index(0, 0);
   selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);
   expand(first);
 }
 
-void MainView::insertEntries(Node* parent, const std::vector<EntryRecord>& entries) {
-  const bool topLevel = parent == &model_->root_;
-  const bool parentIsCabinet = !topLevel && parent->kind == NodeKind::Cabinet;
-  const bool insideVolume = !topLevel && volumeNodeOf(parent) != nullptr;
-  const std::string parentPath = pathOf(parent);
-  std::vector<DatabaseTreeModel::NewNode> nodes;
-  for (const EntryRecord& e : entries) {
-    NodeKind kind;
-    if (e.isFolder()) {
-      kind = insideVolume ? NodeKind::Folder : NodeKind::Cabinet;
-    } else if (e.flags & kEntryFlagArchiveStepped) {
-      kind = NodeKind::Archive;
-    } else {
-      if (!parentIsCabinet) continue;       // plain files inside volumes are no nodes
-      if (e.flags & kEntryFlagNotVolume) {  // a fifo or a link to a device: never opened
-        nodes.push_back({e.name, NodeKind::Error});
-        continue;
-      }
-      kind = NodeKind::Volume;
-      VolumeDoc header;
-      header.readHeader(doc_.fullPath(parentPath + "\\" + e.name));
-      if (header.errorType != RegistrationStatus::Complete) kind = NodeKind::UnfinishedVolume;
-    }
-    nodes.push_back({e.name, kind, stampOf(e)});
-  }
-  size_t first = parent->children.size();
-  model_->appendChildren(parent, std::move(nodes));
-  std::vector<Node*> added;
-  for (size_t i = first; i < parent->children.size(); ++i)
-    added.push_back(parent->children[i].get());
-  // One level ahead: below an opened parent the new nodes' children are loaded at once.
-  if (parent->everExpanded)
-    for (Node* node : added) fillNode(node);
-}
-
-void MainView::fillNode(Node* node) {
-  if (node == nullptr || node->childrenFilled || node->kind == NodeKind::Error) return;
-  node->childrenFilled = true;
-  WaitCursor wait;
-  std::vector<EntryRecord> entries;
-  doc_.enumerateChildren(pathOf(node), [&](const EntryRecord& e, bool) {
-    // Inside a volume only folders and archives become nodes; skip the rest without copying.
-    if (!e.isFolder() && !(e.flags & kEntryFlagArchiveStepped) && node->kind != NodeKind::Cabinet)
-      return 0;
-    entries.push_back(e);
-    return 0;
-  });
-  insertEntries(node, entries);
-  model_->sortChildren(node);
-}
-
 void MainView::fillChildren(const QModelIndex& index) {
-  fillNode(index.isValid() ? model_->nodeOf(index) : nullptr);
+  if (index.isValid() && model_->canFetchMore(index)) model_->fetchMore(index);
 }
 
 QModelIndex MainView::addChild(const std::string& parentPath, const std::string& name) {
-  Node* parent = &model_->root_;
+  QModelIndex parent;
   size_t pos = 0;
   while (pos < parentPath.size()) {
     while (pos < parentPath.size() && parentPath[pos] == '\\') ++pos;
     if (pos >= parentPath.size()) break;
     size_t end = parentPath.find('\\', pos);
     if (end == std::string::npos) end = parentPath.size();
-    parent = findChildOf(parent, parentPath.substr(pos, end - pos));
-    if (parent == nullptr) return QModelIndex();
+    parent = model_->findChild(parent, parentPath.substr(pos, end - pos));
+    if (!parent.isValid()) return QModelIndex();
     pos = end;
   }
-  if (parent == &model_->root_) return QModelIndex();
-  if (Node* existing = findChildOf(parent, name);
-      existing != nullptr && existing != parent && existing->name == name)
-    return model_->indexOf(existing);
-  // The entry of exactly that name, else the first in another case.
-  EntryRecord entry;
-  if (!doc_.findEntry(parentPath, name, &entry)) return QModelIndex();
-  if (Node* existing = findChildOf(parent, entry.name);
-      existing != nullptr && existing->name == entry.name)
-    return model_->indexOf(existing);
-  insertEntries(parent, {entry});
-  Node* child = findChildOf(parent, entry.name);
-  if (child != nullptr && child->name != entry.name) child = nullptr;  // a plain file makes no node
-  model_->sortChildren(parent);
-  return model_->indexOf(child);
-}
-
-NodeKind MainView::volumeKindOf(const std::string& nodePath) const {
-  VolumeDoc header;
-  header.readHeader(doc_.fullPath(nodePath));
-  return header.errorType != RegistrationStatus::Complete ? NodeKind::UnfinishedVolume
-                                                          : NodeKind::Volume;
-}
-
-void MainView::syncWithDisk(Node* node, std::vector<Node*>& reopen) {
-  if (!node->childrenFilled || node->kind != NodeKind::Cabinet) return;
-  const std::string path = pathOf(node);
-  std::vector<EntryRecord> listed;
-  doc_.enumerateChildren(path, [&](const EntryRecord& e, bool) {
-    listed.push_back(e);
-    return 0;
-  });
-  // What went: nodes without a listed entry of the same name and kind of thing.
-  std::vector<Node*> gone;
-  for (auto& child : node->children) {
-    const bool cabinet = child->kind == NodeKind::Cabinet;
-    bool found = false;
-    for (const EntryRecord& e : listed)
-      if (e.name == child->name && e.isFolder() == cabinet) found = true;
-    if (!found) gone.push_back(child.get());
-  }
-  for (Node* child : gone) forgetNode(model_->indexOf(child));
-  // What came, and the volume files that changed since they were listed.
-  std::vector<EntryRecord> added;
-  for (const EntryRecord& e : listed) {
-    Node* child = nullptr;
-    for (auto& c : node->children)
-      if (c->name == e.name && (c->kind == NodeKind::Cabinet) == e.isFolder()) child = c.get();
-    if (child == nullptr) {
-      added.push_back(e);
-    } else if (isVolumeKind(child->kind) && child->stamp != stampOf(e)) {
-      child->stamp = stampOf(e);
-      model_->setKind(child, volumeKindOf(path + "\\" + e.name));
-      if (child->childrenFilled) {
-        if (isExpanded(model_->indexOf(child))) reopen.push_back(child);
-        model_->removeChildren(child);
-        if (node->everExpanded) fillNode(child);
-      }
-    }
-  }
-  if (!added.empty()) {
-    insertEntries(node, added);
-    model_->sortChildren(node);
-  }
-  std::vector<Node*> cabinets;
-  for (auto& child : node->children)
-    if (child->kind == NodeKind::Cabinet) cabinets.push_back(child.get());
-  for (Node* cabinet : cabinets) syncWithDisk(cabinet, reopen);
+  if (!parent.isValid()) return QModelIndex();
+  return model_->loadChild(parent, name);
 }
 
 bool MainView::refreshFromDisk() {
   if (state() == QAbstractItemView::EditingState) return false;
   const std::string selected = selectedNodePath();
-  std::vector<Node*> reopen;
-  std::vector<Node*> tops;
-  for (auto& top : model_->root_.children) tops.push_back(top.get());
-  for (Node* top : tops) syncWithDisk(top, reopen);
   // A volume read again opens as far as it was open, and the selection finds its node again.
-  for (Node* node : reopen) expand(model_->indexOf(node));
+  std::vector<QPersistentModelIndex> reopen;
+  QMetaObject::Connection watch = connect(model_, &DatabaseTreeModel::volumeAboutToBeReread, this,
+                                          [this, &reopen](const QModelIndex& volume) {
+                                            if (isExpanded(volume)) reopen.emplace_back(volume);
+                                          });
+  model_->refresh();
+  disconnect(watch);
+  for (const QPersistentModelIndex& node : reopen)
+    if (node.isValid()) expand(node);
   if (!selected.empty() && selectedNodePath() != selected) selectByNodePath(selected);
   return true;
 }
 
 QStringList MainView::watchedPaths() const {
   QStringList paths;
-  std::function<void(const Node*)> visit = [&](const Node* node) {
-    if (node->kind != NodeKind::Cabinet || !node->childrenFilled) return;
-    const std::string path = pathOf(node);
+  const QModelIndex current = currentIndex();
+  std::function<void(const QModelIndex&)> visit = [&](const QModelIndex& node) {
+    if (model_->kind(node) != NodeKind::Cabinet || !model_->childrenListed(node)) return;
+    const std::string path = model_->nodePath(node);
     paths << realNameText(doc_.fullPath(path));
     // The volume files of an open or selected cabinet: writing a volume changes no folder.
-    const bool open = isExpanded(model_->indexOf(node)) || node == nodeOf(QModelIndex());
-    for (const auto& child : node->children) {
-      if (child->kind == NodeKind::Cabinet)
-        visit(child.get());
-      else if (open && isVolumeKind(child->kind) && paths.size() < kMaxWatchedPaths)
-        paths << realNameText(doc_.fullPath(path + "\\" + child->name));
+    const bool open = isExpanded(node) || node == current;
+    for (int row = 0; row < model_->rowCount(node); ++row) {
+      const QModelIndex child = model_->index(row, 0, node);
+      if (model_->kind(child) == NodeKind::Cabinet)
+        visit(child);
+      else if (open && isVolumeKind(model_->kind(child)) && paths.size() < kMaxWatchedPaths)
+        paths << realNameText(doc_.fullPath(path + "\\" + model_->storedName(child)));
     }
   };
-  for (const auto& top : model_->root_.children) visit(top.get());
+  for (int row = 0; row < model_->rowCount(); ++row) visit(model_->index(row, 0));
   // The volume the selection lies in, open or not.
-  if (const Node* volume = volumeNodeOf(nodeOf(QModelIndex())))
-    paths << realNameText(doc_.fullPath(pathOf(volume)));
+  if (const QModelIndex volume = model_->volumeOf(current); volume.isValid())
+    paths << realNameText(doc_.fullPath(model_->nodePath(volume)));
   paths.removeDuplicates();
   return paths;
 }
 
 void MainView::onExpanded(const QModelIndex& index) {
-  Node* node = model_->nodeOf(index);
-  if (node->everExpanded) return;
-  node->everExpanded = true;
   // The first opening loads the grandchildren, so that every shown node knows its expand button.
-  std::vector<Node*> children;
-  for (auto& child : node->children) children.push_back(child.get());
-  for (Node* child : children) fillNode(child);
+  model_->loadAhead(index);
 }
 
 void MainView::onCurrentChanged(const QModelIndex& current) {
   WaitCursor wait;
-  const Node* node = current.isValid() ? model_->nodeOf(current) : nullptr;
-  if (node == nullptr || node->kind == NodeKind::Error) {
+  const NodeKind kind = model_->kind(current);
+  if (!current.isValid() || kind == NodeKind::Error) {
     emit propertiesRequested(std::string(), false, false);
     emit nodeSelected(std::string(), false);
     return;
   }
-  std::string path = pathOf(node);
-  emit propertiesRequested(path, isVolumeKind(node->kind), node->kind == NodeKind::Cabinet);
-  emit nodeSelected(path, node->kind == NodeKind::Cabinet);
+  std::string path = model_->nodePath(current);
+  emit propertiesRequested(path, isVolumeKind(kind), kind == NodeKind::Cabinet);
+  emit nodeSelected(path, kind == NodeKind::Cabinet);
 }
 
 void MainView::showSelectedProperties() {
-  const Node* node = nodeOf(QModelIndex());
-  if (node == nullptr || node->kind == NodeKind::Error) {
+  const QModelIndex current = currentIndex();
+  const NodeKind kind = model_->kind(current);
+  if (!current.isValid() || kind == NodeKind::Error) {
     emit propertiesRequested(std::string(), false, false);
     return;
   }
-  emit propertiesRequested(pathOf(node), isVolumeKind(node->kind), node->kind == NodeKind::Cabinet);
-}
-
-bool MainView::renameNode(Node* node, const std::string& newName) {
-  if (newName == node->name) return true;
-  if (newName.empty() || node->kind == NodeKind::Error) return false;
-  Node* parent = node->parent;
-  const bool top = parent == &model_->root_;
-  if (!doc_.rename(top ? std::string() : pathOf(parent), node->name, newName).ok()) return false;
-  model_->setName(node, newName);
-  QPointer<MainView> self(this);
-  if (top) {
-    // The home folder moved: open the database again at its new place once the editor has closed.
-    std::string home = doc_.parentFolder() + "/" + newName;
-    QTimer::singleShot(0, this, [this, home] {
-      doc_.open(home);
-      refill();
-      emit databaseReopened(home);
-    });
-  } else {
-    QPersistentModelIndex parentIndex(model_->indexOf(parent));
-    QTimer::singleShot(0, this, [this, parentIndex] {
-      if (parentIndex.isValid()) model_->sortChildren(model_->nodeOf(parentIndex));
-    });
-  }
-  return true;
+  emit propertiesRequested(model_->nodePath(current), isVolumeKind(kind),
+                           kind == NodeKind::Cabinet);
 }
 
 bool MainView::renameChild(const std::string& oldName, const std::string& newName) {
-  Node* child = findChildOf(nodeOf(QModelIndex()), oldName);
-  if (child == nullptr || child == nodeOf(QModelIndex())) return false;
-  return renameNode(child, newName);
+  const QModelIndex current = currentIndex();
+  if (!current.isValid()) return false;
+  const QModelIndex child = model_->findChild(current, oldName);
+  if (!child.isValid() || child == current) return false;
+  return model_->setData(child, QByteArray::fromStdString(newName), Qt::UserRole);
+}
+
+void MainView::childRenamed(const std::string& oldName, const std::string& newName) {
+  const QModelIndex current = currentIndex();
+  if (current.isValid()) model_->childRenamed(current, oldName, newName);
 }
 
 void MainView::deleteNode(const QModelIndex& index) {
-  Node* node = nodeOf(index);
-  if (node == nullptr || node->parent == &model_->root_) return;
-  if (node->kind != NodeKind::Cabinet && !isVolumeKind(node->kind)) return;
+  const QModelIndex node = nodeAt(index);
+  if (!node.isValid() || !node.parent().isValid()) return;
+  const NodeKind kind = model_->kind(node);
+  if (kind != NodeKind::Cabinet && !isVolumeKind(kind)) return;
   WaitCursor wait;
-  std::string path = pathOf(node);
-  // Not shown: whatever could not be removed is listed again when its cabinet is read next.
-  const Status removed =
-      isVolumeKind(node->kind) ? doc_.deleteVolume(path) : doc_.deleteCabinet(path);
-  static_cast<void>(removed);
-  forgetNode(model_->indexOf(node));
+  std::string path = model_->nodePath(node);
+  if (isVolumeKind(kind))
+    doc_.deleteVolume(path);
+  else
+    doc_.deleteCabinet(path);
+  forgetNode(node);
 }
 
 void MainView::forgetNode(const QModelIndex& index) {
-  Node* node = index.isValid() ? model_->nodeOf(index) : nullptr;
-  if (node == nullptr || node->parent == nullptr) return;
+  if (!index.isValid()) return;
+  QPersistentModelIndex node(index);
+  moveSelectionOutOf(index);
+  if (node.isValid()) model_->removeRow(node.row(), node.parent());
+}
+
+void MainView::moveSelectionOutOf(const QModelIndex& index) {
   // When the selection lies in what goes, a neighbour takes it first, which fills the lists anew.
-  Node* current = nodeOf(QModelIndex());
   bool selectionGoes = false;
-  for (Node* n = current; n != nullptr; n = n->parent)
-    if (n == node) selectionGoes = true;
+  for (QModelIndex n = currentIndex(); n.isValid(); n = n.parent())
+    if (n == index) selectionGoes = true;
   if (selectionGoes) {
-    Node* parent = node->parent;
-    Node* next = nullptr;
-    if (node->row > 0)
-      next = parent->children[node->row - 1].get();
-    else if (node->row + 1 < static_cast<int>(parent->children.size()))
-      next = parent->children[node->row + 1].get();
+    const QModelIndex parent = index.parent();
+    const int row = index.row();
+    QModelIndex next;
+    if (row > 0)
+      next = model_->index(row - 1, 0, parent);
+    else if (row + 1 < model_->rowCount(parent))
+      next = model_->index(row + 1, 0, parent);
     else
       next = parent;
-    selectionModel()->setCurrentIndex(model_->indexOf(next), QItemSelectionModel::ClearAndSelect);
+    selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect);
   }
-  model_->removeNode(node);
 }
 
 QModelIndex MainView::newCabinet(const QModelIndex& parentIndex) {
-  Node* parent = nodeOf(parentIndex);
-  if (parent == nullptr || parent->kind != NodeKind::Cabinet) return QModelIndex();
-  std::string parentPath = pathOf(parent);
-  std::string name = freeCabinetName(doc_, parentPath);
-  if (!doc_.createCabinet(parentPath, name).ok()) return QModelIndex();
-  fillNode(parent);
-  model_->appendChildren(parent, {{name, NodeKind::Cabinet}});
-  Node* node = parent->children.back().get();
-  node->childrenFilled = true;  // a new folder is empty
-  selectNode(node);
-  QModelIndex index = model_->indexOf(node);
+  const QModelIndex parent = nodeAt(parentIndex);
+  if (!parent.isValid() || model_->kind(parent) != NodeKind::Cabinet) return QModelIndex();
+  QModelIndex index = model_->createCabinet(parent);
+  if (!index.isValid()) return QModelIndex();
+  selectNode(index);
   edit(index);
   return index;
 }
@@ -504,8 +317,8 @@ void MainView::startRename(const QModelIndex& index) {
 }
 
 void MainView::walkBelow(bool expanding) {
-  Node* start = nodeOf(QModelIndex());
-  if (start == nullptr) return;
+  const QModelIndex start = currentIndex();
+  if (!start.isValid()) return;
   emit busyChanged(1);
   QPointer<MainView> self(this);
   ExpandAllDialog dialog(this);
@@ -514,7 +327,7 @@ void MainView::walkBelow(bool expanding) {
   DrainClock clock;
   int counter = 0;
   bool shown = false;
-  QPersistentModelIndex startIndex(model_->indexOf(start));
+  QPersistentModelIndex startIndex(start);
   // Depth first in child order; each node is addressed by a persistent index because a drain may
   // let the user change the tree (the window stays alive while the walk runs).
   std::vector<QPersistentModelIndex> stack{startIndex};
@@ -523,9 +336,8 @@ void MainView::walkBelow(bool expanding) {
     stack.pop_back();
     if (!index.isValid()) continue;
     setExpanded(index, expanding);
-    Node* node = model_->nodeOf(index);
-    for (size_t i = node->children.size(); i-- > 0;)
-      stack.push_back(QPersistentModelIndex(model_->indexOf(node->children[i].get())));
+    for (int row = model_->rowCount(index); row-- > 0;)
+      stack.push_back(QPersistentModelIndex(model_->index(row, 0, index)));
     if (++counter % 50 == 0) {
       // Until the window shows, nothing but painting may reach the tree.
       clock.maybeDrain(shown ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
@@ -543,9 +355,8 @@ void MainView::walkBelow(bool expanding) {
 
 bool MainView::updateCommand(int id, CommandState& state) {
   if (transfer_ != nullptr && transfer_->updateCommand(id, state)) return true;
-  const Node* node = nodeOf(QModelIndex());
-  const bool cabinet = node != nullptr && node->kind == NodeKind::Cabinet;
-  const bool cabinetOrVolume = node != nullptr && (cabinet || isVolumeKind(node->kind));
+  const bool cabinet = isCabinet();
+  const bool cabinetOrVolume = isCabinetOrVolume();
   const bool top = isTopNode();
   switch (id) {
     case kCmdNewOneRegister:

@@ -1,7 +1,7 @@
-// MainView: the database tree in the left pane. It decides what becomes a node (cabinets, volumes,
-// folders and archives inside volumes), loads one level ahead of what the user has opened, names
-// every node by its node path, and creates, renames and deletes cabinets and volumes through
-// MainDoc. Node paths and names handed in and out are in stored form.
+// MainView: the database tree in the left pane. Its model decides what becomes a node and loads
+// it; the view selects and opens nodes (asking the model to load one level ahead of what the user
+// has opened), names every node by its node path, and runs the tree's commands. Node paths and
+// names handed in and out are in stored form.
 #pragma once
 
 #include <QTreeView>
@@ -14,7 +14,6 @@
 namespace velmor {
 
 class MainDoc;
-struct EntryRecord;
 
 class MainView : public QTreeView, public CommandTarget {
   Q_OBJECT
@@ -67,6 +66,8 @@ public:
   // Renames a child of the selected node on disk and, when that worked, its node. Used by the
   // lists.
   bool renameChild(const std::string& oldName, const std::string& newName);
+  // A child of the selected node was renamed on disk by a list: its node follows.
+  void childRenamed(const std::string& oldName, const std::string& newName);
   // Removes a volume file or a cabinet with everything in it, then its node. The top node and
   // nodes inside volumes are left alone.
   void deleteNode(const QModelIndex& index);
@@ -125,18 +126,10 @@ protected:
   void focusInEvent(QFocusEvent* event) override;
 
 private:
-  using Node = DatabaseTreeModel::Node;
-
-  Node* nodeOf(const QModelIndex& index) const;  // invalid: selected node, may be null
-  Node* findChildOf(Node* parent, const std::string& name) const;
-  std::string pathOf(const Node* node) const;
-  const Node* volumeNodeOf(const Node* node) const;
-  void fillNode(Node* node);
-  void insertEntries(Node* parent, const std::vector<EntryRecord>& entries);
-  void syncWithDisk(Node* node, std::vector<Node*>& reopen);
-  NodeKind volumeKindOf(const std::string& nodePath) const;
-  bool renameNode(Node* node, const std::string& newName);
-  void selectNode(Node* node);
+  QModelIndex nodeAt(const QModelIndex& index) const;  // invalid: the selected node
+  void selectNode(const QModelIndex& node);
+  // A node goes: when the selection lies in it, a neighbour (or the parent) takes it first.
+  void moveSelectionOutOf(const QModelIndex& index);
   void onExpanded(const QModelIndex& index);
   void onCurrentChanged(const QModelIndex& current);
   void walkBelow(bool expand);

@@ -86,4 +86,8 @@ bool offersTransfer(const QMimeData* data) {
          (data->hasUrls() || data->hasFormat(kNodeFormat) || data->hasFormat(kNodeCutFormat));
 }
 
+bool offersDrop(const QMimeData* data) {
+  return data != nullptr && (data->hasUrls() || data->hasFormat(kNodeFormat));
+}
+
 }  // namespace velmor

@@ -35,5 +35,19 @@ struct TransferPaths {
 TransferPaths readTransferPaths(const QMimeData* data);
 // True when the data offers shell files or either node format.
 bool offersTransfer(const QMimeData* data);
+// True when the data can be dropped: shell files or dragged nodes (a cut block never travels by
+// dragging).
+bool offersDrop(const QMimeData* data);
+
+// Carries out what a model accepted as a drop on a cabinet (node transfer).
+class NodeDropTarget {
+public:
+  virtual ~NodeDropTarget() = default;
+  // Shell files become registration requests; nodes are moved or copied into the cabinet (node
+  // path, stored form). fromList: dropped on the volume list. True when the last item was
+  // transferred.
+  virtual bool dropOnCabinet(const std::string& cabinetPath, const TransferPaths& paths, bool move,
+                             bool fromList) = 0;
+};
 
 }  // namespace velmor

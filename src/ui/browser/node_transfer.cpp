@@ -19,8 +19,10 @@
 #include "platform/text.h"
 #include "store/main_doc.h"
 #include "store/write_outcome.h"
+#include "ui/browser/folder_model.h"
 #include "ui/browser/folder_view.h"
 #include "ui/browser/main_view.h"
+#include "ui/browser/tree_model.h"
 #include "ui/browser/name_clash_dialog.h"
 #include "ui/common/command_ids.h"
 #include "ui/common/command_target.h"
@@ -134,6 +136,8 @@ NodeTransfer::NodeTransfer(MainDoc& doc, MainView& tree, FolderView& volumeList,
       volumeViewport_(volumeList.viewport()) {
   tree.setTransferCommands(treeCommands_.get());
   volumeList.setTransferCommands(volumeCommands_.get());
+  if (auto* model = qobject_cast<DatabaseTreeModel*>(tree.model())) model->setDropTarget(this);
+  if (auto* model = qobject_cast<FolderListModel*>(volumeList.model())) model->setDropTarget(this);
   fileList.setTransferCommands(fileCommands_.get());
   for (QAbstractItemView* view :
        {static_cast<QAbstractItemView*>(&tree), static_cast<QAbstractItemView*>(&volumeList)}) {
@@ -150,10 +154,14 @@ NodeTransfer::NodeTransfer(MainDoc& doc, MainView& tree, FolderView& volumeList,
 
 NodeTransfer::~NodeTransfer() {
   if (treeAlive_) {
+    if (auto* model = qobject_cast<DatabaseTreeModel*>(treeAlive_->model()))
+      model->setDropTarget(nullptr);
     treeAlive_->setTransferCommands(nullptr);
     treeAlive_->viewport()->removeEventFilter(this);
   }
   if (volumeListAlive_) {
+    if (auto* model = qobject_cast<FolderListModel*>(volumeListAlive_->model()))
+      model->setDropTarget(nullptr);
     volumeListAlive_->setTransferCommands(nullptr);
     volumeListAlive_->viewport()->removeEventFilter(this);
   }
@@ -215,6 +223,11 @@ bool NodeTransfer::dropOnList(const TransferPaths& paths, bool move, int targetR
   QModelIndex cabinet = name.empty() ? selected : tree_.findChildNode(name);
   if (!cabinet.isValid() || !tree_.isCabinet(cabinet)) return false;
   return runItems(tree_.nodePath(cabinet), paths, move, true);
+}
+
+bool NodeTransfer::dropOnCabinet(const std::string& cabinetPath, const TransferPaths& paths,
+                                 bool move, bool fromList) {
+  return runItems(cabinetPath, paths, move, fromList);
 }
 
 bool NodeTransfer::runItems(const std::string& cabinetPath, const TransferPaths& paths, bool move,
@@ -331,21 +344,25 @@ Qt::DropAction NodeTransfer::askDropMenu(Qt::DropAction proposed, const QPoint& 
 // --- dragging
 
 void NodeTransfer::startDrag(QAbstractItemView* view) {
-  std::vector<std::string> paths;
+  // The model makes the dragged data of the node pressed, or of the list's selected rows when
+  // the first of them can be dragged.
+  QAbstractItemModel* model = view->model();
+  QModelIndexList dragged;
   if (view == &tree_) {
     QModelIndex index = tree_.indexAt(drag_->pressPos);
-    if (!index.isValid() || !tree_.isCabinetOrVolume(index)) return;
-    paths.push_back(tree_.nodePath(index));
-  } else {
-    int row = volumeList_.firstSelectedRow();
-    if (!volumeList_.isCabinetRow(row) && !volumeList_.isVolumeRow(row)) return;
-    paths = selectedPaths(&volumeList_);
+    if (index.isValid()) dragged.push_back(index.siblingAtColumn(0));
+  } else if (int row = volumeList_.firstSelectedRow(); row >= 0) {
+    dragged = view->selectionModel()->selectedRows(0);
+    if (!(model->flags(model->index(row, 0)) & Qt::ItemIsDragEnabled)) dragged.clear();
   }
-  if (paths.empty()) return;
+  if (dragged.isEmpty() || !(model->flags(dragged.front()) & Qt::ItemIsDragEnabled)) return;
+  QMimeData* data = model->mimeData(dragged);
+  if (data == nullptr) return;
+  const std::vector<std::string> paths = readNodeListBlock(data->data(kNodeFormat));
   QGuiApplication::clipboard()->clear();  // a cut block does not survive a drag
   auto* drag = new QDrag(view);
-  drag->setMimeData(makeNodeMimeData(paths, false));
-  Qt::DropAction result = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+  drag->setMimeData(data);
+  Qt::DropAction result = drag->exec(model->supportedDragActions(), Qt::MoveAction);
   if (view == &volumeList_ && result == Qt::MoveAction) {
     // The drop target normally took the rows out already; what still exists keeps its row.
     for (const std::string& path : paths)
@@ -375,8 +392,9 @@ bool NodeTransfer::dragEvent(QAbstractItemView* view, QEvent* event) {
   }
   auto* drop = static_cast<QDropEvent*>(event);
   const QMimeData* data = drop->mimeData();
+  QAbstractItemModel* model = view->model();
   // Only shell files and dragged nodes; a cut block never travels by dragging.
-  const bool accepted = data != nullptr && (data->hasUrls() || data->hasFormat(kNodeFormat));
+  const bool accepted = offersDrop(data);
   if (event->type() == QEvent::DragEnter) drag_->enterButtons = drop->buttons();
   const QPoint pos = drop->position().toPoint();
 
@@ -400,9 +418,10 @@ bool NodeTransfer::dragEvent(QAbstractItemView* view, QEvent* event) {
         return true;
       }
     }
-    const bool move = !paths.shellFiles && effect == Qt::MoveAction;
-    bool done = view == &tree_ ? dropOnTree(paths, move, target)
-                               : dropOnList(paths, move, background ? -1 : target.row());
+    // The model carries the drop out (through dropOnCabinet).
+    const Qt::DropAction action = effect == Qt::MoveAction ? Qt::MoveAction : Qt::CopyAction;
+    bool done =
+        model->dropMimeData(data, action, -1, -1, background ? QModelIndex() : QModelIndex(target));
     drop->setDropAction(done ? effect : Qt::IgnoreAction);
     drop->accept();
     return true;
@@ -421,14 +440,17 @@ bool NodeTransfer::dragEvent(QAbstractItemView* view, QEvent* event) {
     move->ignore();
     return true;
   }
+  Qt::DropAction effect = data->hasUrls()                             ? Qt::CopyAction
+                          : (move->modifiers() & Qt::ControlModifier) ? Qt::CopyAction
+                                                                      : Qt::MoveAction;
+  // The target is what the model takes drops on: a cabinet node or row, or the volume list's
+  // background.
   QModelIndex index = view->indexAt(pos);
   QModelIndex target;
   bool background = false;
-  if (view == &tree_) {
-    if (index.isValid() && tree_.isCabinet(index)) target = index.siblingAtColumn(0);
-  } else if (!index.isValid()) {
-    background = tree_.isCabinet();
-  } else if (volumeList_.isCabinetRow(index.row())) {
+  if (!index.isValid()) {
+    background = view != &tree_ && model->canDropMimeData(data, effect, -1, -1, QModelIndex());
+  } else if (model->canDropMimeData(data, effect, -1, -1, index.siblingAtColumn(0))) {
     target = index.siblingAtColumn(0);
   }
   setHighlight(view, target);
@@ -437,9 +459,6 @@ bool NodeTransfer::dragEvent(QAbstractItemView* view, QEvent* event) {
     move->ignore();
     return true;
   }
-  Qt::DropAction effect = data->hasUrls()                             ? Qt::CopyAction
-                          : (move->modifiers() & Qt::ControlModifier) ? Qt::CopyAction
-                                                                      : Qt::MoveAction;
   move->setDropAction(effect);
   move->accept();
   return true;

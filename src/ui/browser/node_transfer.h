@@ -27,11 +27,12 @@ class MainDoc;
 class MainView;
 class TransferAsker;
 
-class NodeTransfer : public QObject {
+class NodeTransfer : public QObject, private NodeDropTarget {
   Q_OBJECT
 public:
   // The document and the views must outlive this object. Registers the views as drag sources and
-  // drop targets and gives them their cut, copy and paste commands.
+  // drop targets (their models' drops come here) and gives them their cut, copy and paste
+  // commands.
   NodeTransfer(MainDoc& doc, MainView& tree, FolderView& volumeList, FolderView& fileList,
                QObject* parent = nullptr);
   ~NodeTransfer() override;
@@ -76,6 +77,8 @@ private:
   class Commands;
   struct Drag;
 
+  bool dropOnCabinet(const std::string& cabinetPath, const TransferPaths& paths, bool move,
+                     bool fromList) override;
   FolderView* currentList() const;
   bool runPaste(QAbstractItemView* view);
   bool runItems(const std::string& cabinetPath, const TransferPaths& paths, bool move,
