@@ -6,7 +6,7 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "app/settings_sections.h"
+#include "app/window_settings.h"
 #include "platform/text.h"
 #include "store/main_doc.h"
 #include "support/browser_fixture.h"

@@ -223,7 +223,7 @@ bool FolderListModel::setData(const QModelIndex& index, const QVariant& value, i
   std::string newName = toStoredName(value.toString().toStdString());
   Row& row = rows_[order_[index.row()]];
   if (newName == row.name) return true;
-  if (newName.empty() || !doc_.rename(loadedPath_, row.name, newName)) return false;
+  if (newName.empty() || !doc_.rename(loadedPath_, row.name, newName).ok()) return false;
   std::string oldName = std::move(row.name);
   row.name = newName;
   row.escaped = row.name.find('|') != std::string::npos;

@@ -160,7 +160,7 @@ bool DatabaseTreeModel::setData(const QModelIndex& index, const QVariant& value,
   if (newName.empty() || node->kind == NodeKind::Error) return false;
   Node* parent = node->parent;
   const bool top = parent == &root_;
-  if (!doc_.rename(top ? std::string() : pathOf(parent), node->name, newName)) return false;
+  if (!doc_.rename(top ? std::string() : pathOf(parent), node->name, newName).ok()) return false;
   setName(node, newName);
   if (top) {
     // The home folder moved: the database opens again at its new place once the editor has closed.
@@ -348,7 +348,7 @@ QModelIndex DatabaseTreeModel::createCabinet(const QModelIndex& parentIndex) {
   if (parent == &root_ || parent->kind != NodeKind::Cabinet) return QModelIndex();
   std::string parentPath = pathOf(parent);
   std::string name = freeCabinetName(doc_, parentPath);
-  if (!doc_.createCabinet(parentPath, name)) return QModelIndex();
+  if (!doc_.createCabinet(parentPath, name).ok()) return QModelIndex();
   fillNode(parent);
   appendChildren(parent, {{name, NodeKind::Cabinet}});
   Node* node = parent->children.back().get();
