@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 #include "platform/block_file.h"
 #include "platform/civil_date.h"
@@ -242,11 +243,16 @@ bool JsonLinesWriter::finish() {
 
 namespace {
 
+// The page size is set before the first table: larger pages mean fewer page writes while the rows
+// go in. The small cache is on purpose: the sorter that builds each index writes its runs in
+// pieces of the cache's size, and pieces that fit the processor's caches sort much faster than
+// one large run (it also keeps memory low).
 constexpr const char* kSchema =
+    "PRAGMA page_size=16384;"
     "PRAGMA journal_mode=OFF;"
     "PRAGMA synchronous=OFF;"
     "PRAGMA locking_mode=EXCLUSIVE;"
-    "PRAGMA cache_size=-16384;"
+    "PRAGMA cache_size=-2048;"
     "CREATE TABLE volumes("
     "id INTEGER PRIMARY KEY, node_path TEXT NOT NULL, label TEXT, serial TEXT, file_system TEXT, "
     "capacity_total INTEGER, capacity_free INTEGER, registered TEXT, device TEXT, "
@@ -262,9 +268,19 @@ constexpr const char* kInsertVolume =
     "INSERT INTO volumes(id, node_path, label, serial, file_system, capacity_total, capacity_free, "
     "registered, device, storage_location, description) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
     "?10, ?11)";
-constexpr const char* kInsertEntry =
-    "INSERT INTO entries(id, volume_id, folder, name, size, mtime, ctime, atime, attributes, crc, "
-    "comment, is_folder) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
+
+// Entries go in kBatchRows to a statement: one statement step per row costs more than its values.
+constexpr int kBatchRows = 32;
+constexpr int kEntryColumns = 12;
+
+std::string insertEntries(int rows) {
+  std::string sql =
+      "INSERT INTO entries(id, volume_id, folder, name, size, mtime, ctime, atime, attributes, "
+      "crc, comment, is_folder) VALUES";
+  for (int row = 0; row < rows; ++row)
+    sql += row ? ",(?,?,?,?,?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?,?,?,?,?)";
+  return sql;
+}
 
 // Built after the rows: one sort each instead of an index kept up at every row.
 constexpr const char* kFinish =
@@ -272,25 +288,43 @@ constexpr const char* kFinish =
     "CREATE INDEX entries_name ON entries(name);"
     "CREATE INDEX entries_size_crc ON entries(size, crc);";
 
+// A text of a row waiting in the batch: where it lies in the batch's bytes; null when absent.
+struct TextAt {
+  uint32_t offset = 0;
+  int32_t length = -1;
+};
+
+// An entry row waiting for its batch to be full; its texts are copied, as the walk's views of
+// them do not outlive the call.
+struct PendingEntry {
+  int64_t id, volumeId, size, attributes, crc;
+  bool hasCrc, isFolder;
+  TextAt folder, name, times[3], comment;
+};
+
 }  // namespace
 
 struct SqliteWriter::Impl {
   const SqliteApi* api = nullptr;
   sqlite3* db = nullptr;
   sqlite3_stmt* volume = nullptr;
-  sqlite3_stmt* entry = nullptr;
+  sqlite3_stmt* batch = nullptr;   // kBatchRows rows
+  sqlite3_stmt* single = nullptr;  // one row: the rest of the last batch
   int64_t volumeId = 0, entryId = 0;
   bool digests = false;
   bool failed = false;
-  char times[3][24];
+  char times[24];
+  std::vector<PendingEntry> pending;
+  std::string bytes;  // the pending rows' texts
 
   ~Impl() { close(); }
   void close() {
     if (!api) return;
     if (volume) api->finalize(volume);
-    if (entry) api->finalize(entry);
+    if (batch) api->finalize(batch);
+    if (single) api->finalize(single);
     if (db) api->close_v2(db);
-    volume = entry = nullptr;
+    volume = batch = single = nullptr;
     db = nullptr;
   }
   void text(sqlite3_stmt* s, int i, std::string_view value) {
@@ -306,6 +340,58 @@ struct SqliteWriter::Impl {
     int r = api->step(s);
     api->reset(s);
     if (r != SQLITE_DONE) failed = true;
+    return !failed;
+  }
+
+  TextAt keep(std::string_view value) {
+    TextAt at{static_cast<uint32_t>(bytes.size()), static_cast<int32_t>(value.size())};
+    bytes.append(value);
+    return at;
+  }
+  TextAt keepTime(uint32_t seconds) {
+    if (!hasTime(seconds)) return {};
+    char buffer[24];
+    return keep(std::string_view(buffer, formatUtcTime(seconds, buffer)));
+  }
+  void bindText(sqlite3_stmt* s, int i, TextAt at) {
+    if (at.length < 0)
+      api->bind_null(s, i);
+    else
+      api->bind_text(s, i, bytes.data() + at.offset, at.length, SQLITE_STATIC);
+  }
+  // Binds rows [first, first + count) of the pending ones into s from its first parameter on.
+  void bindRows(sqlite3_stmt* s, size_t first, size_t count) {
+    int i = 0;
+    for (size_t r = first; r < first + count; ++r) {
+      const PendingEntry& e = pending[r];
+      api->bind_int64(s, ++i, e.id);
+      api->bind_int64(s, ++i, e.volumeId);
+      bindText(s, ++i, e.folder);
+      bindText(s, ++i, e.name);
+      api->bind_int64(s, ++i, e.size);
+      for (const TextAt& t : e.times) bindText(s, ++i, t);
+      api->bind_int64(s, ++i, e.attributes);
+      if (e.hasCrc)
+        api->bind_int64(s, ++i, e.crc);
+      else
+        api->bind_null(s, ++i);
+      bindText(s, ++i, e.comment);
+      api->bind_int64(s, ++i, e.isFolder ? 1 : 0);
+    }
+  }
+  // Writes the pending rows: whole batches through one statement, the rest a row at a time.
+  bool flush() {
+    size_t r = 0;
+    for (; !failed && pending.size() - r >= kBatchRows; r += kBatchRows) {
+      bindRows(batch, r, kBatchRows);
+      run(batch);
+    }
+    for (; !failed && r < pending.size(); ++r) {
+      bindRows(single, r, 1);
+      run(single);
+    }
+    pending.clear();
+    bytes.clear();
     return !failed;
   }
 };
@@ -332,11 +418,14 @@ bool SqliteWriter::create(const std::string& path) {
           SQLITE_OK ||
       d.api->exec(d.db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
       d.api->prepare_v2(d.db, kInsertVolume, -1, &d.volume, nullptr) != SQLITE_OK ||
-      d.api->prepare_v2(d.db, kInsertEntry, -1, &d.entry, nullptr) != SQLITE_OK) {
+      d.api->prepare_v2(d.db, insertEntries(kBatchRows).c_str(), -1, &d.batch, nullptr) !=
+          SQLITE_OK ||
+      d.api->prepare_v2(d.db, insertEntries(1).c_str(), -1, &d.single, nullptr) != SQLITE_OK) {
     errorText_ = d.db ? d.api->errmsg(d.db) : kTextCannotCreateFile;
     d.close();
     return false;
   }
+  d.pending.reserve(kBatchRows);
   return true;
 }
 
@@ -353,7 +442,7 @@ bool SqliteWriter::volume(std::string_view nodePath, const VolumeDoc& header) {
   d.text(s, 5, header.fileSystem);
   d.api->bind_int64(s, 6, signedCapacity(header.capacityTotal));
   d.api->bind_int64(s, 7, signedCapacity(header.capacityFree));
-  d.time(s, 8, header.registeredTime ? header.registeredTime : kNoTime, d.times[0]);
+  d.time(s, 8, header.registeredTime ? header.registeredTime : kNoTime, d.times);
   d.text(s, 9, header.device);
   d.text(s, 10, header.storageLocation);
   d.text(s, 11, description);
@@ -363,33 +452,28 @@ bool SqliteWriter::volume(std::string_view nodePath, const VolumeDoc& header) {
 bool SqliteWriter::entry(std::string_view folder, std::string_view name, const EntryRecord& e) {
   Impl& d = *impl_;
   if (d.failed || !d.db) return false;
-  sqlite3_stmt* s = d.entry;
   const bool folderEntry = e.isFolder();
-  d.api->bind_int64(s, 1, ++d.entryId);
-  d.api->bind_int64(s, 2, d.volumeId);
-  d.text(s, 3, folder);
-  d.text(s, 4, name);
-  d.api->bind_int64(s, 5, static_cast<int64_t>(e.size));
-  d.time(s, 6, e.timeWrite, d.times[0]);
-  d.time(s, 7, e.timeCreate, d.times[1]);
-  d.time(s, 8, e.timeAccess, d.times[2]);
-  d.api->bind_int64(s, 9, e.attributes);
-  if (d.digests && !folderEntry)
-    d.api->bind_int64(s, 10, e.digest);
-  else
-    d.api->bind_null(s, 10);
-  if (e.comment.empty())
-    d.api->bind_null(s, 11);
-  else
-    d.text(s, 11, e.comment);
-  d.api->bind_int64(s, 12, folderEntry ? 1 : 0);
-  return d.run(s);
+  PendingEntry& row = d.pending.emplace_back();
+  row.id = ++d.entryId;
+  row.volumeId = d.volumeId;
+  row.folder = d.keep(folder);
+  row.name = d.keep(name);
+  row.size = static_cast<int64_t>(e.size);
+  row.times[0] = d.keepTime(e.timeWrite);
+  row.times[1] = d.keepTime(e.timeCreate);
+  row.times[2] = d.keepTime(e.timeAccess);
+  row.attributes = e.attributes;
+  row.hasCrc = d.digests && !folderEntry;
+  row.crc = e.digest;
+  row.comment = e.comment.empty() ? TextAt{} : d.keep(e.comment);
+  row.isFolder = folderEntry;
+  return d.pending.size() < kBatchRows || d.flush();
 }
 
 bool SqliteWriter::finish() {
   if (!impl_ || !impl_->db) return false;
   Impl& d = *impl_;
-  bool done = !d.failed && d.api->exec(d.db, kFinish, nullptr, nullptr, nullptr) == SQLITE_OK;
+  bool done = d.flush() && d.api->exec(d.db, kFinish, nullptr, nullptr, nullptr) == SQLITE_OK;
   if (!done) errorText_ = d.api->errmsg(d.db);
   d.close();
   return done;

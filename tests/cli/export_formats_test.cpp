@@ -128,6 +128,35 @@ TEST_F(ExportFormatsCli, SqliteAndJsonLinesHoldTheSameRecords) {
       << r.out;
 }
 
+// The SQLite rows go in several to a statement: volumes of more entries than one statement holds,
+// with rows of either volume still waiting when the next volume's row is written, keep every row
+// and value, as the JSON lines of the same node show them.
+TEST_F(ExportFormatsCli, SqliteRowsOfLargeVolumesAllArrive) {
+  test::makeDirs(tmp / "DB/Many");
+  for (int volume = 0; volume < 3; ++volume) {
+    VolumeText v;
+    v.label = "Big" + std::to_string(volume);
+    const int files = 29 + 37 * volume;
+    for (int i = 0; i < files; ++i)
+      v.entry(i % 3 ? "Sub" : "", "f" + std::to_string(i) + ".dat", 1000 * volume + i, 0x20, 0,
+              i % 7 ? "" : "note " + std::to_string(i), i % 5 ? test::kTestTime : 0xffffffffu);
+    v.folder("", "Sub");
+    v.write(tmp / ("DB/Many/Vol" + std::to_string(volume)));
+  }
+  Result r = run({"export", "\\DB\\Many", "--format", "sqlite", "--output", "many.db"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = run({"export", "\\DB\\Many", "--format", "jsonl", "--output", "many.jsonl"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string rows = dump("sqlite", "many.db");
+  EXPECT_EQ(rows, dump("jsonl", "many.jsonl"));
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 3 + 29 + 66 + 103 + 3);
+  EXPECT_EQ(
+      test::captureShell("python3 -c \"import sqlite3; print(sqlite3.connect('" + tmp / "many.db" +
+                         "').execute('select count(*), min(id), max(id), count(comment), "
+                         "count(mtime) from entries').fetchone())\""),
+      "(201, 1, 201, 30, 160)\n");
+}
+
 TEST_F(ExportFormatsCli, DigestsBecomeCrcNumbers) {
   test::makeDirs(tmp / "tree");
   writeFile(tmp / "tree/hello.txt", "hello");
