@@ -36,6 +36,8 @@ bool writeConvertedFile(const std::string& target, std::string_view source,
   bool ok = !conversion.stopped;
   if (ok && conversion.offsetAt != WindowsVolumeConversion::kNoOffset)
     ok = out.writeAt(conversion.offsetAt, conversion.offsetDigits);
+  // On the disk before it has its name: a crash must not leave an empty volume in the cabinet.
+  ok = ok && out.syncData();
   ok = out.close() && ok;
   if (ok) ok = movePath(temp, target, /*noReplace=*/true);
   if (!ok) removeFile(temp);

@@ -95,4 +95,32 @@ TEST_F(WindowsImportTest, ImportOfOneFileTellsTheConversion) {
   EXPECT_EQ(readFile(tmp / "DB/Cab/win.vol"), readFile(tmp / "expected.vol"));
 }
 
+// The converted copy reaches the disk before it takes its name in the cabinet: a crash between
+// the two leaves no empty volume there. strace shows the order of the calls.
+TEST_F(WindowsImportTest, ConvertedCopyIsOnTheDiskBeforeItIsNamed) {
+  Result r = run({"import", "\\DB\\Cab", "win.vol"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = velmor::test::runCli(tmp,
+                           // The leak checker of a sanitized build cannot run under ptrace.
+                           "TZ=UTC ASAN_OPTIONS=detect_leaks=0 strace -f -qq -y -o " +
+                               shellQuote(tmp / "calls") +
+                               " -e trace=fsync,fdatasync,rename,renameat,renameat2",
+                           {"--db", tmp / "DB", "import", "\\DB\\Cab", "win.vol"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.out, "win.vol_2\n");
+  const std::string calls = readFile(tmp / "calls");
+  const size_t named = calls.find("/DB/Cab/win.vol_2\"");
+  ASSERT_NE(named, std::string::npos) << calls;
+  const size_t renameAt = calls.rfind("rename", named);
+  const size_t synced = calls.rfind("sync(", renameAt);
+  ASSERT_NE(synced, std::string::npos) << calls;
+  // The synced descriptor is the scratch file that the rename then names.
+  const size_t scratchAt = calls.find("/DB/Cab/", synced);
+  const std::string scratch =
+      calls.substr(scratchAt, calls.find_first_of(">\"", scratchAt) - scratchAt);
+  EXPECT_NE(calls.substr(renameAt, named - renameAt).find(scratch + "\""), std::string::npos)
+      << calls;
+  EXPECT_EQ(readFile(tmp / "DB/Cab/win.vol_2"), readFile(tmp / "expected.vol"));
+}
+
 }  // namespace
