@@ -266,10 +266,9 @@ void MainView::deleteNode(const QModelIndex& index) {
   if (kind != NodeKind::Cabinet && !isVolumeKind(kind)) return;
   WaitCursor wait;
   std::string path = model_->nodePath(node);
-  if (isVolumeKind(kind))
-    doc_.deleteVolume(path);
-  else
-    doc_.deleteCabinet(path);
+  // Not shown: whatever could not be removed is listed again when its cabinet is read next.
+  const Status removed = isVolumeKind(kind) ? doc_.deleteVolume(path) : doc_.deleteCabinet(path);
+  static_cast<void>(removed);
   forgetNode(node);
 }
 
