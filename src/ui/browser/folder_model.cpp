@@ -235,25 +235,25 @@ bool FolderListModel::setData(const QModelIndex& index, const QVariant& value, i
   return true;
 }
 
+int sortKeyOf(int subitem) {
+  switch (subitem) {
+    case kColName:
+      return kSortByName;
+    case kColSize:
+      return kSortBySize;
+    case kColUpdate:
+      return kSortByTime;
+    case kColVolRegistered:
+      return kSortByRegisterTime;
+    default:
+      return -1;
+  }
+}
+
 void FolderListModel::sort(int column, Qt::SortOrder order) {
   if (column < 0 || column >= static_cast<int>(columns_.size())) return;
-  int key = 0;
-  switch (columns_[column].subitem) {
-    case kColName:
-      key = kSortByName;
-      break;
-    case kColSize:
-      key = kSortBySize;
-      break;
-    case kColUpdate:
-      key = kSortByTime;
-      break;
-    case kColVolRegistered:
-      key = kSortByRegisterTime;
-      break;
-    default:
-      return;
-  }
+  const int key = sortKeyOf(columns_[column].subitem);
+  if (key < 0) return;
   sortBy({key, sortOrder_.foldersFirst, order == Qt::DescendingOrder});
 }
 

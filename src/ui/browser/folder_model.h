@@ -22,6 +22,9 @@ class MainDoc;
 class NodeDropTarget;
 struct EntryRecord;
 
+// The sort key (kSortBy...) of a list column's subitem; -1 for a column that does not sort.
+int sortKeyOf(int subitem);
+
 class FolderListModel : public QAbstractItemModel {
   Q_OBJECT
 

@@ -79,23 +79,8 @@ FolderView::FolderView(MainDoc& doc, MainView& tree, Mode mode, QWidget* parent)
   header()->setMinimumSectionSize(0);
   header()->setSortIndicatorShown(true);
   connect(header(), &QHeaderView::sectionClicked, this, [this](int section) {
-    int key = 0;
-    switch (model_->columns()[section].subitem) {
-      case kColName:
-        key = kSortByName;
-        break;
-      case kColSize:
-        key = kSortBySize;
-        break;
-      case kColUpdate:
-        key = kSortByTime;
-        break;
-      case kColVolRegistered:
-        key = kSortByRegisterTime;
-        break;
-      default:
-        return;
-    }
+    const int key = sortKeyOf(model_->columns()[section].subitem);
+    if (key < 0) return;
     // The sorted column's header clicked again turns the order round.
     sortBy(key, key == sortKey() && !sortDescending());
   });
