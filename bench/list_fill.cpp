@@ -74,7 +74,8 @@ int make(const std::string& home) {
   header.device = "/srv/bench";
   std::mt19937 rng(20240611);
   VolumeWriter writer;
-  if (!createVolumeFile(path) || !writeHeader(path, header) || !writer.open(path, false)) return 1;
+  if (!createVolumeFile(path) || !writeHeader(path, header).ok() || !writer.open(path, false))
+    return 1;
   EntryRecord folder;
   folder.attributes = kAttrFolder;
   folder.name = "big";
@@ -86,7 +87,8 @@ int make(const std::string& home) {
   uint64_t bytes = writer.byteCount();
   ok = writer.close() && ok;
   ok = ok &&
-       writeTotals(path, files, folders, bytes, header.dateTime + 60, RegistrationStatus::Complete);
+       writeTotals(path, files, folders, bytes, header.dateTime + 60, RegistrationStatus::Complete)
+           .ok();
   return ok ? 0 : 1;
 }
 

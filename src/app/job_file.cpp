@@ -46,9 +46,9 @@ void JobRunner::runStep(JobHost& host, const std::string& command, SettingsSessi
     JobDiskRequest request;
     loadSettings(session, section_, "", request, JobDiskRequest::rows());
     request.devicePath = trimQuotedValue(request.devicePath);
-    int status = host.registerDisk(request);
-    if (status == kJobRequestRefused) return;
-    if (status == 0 && !request.nodeName.empty()) host.renameNewVolume(request.nodeName);
+    const Status status = host.registerDisk(request);
+    if (status.code() == StatusCode::Refused) return;
+    if (status.ok() && !request.nodeName.empty()) host.renameNewVolume(request.nodeName);
     host.refreshList();
   } else if (equalsAsciiNoCase(command, "disk_update")) {
     // "node_path" names the volume; "device_path" and "rehash_yes" are optional.
@@ -56,8 +56,9 @@ void JobRunner::runStep(JobHost& host, const std::string& command, SettingsSessi
     session.getText(section_, "node_path", "", 0, nodePath);
     session.getText(section_, "device_path", "", 0, devicePath);
     session.getText(section_, "rehash_yes", "false", 0, rehash);
-    host.updateDisk(trimQuotedValue(nodePath), trimQuotedValue(devicePath),
-                    equalsAsciiNoCase(trimQuotedValue(rehash), "true"));
+    // The host has shown how the update ended; the list is refreshed either way.
+    static_cast<void>(host.updateDisk(trimQuotedValue(nodePath), trimQuotedValue(devicePath),
+                                      equalsAsciiNoCase(trimQuotedValue(rehash), "true")));
     host.refreshList();
   } else if (equalsAsciiNoCase(command, "job_stop")) {
     stop_ = true;

@@ -10,11 +10,9 @@
 
 #include "app/engine_options.h"
 #include "app/startup.h"
+#include "platform/status.h"
 
 namespace velmor {
-
-// registerDisk's answer when the request was refused before any registration.
-inline constexpr int kJobRequestRefused = -1;
 
 class JobHost {
 public:
@@ -22,15 +20,15 @@ public:
   // "db_node": select the node with this node path in the tree.
   virtual void selectNode(const std::string& nodePath) = 0;
   // "disk_new": check the request as the new-volume dialog does on OK and, when it passes, register
-  // a new volume into the selected cabinet. Returns the registration status (0 complete, 1
-  // cancelled, 2 to 4 failed) or kJobRequestRefused; the host shows its own messages.
-  virtual int registerDisk(const JobDiskRequest& request) = 0;
+  // a new volume into the selected cabinet. Returns how the registration ended, Refused when the
+  // request was refused before any registration; the host shows its own messages.
+  virtual Status registerDisk(const JobDiskRequest& request) = 0;
   // "disk_update": brings the volume at volumeNodePath up to date with its medium (devicePath, or
   // the device it was registered from when empty), reading every file again with rehash. Returns
-  // the update's status (0 replaced; else the volume was left as it was); the host shows its own
+  // how the update ended (ok: replaced; else the volume was left as it was); the host shows its own
   // messages.
-  virtual int updateDisk(const std::string& volumeNodePath, const std::string& devicePath,
-                         bool rehash) = 0;
+  virtual Status updateDisk(const std::string& volumeNodePath, const std::string& devicePath,
+                            bool rehash) = 0;
   // Renames the volume that the last registerDisk completed (its node follows in the tree).
   virtual void renameNewVolume(const std::string& name) = 0;
   // Shows the catalogue's present state in the file list after a registration.

@@ -36,25 +36,25 @@ public:
     }
   }
 
-  int registerDisk(const JobDiskRequest& job) override {
+  Status registerDisk(const JobDiskRequest& job) override {
     newName_.clear();
     if (context_.doc().locate(selected_).kind != NodeLocation::DiskFolder) {
       message(kTextPathMissing);
       failed_ = true;
-      return kJobRequestRefused;
+      return Status::refused();
     }
     RegistrationRequest request = requestOfJob(job, requestPath(job.devicePath));
     CliRequestAsker asker(std::string(), false);
-    if (!checkRequest(request, asker).ok()) {
+    if (Status checked = checkRequest(request, asker); !checked.ok()) {
       failed_ = true;
-      return kJobRequestRefused;
+      return Status::refused(checked.message());
     }
-    const Status status = runRegistration(context_, selected_, request, newName_);
+    Status status = runRegistration(context_, selected_, request, newName_);
     if (!status.ok()) failed_ = true;
-    return static_cast<int>(registrationStatusOf(status));
+    return status;
   }
 
-  int updateDisk(const std::string& volume, const std::string& device, bool rehash) override {
+  Status updateDisk(const std::string& volume, const std::string& device, bool rehash) override {
     newName_.clear();
     std::string node;
     NodeLocation where;
@@ -67,14 +67,14 @@ public:
         CliRequestAsker asker(std::string(), false);
         UpdateSetup setup;
         setup.registration = registrationSetup();
-        const Status status = runVolumeUpdate(context_, request, asker, setup);
+        Status status = runVolumeUpdate(context_, request, asker, setup);
         if (!status.ok()) failed_ = true;
-        return status.ok() ? 0 : 1;
+        return status;
       }
       message(kTextPathMissing);
     }
     failed_ = true;
-    return kJobRequestRefused;
+    return Status::refused();
   }
 
   void renameNewVolume(const std::string& name) override {

@@ -37,10 +37,9 @@ Status runRestore(Context& context, const std::vector<std::string>& args) {
   }
   installInterruptFlag();
   InterruptSink progress;
-  std::string text;
-  const int status = restoreVolume(where.diskPath, device, progress, text);
-  message(text);
-  return status == 0 ? Status::done() : Status::failed();
+  const Status status = restoreVolume(where.diskPath, device, progress);
+  message(status.ok() ? std::string(kMsgRestoreDone) : status.message());
+  return status;
 }
 
 }  // namespace

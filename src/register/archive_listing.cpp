@@ -70,14 +70,14 @@ constexpr uint32_t kFolderKeeps = kAttrReadOnly | kAttrHidden;
 ArchiveListing::ArchiveListing() = default;
 ArchiveListing::~ArchiveListing() = default;
 
-int ArchiveListing::open(const std::string& archivePath) {
+Status ArchiveListing::open(const std::string& archivePath) {
   close();
   archivePath_ = archivePath;
   errorText_.clear();
   library_ = std::make_unique<ArchiverLibrary>();
   errorCode_ = library_->loadFor(archivePath);
   errorText_ = library_->errorText();
-  return errorCode_;
+  return errorCode_ == 0 ? Status::done() : Status::sourceUnavailable(errorText_);
 }
 
 void ArchiveListing::close() {
@@ -93,10 +93,10 @@ void ArchiveListing::close() {
   errorCode_ = 1;
 }
 
-int ArchiveListing::beginFolder(std::string_view folderPath, const Callback& callback) {
+Status ArchiveListing::beginFolder(std::string_view folderPath, const Callback& callback) {
   endFolder();
-  if (errorCode_ != 0 || !library_) return 1;
-  if (!treeBuilt_ && readMembers(callback) != 0) return 1;
+  if (errorCode_ != 0 || !library_) return Status::sourceUnavailable(errorText_);
+  if (!treeBuilt_ && readMembers(callback) != 0) return Status::cancelled();
 
   uint32_t node = 0;
   size_t i = 0;
@@ -107,11 +107,11 @@ int ArchiveListing::beginFolder(std::string_view folderPath, const Callback& cal
     i = j + 1;
   }
   pending_ = node == kNone ? kNone : nodes_[node].firstChild;
-  return 0;
+  return Status::done();
 }
 
-int ArchiveListing::nextEntry(EntryRecord& record) {
-  if (pending_ == kNone) return 1;
+bool ArchiveListing::nextEntry(EntryRecord& record) {
+  if (pending_ == kNone) return false;
   const Node& n = nodes_[pending_];
   record.attributes = n.attributes;
   record.timeCreate = n.timeCreate;
@@ -122,7 +122,7 @@ int ArchiveListing::nextEntry(EntryRecord& record) {
   record.digest = 0;
   record.comment.clear();
   pending_ = n.nextSibling;
-  return 0;
+  return true;
 }
 
 void ArchiveListing::endFolder() { pending_ = kNone; }

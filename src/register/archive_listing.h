@@ -40,6 +40,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/status.h"
 #include "register/archiver_library.h"
 #include "store/entry_record.h"
 
@@ -58,20 +59,20 @@ public:
   ArchiveListing& operator=(const ArchiveListing&) = delete;
 
   // Resets the object and chooses the archiver for archivePath (stored form) by its extension, or
-  // for a ".exe" by a self-extracting test of its contents. Returns the error code: 0 when usable,
-  // 1 with errorText() "Unsupported archive format" or "Archiver dll not found". The archive itself
-  // is read at the first beginFolder.
-  int open(const std::string& archivePath);
+  // for a ".exe" by a self-extracting test of its contents. Ok when usable, else SourceUnavailable
+  // with errorText() ("Unsupported archive format" or "Archiver dll not found") as its message. The
+  // archive itself is read at the first beginFolder.
+  Status open(const std::string& archivePath);
 
   // Starts serving the folder at folderPath inside the archive (stored names separated by "/" or
   // "\"; leading separators ignored; empty: the top level; components compared without regard to
-  // case). Reads the member list first if it is not read yet. 1 when the callback stopped that
-  // reading (the tree stays unread) or when the listing is not open; else 0, also for a folder that
-  // does not exist (it lists nothing). Ends the previous folder's listing.
-  int beginFolder(std::string_view folderPath, const Callback& callback = {});
-  // Copies the next entry of the folder into record and returns 0, or returns 1 when none is left.
-  // digest becomes 0, comment empty; flags stay as the caller set them.
-  int nextEntry(EntryRecord& record);
+  // case). Reads the member list first if it is not read yet. Cancelled when the callback stopped
+  // that reading (the tree stays unread), SourceUnavailable when the listing is not open; else ok,
+  // also for a folder that does not exist (it lists nothing). Ends the previous folder's listing.
+  Status beginFolder(std::string_view folderPath, const Callback& callback = {});
+  // Copies the next entry of the folder into record; false when none is left. digest becomes 0,
+  // comment empty; flags stay as the caller set them.
+  bool nextEntry(EntryRecord& record);
   void endFolder();
   // Frees the member tree and the archiver; the error code becomes 1.
   void close();

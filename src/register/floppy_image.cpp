@@ -72,10 +72,18 @@ bool imageIntact(BlockReader& file, uint64_t imageStart, uint32_t size, char* bu
   return readStoredCrc(file, imageStart + size, stored) && stored == crc;
 }
 
+// The archive step ends as a registration does: its codes become the volume's error_type.
+Status mediumUnreadable(const char* message) {
+  return registrationResult(RegistrationStatus::NotOpenable, message);
+}
+Status volumeUnwritable(const char* message) {
+  return registrationResult(RegistrationStatus::NotWritable, message);
+}
+
 }  // namespace
 
-int archiveDiskImage(const std::string& volumeFile, const std::string& devicePath,
-                     ProgressSink& sink, bool stableMode, std::string& message) {
+Status archiveDiskImage(const std::string& volumeFile, const std::string& devicePath,
+                        ProgressSink& sink, bool stableMode) {
   sink.setPathLine(kMsgArchiving);
   sink.setStepLabel("STEP 3");
   const uint64_t offset = fileSize(volumeFile);
@@ -83,88 +91,74 @@ int archiveDiskImage(const std::string& volumeFile, const std::string& devicePat
   const bool opened = out.openAppend(volumeFile);
 
   RawDisk disk;
-  if (disk.openMedium(devicePath, RawAccess::ReadShared) != 0) {
-    message = kMsgMediaAccess;
-    return 3;
+  if (!disk.openMedium(devicePath, RawAccess::ReadShared).ok()) {
+    return mediumUnreadable(kMsgMediaAccess);
   }
   if (!opened) {
-    message = kMsgDatabaseWrite;
-    return 4;
+    return volumeUnwritable(kMsgDatabaseWrite);
   }
   // The ARCHIVE size key holds 32 bits: a larger medium could never be restored from its volume.
   if (disk.totalBytes() > 0xffffffffu) {
-    message = kMsgMediaAccess;
-    return 3;
+    return mediumUnreadable(kMsgMediaAccess);
   }
   if (!out.write(std::string_view(kTailMarker, kMarkerBytes)) || (stableMode && !out.syncData())) {
-    message = kMsgDatabaseWrite;
-    return 4;
+    return volumeUnwritable(kMsgDatabaseWrite);
   }
 
   uint32_t crc = 0;
   uint64_t done = 0;
   sink.setMainPosition(0);
   if (sink.cancelPoll()) {
-    message = kMsgCanceled;
-    return 1;
+    return Status::cancelled(kMsgCanceled);
   }
   for (;;) {
     const size_t n = disk.readChunk();
     if (n == 0) break;
     if (!out.write(std::string_view(disk.block(), n))) {
-      message = kMsgDatabaseWrite;
-      return 4;
+      return volumeUnwritable(kMsgDatabaseWrite);
     }
     crc = crc32Update(crc, disk.block(), n);
     done += n;
     sink.setMainPosition(percentOf(done, disk.totalBytes()));
     if (sink.cancelPoll()) {
-      message = kMsgCanceled;
-      return 1;
+      return Status::cancelled(kMsgCanceled);
     }
   }
   if (done != disk.totalBytes()) {
-    message = kMsgDatabaseWrite;
-    return 3;
+    return mediumUnreadable(kMsgDatabaseWrite);
   }
   const char tail[4] = {static_cast<char>(crc), static_cast<char>(crc >> 8),
                         static_cast<char>(crc >> 16), static_cast<char>(crc >> 24)};
   if (!out.write(std::string_view(tail, 4)) || !out.close()) {
-    message = kMsgDatabaseWrite;
-    return 4;
+    return volumeUnwritable(kMsgDatabaseWrite);
   }
   const MediumType mediumType = disk.mediaType();
   disk.closeMedium();
   if (!writeArchive(volumeFile, mediumType, static_cast<uint32_t>(offset),
-                    static_cast<uint32_t>(done), crc)) {
-    message = kMsgDatabaseWrite;
-    return 4;
+                    static_cast<uint32_t>(done), crc)
+           .ok()) {
+    return volumeUnwritable(kMsgDatabaseWrite);
   }
-  return 0;
+  return Status::done();
 }
 
-int restoreImage(const std::string& volumePath, MediumType mediumType, uint32_t size,
-                 const std::string& drivePath, bool writeMode, ProgressSink& sink,
-                 std::string& message) {
+Status restoreImage(const std::string& volumePath, MediumType mediumType, uint32_t size,
+                    const std::string& drivePath, bool writeMode, ProgressSink& sink) {
   sink.setPathLine(writeMode ? kMsgRestoring : kMsgVerifying);
   sink.setStepLabel(writeMode ? "STEP 1" : "STEP 2");
   size_t first = 0;
   while (first < drivePath.size() && (drivePath[first] == ' ' || drivePath[first] == '\t')) ++first;
   const std::string path = drivePath.substr(first);
   if (path.size() < 2) {
-    message = kMsgDevicePathInvalid;
-    return 2;
+    return Status::invalidArgument(kMsgDevicePathInvalid);
   }
-  message = kMsgRestoreDone;
 
   RawDisk disk;
-  if (disk.openMedium(path, RawAccess::ReadWriteExclusive) != 0) {
-    message = kMsgMediaAccess;
-    return 3;
+  if (!disk.openMedium(path, RawAccess::ReadWriteExclusive).ok()) {
+    return Status::sourceFailed(kMsgMediaAccess);
   }
   if (disk.mediaType() != mediumType || disk.totalBytes() != size) {
-    message = kMsgMediaTypeDiffers;
-    return 3;
+    return Status::sourceFailed(kMsgMediaTypeDiffers);
   }
   BlockReader file;
   uint64_t imageStart = 0;
@@ -172,16 +166,14 @@ int restoreImage(const std::string& volumePath, MediumType mediumType, uint32_t 
   std::vector<char> second(transfer);
   if (!file.open(volumePath) || !findImage(file, size, imageStart) ||
       (writeMode && !imageIntact(file, imageStart, size, second.data(), transfer))) {
-    message = kMsgVolumeCorrupted;
-    return 4;
+    return Status::failed(kMsgVolumeCorrupted);
   }
 
   uint32_t crc = 0;
   uint64_t done = 0;
   sink.setMainPosition(0);
   if (sink.cancelPoll()) {
-    message = kMsgCanceled;
-    return 1;
+    return Status::cancelled(kMsgCanceled);
   }
   while (done < size) {
     size_t fromMedium = 0;
@@ -191,36 +183,31 @@ int restoreImage(const std::string& volumePath, MediumType mediumType, uint32_t 
     }
     const size_t chunk = static_cast<size_t>(std::min<uint64_t>(transfer, size - done));
     if (file.readAt(imageStart + done, disk.block(), chunk) != static_cast<long long>(chunk)) {
-      message = kMsgVolumeCorrupted;
-      return 4;
+      return Status::failed(kMsgVolumeCorrupted);
     }
     const bool same =
         writeMode ? disk.writeChunk(chunk) == chunk
                   : fromMedium == chunk && std::memcmp(second.data(), disk.block(), chunk) == 0;
     if (!same) {
-      message = kMsgMediaWriteFailed;
-      return 3;
+      return Status::sourceFailed(kMsgMediaWriteFailed);
     }
     crc = crc32Update(crc, disk.block(), chunk);
     done += chunk;
     if (done >= size) break;
     sink.setMainPosition(percentOf(done, size));
     if (sink.cancelPoll()) {
-      message = kMsgCanceled;
-      return 1;
+      return Status::cancelled(kMsgCanceled);
     }
   }
   if (writeMode && !disk.flush()) {
-    message = kMsgMediaWriteFailed;
-    return 3;
+    return Status::sourceFailed(kMsgMediaWriteFailed);
   }
   uint32_t stored = 0;
   if (!readStoredCrc(file, imageStart + size, stored) || stored != crc) {
-    message = kMsgVolumeCorrupted;
-    return 4;
+    return Status::failed(kMsgVolumeCorrupted);
   }
   sink.setMainPosition(100);
-  return 0;
+  return Status::done();
 }
 
 bool imageTailIntact(const std::string& volumePath, uint32_t size, uint32_t checksum) {
@@ -238,18 +225,14 @@ bool hasRestorableImage(const VolumeDoc& doc) {
   return doc.archiveType == ArchiveType::Raw && doc.archiveSize != 0;
 }
 
-int restoreVolume(const std::string& volumePath, const std::string& drivePath, ProgressSink& sink,
-                  std::string& message) {
+Status restoreVolume(const std::string& volumePath, const std::string& drivePath,
+                     ProgressSink& sink) {
   std::unique_ptr<VolumeDoc> doc = loadVolume(volumePath);
-  if (!doc || !hasRestorableImage(*doc)) {
-    message = kMsgNotArchived;
-    return 4;
-  }
-  int status =
-      restoreImage(volumePath, doc->mediumType, doc->archiveSize, drivePath, true, sink, message);
-  if (status != 0) return status;
-  return restoreImage(volumePath, doc->mediumType, doc->archiveSize, drivePath, false, sink,
-                      message);
+  if (!doc || !hasRestorableImage(*doc)) return Status::failed(kMsgNotArchived);
+  Status status =
+      restoreImage(volumePath, doc->mediumType, doc->archiveSize, drivePath, true, sink);
+  if (!status.ok()) return status;
+  return restoreImage(volumePath, doc->mediumType, doc->archiveSize, drivePath, false, sink);
 }
 
 }  // namespace velmor

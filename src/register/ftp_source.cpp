@@ -119,7 +119,7 @@ std::string FtpSource::failureText(const char* message, bool withHost) const {
   return text;
 }
 
-int FtpSource::open(std::string& path, const std::string& user, const std::string& password) {
+Status FtpSource::open(std::string& path, const std::string& user, const std::string& password) {
   close();
   errorText_.clear();
   location_ = splitFtpLocation(path);
@@ -136,7 +136,7 @@ int FtpSource::open(std::string& path, const std::string& user, const std::strin
   if (!location_.valid) {
     std::string text = translate_ ? translate_(kMsgFtpConnectFailed) : kMsgFtpConnectFailed;
     errorText_ = text + "\n\n" + location_.hostPart;
-    return 3;
+    return Status::sourceUnavailable(errorText_);
   }
   const bool fromLocation = user.empty();
   const std::string& account = fromLocation ? location_.user : user;
@@ -145,13 +145,15 @@ int FtpSource::open(std::string& path, const std::string& user, const std::strin
                                       [this] { return sink().cancelPoll(); });
   std::fill(location_.password.begin(), location_.password.end(), '\0');
   location_.password.clear();
-  if (connection_.cancelled()) return 1;
+  if (connection_.cancelled()) return Status::cancelled();
   if (!ok) {
     errorText_ = failureText(kMsgFtpConnectFailed, true);
-    return connection_.lastError() == 2 /* CURLE_FAILED_INIT */ ? 3 : 2;
+    return connection_.lastError() == 2 /* CURLE_FAILED_INIT */
+               ? Status::sourceUnavailable(errorText_)
+               : Status::sourceFailed(errorText_);
   }
   connected_ = true;
-  return 0;
+  return Status::done();
 }
 
 void FtpSource::close() {
@@ -173,19 +175,20 @@ std::string FtpSource::serverPath(const std::string& folderPath) const {
   return toRealName(folderPath);
 }
 
-int FtpSource::beginListing(const std::string& folderPath, ArchiveListing*) {
+Status FtpSource::beginListing(const std::string& folderPath, ArchiveListing*) {
   entries_.clear();
   next_ = 0;
   if (!connected_) {
     errorText_ = failureText(kMsgFtpFailed, false);
-    return 1;
+    return Status::sourceFailed(errorText_);
   }
   listedPath_ = serverPath(folderPath);
   if (!connection_.changeDirectory(listedPath_) ||
       !connection_.list(listedPath_, static_cast<int64_t>(nowSeconds()), entries_)) {
     entries_.clear();
-    if (!connection_.cancelled()) errorText_ = failureText(kMsgFtpFailed, false);
-    return 1;
+    if (connection_.cancelled()) return Status::cancelled();
+    errorText_ = failureText(kMsgFtpFailed, false);
+    return Status::sourceFailed(errorText_);
   }
   ++foldersListed_;
   // A folder whose name was cut to fit the catalogue is entered by its full name later.
@@ -196,7 +199,7 @@ int FtpSource::beginListing(const std::string& folderPath, ArchiveListing*) {
       cutFolders_[folderPath + "/" + e.record.name] = server + e.realName;
     }
   }
-  return 0;
+  return Status::done();
 }
 
 void FtpSource::endListing() {

@@ -42,11 +42,11 @@ public:
   // Connects and logs in; the account comes from user and password, else from the location.
   // path is rewritten to the location without an account (the device key). 0 connected;
   // 2 the connection or login failed; 3 the location cannot be used; 1 Cancel was pressed.
-  int open(std::string& path, const std::string& user, const std::string& password) override;
+  Status open(std::string& path, const std::string& user, const std::string& password) override;
   void close() override;
   // Enters and lists the whole folder (stored-form path, "" for the server's "/"). Non-zero with
   // errorText on failure; non-zero with errorText empty when Cancel stopped it.
-  int beginListing(const std::string& folderPath, ArchiveListing* listing) override;
+  Status beginListing(const std::string& folderPath, ArchiveListing* listing) override;
   void endListing() override;
   bool nextEntry(ListedEntry& out, EntryKind& kind) override;
 

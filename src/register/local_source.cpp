@@ -50,13 +50,13 @@ LocalSource::LocalSource() {
   local_ = true;
 }
 
-int LocalSource::open(std::string& path, const std::string& user, const std::string& password) {
+Status LocalSource::open(std::string& path, const std::string& user, const std::string& password) {
   displayPrefix_.clear();
   rootPath_ = normaliseLocalPath(path);
   path = rootPath_;
 
   VolumeFacts facts;
-  if (rootPath_.empty() || !readVolumeFacts(rootPath_, facts)) return 3;
+  if (rootPath_.empty() || !readVolumeFacts(rootPath_, facts)) return Status::sourceUnavailable();
   info_.label = facts.label;
   info_.fileSystemName = facts.fileSystemName;
   info_.fileSystemFlags = facts.fileSystemFlags;
@@ -80,25 +80,26 @@ int LocalSource::open(std::string& path, const std::string& user, const std::str
     info_.capacityTotal = imageSize;
     info_.capacityFree = 0;
   }
-  return 0;
+  return Status::done();
 }
 
-int LocalSource::beginListing(const std::string& folderPath, ArchiveListing* listing) {
+Status LocalSource::beginListing(const std::string& folderPath, ArchiveListing* listing) {
   listing_ = listing;
   if (listing) {
     // The folder inside the archive is what follows the archive file's own path.
     const std::string& archive = listing->archivePath();
     std::string_view inside(folderPath);
     if (inside.substr(0, archive.size()) == archive) inside.remove_prefix(archive.size());
-    listing->beginFolder(inside);
-    return 0;
+    // A listing that cannot begin lists nothing; the archive's own report names why.
+    static_cast<void>(listing->beginFolder(inside));
+    return Status::done();
   }
   // A single file registered as a volume (an image, an archive not stepped into) has no listing:
   // that is no folder left out.
   if (!reader_.open(folderPath, device_) && lastError() != ENOTDIR)
     reportSkipped(folderPath, kMsgSkippedFolder, systemErrorText(lastError()));
   folderPath_ = folderPath;
-  return 0;
+  return Status::done();
 }
 
 void LocalSource::endListing() {
@@ -110,7 +111,7 @@ void LocalSource::endListing() {
 bool LocalSource::nextEntry(ListedEntry& out, EntryKind& kind) {
   if (listing_) {
     kind = EntryKind{};
-    return listing_->nextEntry(out) == 0;
+    return listing_->nextEntry(out);
   }
   if (reader_.next(out, kind)) return true;
   if (reader_.failed())

@@ -17,10 +17,10 @@ public:
   // Normalises path (absolute, trailing "/" removed, a lone "/" kept) into rootPath and writes it
   // back; reads the medium facts. 0, or 3 when the path's medium cannot be read. A medium root
   // measures progress against its used bytes.
-  int open(std::string& path, const std::string& user, const std::string& password) override;
+  Status open(std::string& path, const std::string& user, const std::string& password) override;
   void close() override {}
   // Always 0: a folder that cannot be read lists nothing (and is reported as skipped).
-  int beginListing(const std::string& folderPath, ArchiveListing* listing) override;
+  Status beginListing(const std::string& folderPath, ArchiveListing* listing) override;
   void endListing() override;
   bool nextEntry(ListedEntry& out, EntryKind& kind) override;
 

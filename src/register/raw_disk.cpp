@@ -78,9 +78,9 @@ size_t transferSizeFor(uint64_t totalBytes, uint32_t sectorsPerTrack, uint32_t b
   return static_cast<size_t>(size);
 }
 
-int RawDisk::openMedium(const std::string& path, RawAccess access) {
+Status RawDisk::openMedium(const std::string& path, RawAccess access) {
   closeMedium();
-  if (!device_.open(path, access)) return 1;
+  if (!device_.open(path, access)) return Status::sourceUnavailable();
   const RawGeometry& g = device_.geometry();
   uint32_t sectorsPerTrack = g.sectorsPerTrack;
   uint32_t bytesPerSector = g.bytesPerSector;
@@ -109,11 +109,11 @@ int RawDisk::openMedium(const std::string& path, RawAccess access) {
   }
   if (!block_) {
     device_.close();
-    return 1;
+    return Status::sourceUnavailable();
   }
   transfer_ = size;
   done_ = 0;
-  return 0;
+  return Status::done();
 }
 
 size_t RawDisk::readChunk() {

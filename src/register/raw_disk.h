@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/raw_device.h"
+#include "platform/status.h"
 #include "store/volume_file.h"
 
 namespace velmor {
@@ -36,8 +37,8 @@ class RawDisk {
 public:
   // Opens the medium (a block device, the medium root of one, or an image file; stored form),
   // works out its type and the transfer size and allocates the transfer block (halving the size
-  // while allocation fails). 0 on success, 1 on failure (everything released; error() tells).
-  int openMedium(const std::string& path, RawAccess access);
+  // while allocation fails). SourceUnavailable on failure (everything released; error() tells).
+  Status openMedium(const std::string& path, RawAccess access);
   // The next transfer into block(): the count read, 0 at the end of the medium or on a read error.
   size_t readChunk();
   // Writes n bytes (whole sectors) from block(); the count written, 0 on failure.

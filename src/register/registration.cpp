@@ -144,7 +144,7 @@ Status registerVolume(MainDoc& doc, RegistrationRequest& request,
   RegistrationStatus status = NotOpenable;
   if (source) {
     source->init(sink);
-    status = runStatus(source->open(request.path, request.user, request.password));
+    status = registrationStatusOf(source->open(request.path, request.user, request.password));
   }
   if (status != Complete) message = kMsgDeviceFailed;
 
@@ -160,7 +160,7 @@ Status registerVolume(MainDoc& doc, RegistrationRequest& request,
   VolumeInfo noInfo;
   const VolumeInfo& info = source ? source->info() : noInfo;
   VolumeHeader header = registrationHeader(info, request);
-  if (created && !writeHeader(file, header)) created = false;
+  if (created && !writeHeader(file, header).ok()) created = false;
   if (!created) {
     if (status == Complete) {
       status = NotWritable;
@@ -168,8 +168,8 @@ Status registerVolume(MainDoc& doc, RegistrationRequest& request,
     }
   } else if (status == Complete) {
     if (request.computeDigests && request.kind != kKindFtp)
-      status = runStatus(source->scan(nullptr, request.includeSubfolders, request.stepIntoArchives,
-                                      request.selfExtracting));
+      status = registrationStatusOf(source->scan(nullptr, request.includeSubfolders,
+                                                 request.stepIntoArchives, request.selfExtracting));
     if (status == Complete) {
       VolumeWriter writer;
       if (!writer.open(file, setup.stableMode)) {
@@ -178,8 +178,8 @@ Status registerVolume(MainDoc& doc, RegistrationRequest& request,
       } else {
         EntryWriter entries(writer, sink, request.path, request.computeDigests);
         if (request.computeDigests) sink.showFileBar(true);
-        status = runStatus(source->scan(&entries, request.includeSubfolders,
-                                        request.stepIntoArchives, request.selfExtracting));
+        status = registrationStatusOf(source->scan(
+            &entries, request.includeSubfolders, request.stepIntoArchives, request.selfExtracting));
         request.encryptedMembers = source->encryptedMembers();
         sink.showFileBar(false);
         bool closed = writer.close();
@@ -201,7 +201,7 @@ Status registerVolume(MainDoc& doc, RegistrationRequest& request,
     if (status == Complete && info.capacityTotal == 0) {
       header.capacityFree = ~bytes + 1;
       header.dateTime = nowSeconds();
-      if (!writeHeader(file, header)) {
+      if (!writeHeader(file, header).ok()) {
         status = NotWritable;
         message = databaseMessage(lastError());
       }
@@ -212,7 +212,8 @@ Status registerVolume(MainDoc& doc, RegistrationRequest& request,
   const bool imageFollows = created && status == Complete && request.archiveImage &&
                             request.kind != kKindFtp && isRemovableRoot(request.path);
   if (created &&
-      !writeTotals(file, files, folders, bytes, nowSeconds(), imageFollows ? Unfinished : status) &&
+      !writeTotals(file, files, folders, bytes, nowSeconds(), imageFollows ? Unfinished : status)
+           .ok() &&
       status == Complete) {
     status = NotWritable;
     message = databaseMessage(lastError());
@@ -224,11 +225,12 @@ Status registerVolume(MainDoc& doc, RegistrationRequest& request,
       message = kMsgMediaAccess;
     } else {
       if (request.computeDigests) std::this_thread::sleep_for(std::chrono::seconds(2));
-      const int step = setup.archiveImage(file, request.path, sink, message);
-      status = step >= 0 && step <= 4 ? static_cast<RegistrationStatus>(step) : NotOpenable;
+      const Status step = setup.archiveImage(file, request.path, sink);
+      status = registrationStatusOf(step);
+      if (!step.ok()) message = step.message();
     }
     // A failure here leaves the "?" of the writing, which readers show as unfinished.
-    writeError(file, status);
+    static_cast<void>(writeError(file, status));
   }
 
   if (source && !source->errorText().empty()) message = source->errorText();

@@ -44,10 +44,10 @@ RegistrationRequest requestOfJob(const JobDiskRequest& job, std::string path);
 // What a run needs beyond the request.
 struct RegistrationSetup {
   bool stableMode = false;  // mode_stable_yes_else_speed: flush after every line
-  // STEP 3: appends the floppy image of devicePath to the finished volume file. Answers a status
-  // and may set its own message. Without it an image request ends with status 3.
-  std::function<int(const std::string& volumeFile, const std::string& devicePath,
-                    ProgressSink& sink, std::string& message)>
+  // STEP 3: appends the floppy image of devicePath to the finished volume file; its Status ends
+  // the registration. Without it an image request ends as a medium that cannot be opened.
+  std::function<Status(const std::string& volumeFile, const std::string& devicePath,
+                       ProgressSink& sink)>
       archiveImage;
   // Makes the source of an FTP location (the window's translates its messages); without it a
   // plain FtpSource.
@@ -84,12 +84,5 @@ Status registerIntoCabinet(MainDoc& doc, const std::string& cabinetNodePath,
 // (compared ignoring case).
 std::string chooseVolumeName(const MainDoc& doc, const std::string& cabinetNodePath,
                              int64_t startTime, const std::string& label);
-
-// A source step's answer (0 done, 1 cancelled, 2 walk failed) as the run records it; any other
-// answer is NotOpenable.
-inline RegistrationStatus runStatus(int status) {
-  return status >= 0 && status <= 2 ? static_cast<RegistrationStatus>(status)
-                                    : RegistrationStatus::NotOpenable;
-}
 
 }  // namespace velmor

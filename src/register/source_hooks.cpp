@@ -12,8 +12,8 @@ void attachSourceHooks(RegistrationSetup& setup,
   };
   setup.archiveImage = [stable = setup.stableMode](const std::string& volumeFile,
                                                    const std::string& devicePath,
-                                                   ProgressSink& sink, std::string& message) {
-    return archiveDiskImage(volumeFile, devicePath, sink, stable, message);
+                                                   ProgressSink& sink) {
+    return archiveDiskImage(volumeFile, devicePath, sink, stable);
   };
 }
 

@@ -46,8 +46,8 @@ std::string VolumeSource::fullPath(std::string_view folderPath) const {
   return path;
 }
 
-int VolumeSource::scan(EntrySink* entries, bool includeSubfolders, bool stepIntoArchives,
-                       bool selfExtracting) {
+Status VolumeSource::scan(EntrySink* entries, bool includeSubfolders, bool stepIntoArchives,
+                          bool selfExtracting) {
   if (!sink_) sink_ = &silent_;
   entries_ = entries;
   if (entries) encryptedMembers_ = 0;
@@ -65,8 +65,8 @@ int VolumeSource::scan(EntrySink* entries, bool includeSubfolders, bool stepInto
     if (statPath(rootPath_, root, kind) && kind.regular &&
         archiveTypes_.isArchiveFile(rootPath_, "", "", true)) {
       rootListing = std::make_unique<ArchiveListing>();
-      rootListing->open(rootPath_);
-      if (entries && rootListing->beginFolder("") == 0)
+      // An archive that cannot be read is reported after the walk (archiveUnread).
+      if (rootListing->open(rootPath_).ok() && entries && rootListing->beginFolder("").ok())
         encryptedMembers_ += rootListing->encryptedMembers();
     }
   }
@@ -82,15 +82,15 @@ int VolumeSource::scan(EntrySink* entries, bool includeSubfolders, bool stepInto
   sink_->setPathLine("");
   entries_ = nullptr;
 
-  if (!errorText_.empty()) return 2;
-  if (walked != 0) return 1;
+  if (!errorText_.empty()) return Status::sourceFailed(errorText_);
+  if (walked != 0) return Status::cancelled();
   progressTotal_ = bytesSoFar_ ? bytesSoFar_ : 1;
   bytesSoFar_ = 0;
-  return 0;
+  return Status::done();
 }
 
 int VolumeSource::walkFolder(const std::string& folderPath, ArchiveListing* listing) {
-  if (beginListing(fullPath(folderPath), listing) != 0) {
+  if (!beginListing(fullPath(folderPath), listing).ok()) {
     if (!errorText_.empty()) errorText_ += folderPath;  // else Cancel stopped it
     return 1;
   }
@@ -132,7 +132,7 @@ int VolumeSource::walkFolder(const std::string& folderPath, ArchiveListing* list
       std::string archivePath = fullPath(folderPath);
       archivePath += separator_;
       archivePath += name;
-      if (archive->open(archivePath) == 0 && archive->beginFolder("") == 0 && !archive->damaged()) {
+      if (archive->open(archivePath).ok() && archive->beginFolder("").ok() && !archive->damaged()) {
         archive->endFolder();
         entry.flags |= kEntryFlagArchiveStepped;
         if (entries_) encryptedMembers_ += archive->encryptedMembers();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/fs.h"
+#include "platform/status.h"
 #include "register/archiver_library.h"
 #include "register/progress_sink.h"
 #include "store/entry_record.h"
@@ -52,13 +53,14 @@ public:
   virtual ~VolumeSource();
 
   // Opens the location. path may be rewritten to its normalised form (a LocalSource writes back
-  // rootPath). 0 when it can be read; 2 or 3 when not (errorText may say why).
-  virtual int open(std::string& path, const std::string& user, const std::string& password) = 0;
+  // rootPath). Fails SourceUnavailable when the location cannot be reached, SourceFailed when it
+  // answered but refused, Cancelled; the message is errorText (which may be empty).
+  virtual Status open(std::string& path, const std::string& user, const std::string& password) = 0;
   virtual void close() = 0;
   // Prepares the listing of one folder (rootPath + folder path); listing is set when the folder
-  // lies inside an archive file. Non-zero with errorText set on failure, or with errorText empty
-  // when Cancel stopped a slow network call.
-  virtual int beginListing(const std::string& folderPath, ArchiveListing* listing) = 0;
+  // lies inside an archive file. SourceFailed with errorText set on failure, or Cancelled when
+  // Cancel stopped a slow network call.
+  virtual Status beginListing(const std::string& folderPath, ArchiveListing* listing) = 0;
   virtual void endListing() = 0;
   // The next entry of the folder; false at its end or on a failure (errorText then set).
   virtual bool nextEntry(ListedEntry& out, EntryKind& kind) = 0;
@@ -68,9 +70,10 @@ public:
   void init(ProgressSink& sink);
 
   // One whole walk: without an entry sink a counting walk ("STEP 1") that leaves the total bytes
-  // in progressTotal; with one the writing walk ("STEP 2"). 0 done, 1 stopped (Cancel or the
-  // sink's answer), 2 a listing failed (errorText).
-  int scan(EntrySink* entries, bool includeSubfolders, bool stepIntoArchives, bool selfExtracting);
+  // in progressTotal; with one the writing walk ("STEP 2"). Cancelled when Cancel or the sink's
+  // answer stopped it, SourceFailed with errorText when a listing failed.
+  Status scan(EntrySink* entries, bool includeSubfolders, bool stepIntoArchives,
+              bool selfExtracting);
 
   const VolumeInfo& info() const { return info_; }
   VolumeInfo& info() { return info_; }

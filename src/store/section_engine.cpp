@@ -16,6 +16,7 @@
 #include "platform/write_lock.h"
 #include "store/catalogue_events.h"
 #include "store/section_lines.h"
+#include "store/write_outcome.h"
 
 namespace velmor {
 
@@ -414,16 +415,16 @@ void SectionEngine::reopenIfChanged() {
 
 void SectionEngine::close() { file_->reset(); }
 
-bool setValues(const std::vector<KeyEdit>& edits, const std::string& path) {
+Status setValues(const std::vector<KeyEdit>& edits, const std::string& path) {
+  for (const KeyEdit& e : edits)
+    if (badName(e.section) || badName(e.key)) return Status::invalidArgument();
   // Every write of a volume holds its lock; a caller that read first holds it already.
   WriteLock lock;
-  if (lock.lockFile(path) != LockResult::Held) return false;
+  if (lock.lockFile(path) != LockResult::Held) return writeFailure();
   // An edit always starts from the file as it is now, never from offsets a reader learnt earlier.
   SectionFile eng;
   eng.select(path);
-  if (!eng.ensureOpen()) return false;
-  for (const KeyEdit& e : edits)
-    if (badName(e.section) || badName(e.key)) return false;
+  if (!eng.ensureOpen()) return writeFailure();
 
   std::vector<Window> windows;
   windows.reserve(edits.size());
@@ -464,12 +465,13 @@ bool setValues(const std::vector<KeyEdit>& edits, const std::string& path) {
   }
   ok = ok && rewrite(eng, windows);
   eng.reset();  // closed before the report, which makes every reader open the new file
-  if (ok) catalogueChanged(path);
-  return ok;
+  if (!ok) return writeFailure();
+  catalogueChanged(path);
+  return Status::done();
 }
 
-bool setValue(std::string_view section, std::string_view key,
-              const std::optional<std::string>& value, const std::string& path) {
+Status setValue(std::string_view section, std::string_view key,
+                const std::optional<std::string>& value, const std::string& path) {
   return setValues({KeyEdit{std::string(section), std::string(key), value}}, path);
 }
 

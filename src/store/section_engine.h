@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace velmor {
 
 // How a section name is matched: exactly first, then without ASCII case; or exactly only (the
@@ -73,16 +75,17 @@ private:
 };
 
 // Sets (value given) or removes (nullopt) one key. A value is written up to its first CR, LF, 0x1A
-// or zero byte, so no value can add a line or end the text. false only when the file cannot be
-// opened or rewritten (missing, not writable, disk full); the file is then unchanged and nothing is
-// created. An edit reads the file as it is now, whatever any engine holds open.
-bool setValue(std::string_view section, std::string_view key,
-              const std::optional<std::string>& value, const std::string& path);
+// or zero byte, so no value can add a line or end the text. Fails only when the file cannot be
+// opened or rewritten (missing, not writable, disk full: WriteFailed; held by another program past
+// the wait: Busy); the file is then unchanged and nothing is created. An edit reads the file as it
+// is now, whatever any engine holds open.
+Status setValue(std::string_view section, std::string_view key,
+                const std::optional<std::string>& value, const std::string& path);
 
 // Applies several edits in order with one rewrite of the file (registration header, totals); a
 // section missing from the file is added at the end of the text by its first edit. Nothing is
-// written when no edit changes a byte. false, with the file unchanged, as for setValue; also when
-// a section or key name holds a CR, LF, 0x1A or zero byte.
-bool setValues(const std::vector<KeyEdit>& edits, const std::string& path);
+// written when no edit changes a byte. Fails, with the file unchanged, as setValue does; and
+// InvalidArgument when a section or key name holds a CR, LF, 0x1A or zero byte.
+Status setValues(const std::vector<KeyEdit>& edits, const std::string& path);
 
 }  // namespace velmor

@@ -256,8 +256,7 @@ void VolumeDoc::readHeader(const std::string& volumePath) {
 }
 
 Status VolumeDoc::writeDescription() const {
-  if (velmor::writeDescription(path, storageLocation, description)) return Status::done();
-  return writeFailure();
+  return velmor::writeDescription(path, storageLocation, description);
 }
 
 std::unique_ptr<VolumeDoc> loadVolume(const std::string& volumePath) {
@@ -351,7 +350,7 @@ Status setEntryComment(const std::string& volumePath, const std::string& entryPa
   KeyEdit edit;
   Status found = commentEdit(engine, volumePath, entryPath, comment, edit);
   if (!found.ok()) return found;
-  return setValues({std::move(edit)}, volumePath) ? Status::done() : writeFailure();
+  return setValues({std::move(edit)}, volumePath);
 }
 
 int setEntryComments(const std::string& volumePath,
@@ -368,8 +367,7 @@ int setEntryComments(const std::string& volumePath,
       edits.push_back(std::move(edit));
   }
   if (edits.empty()) return 0;
-  bool ok = setValues(edits, volumePath);
-  return ok ? static_cast<int>(edits.size()) : -1;
+  return setValues(edits, volumePath).ok() ? static_cast<int>(edits.size()) : -1;
 }
 
 }  // namespace velmor

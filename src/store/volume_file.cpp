@@ -11,6 +11,7 @@
 #include "platform/write_lock.h"
 #include "store/section_engine.h"
 #include "store/volume_keys.h"
+#include "store/write_outcome.h"
 
 namespace velmor {
 
@@ -86,7 +87,7 @@ bool createVolumeFile(const std::string& path) {
   return out.create(path) && out.write(kVersionLine) && out.close();
 }
 
-bool writeHeader(const std::string& path, const VolumeHeader& h) {
+Status writeHeader(const std::string& path, const VolumeHeader& h) {
   std::vector<KeyEdit> e = {
       {kSectionVolume, kKeyLabel, h.label},
       {kSectionVolume, kKeySerialNumber, hex8(h.serialNumber)},
@@ -194,8 +195,8 @@ bool VolumeWriter::close() {
 
 // ---- the steps after the walk
 
-bool writeTotals(const std::string& path, uint32_t files, uint32_t folders, uint64_t bytes,
-                 uint32_t finishedTime, RegistrationStatus status) {
+Status writeTotals(const std::string& path, uint32_t files, uint32_t folders, uint64_t bytes,
+                   uint32_t finishedTime, RegistrationStatus status) {
   return setValues({{kSectionVolume, kKeyNumberOfFiles, hex8(files)},
                     {kSectionVolume, kKeyNumberOfFolders, hex8(folders)},
                     {kSectionRegister, kKeyDateTimeFinished, hex8(finishedTime)},
@@ -206,12 +207,12 @@ bool writeTotals(const std::string& path, uint32_t files, uint32_t folders, uint
                    path);
 }
 
-bool writeError(const std::string& path, RegistrationStatus status) {
+Status writeError(const std::string& path, RegistrationStatus status) {
   return setValue(kSectionRegister, kKeyErrorType, std::string(errorTypeName(status)), path);
 }
 
-bool writeArchive(const std::string& path, MediumType mediumType, uint32_t offset, uint32_t size,
-                  uint32_t checksum) {
+Status writeArchive(const std::string& path, MediumType mediumType, uint32_t offset, uint32_t size,
+                    uint32_t checksum) {
   return setValues({{kSectionArchive, kKeyMediaType, mediumTypeName(mediumType)},
                     {kSectionArchive, kKeyOffset, hex8(offset)},
                     {kSectionArchive, kKeySize, hex8(size)},
@@ -219,11 +220,11 @@ bool writeArchive(const std::string& path, MediumType mediumType, uint32_t offse
                    path);
 }
 
-bool writeDescription(const std::string& path, const std::string& storageLocation,
-                      const std::string& description) {
+Status writeDescription(const std::string& path, const std::string& storageLocation,
+                        const std::string& description) {
   // Held from the read of the old lines to the rename.
   WriteLock lock;
-  if (lock.lockFile(path) != LockResult::Held) return false;
+  if (lock.lockFile(path) != LockResult::Held) return writeFailure();
   SectionEngine engine;  // the file as the lock found it
   std::vector<KeyEdit> edits = {{kSectionDescription, kKeyStorageLocation, storageLocation}};
   std::string probe;

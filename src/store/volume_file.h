@@ -89,8 +89,10 @@ struct VolumeHeader {
 // Creates or truncates the file and writes the version line and the empty line. false on failure.
 bool createVolumeFile(const std::string& path);
 
+// The writers below edit through setValues (store/section_engine.h) and fail as it does.
+
 // Writes VOLUME, REGISTER, ARCHIVE and DESCRIPTION keys in their order, in one rewrite.
-bool writeHeader(const std::string& path, const VolumeHeader& header);
+Status writeHeader(const std::string& path, const VolumeHeader& header);
 
 // Appends run headers and entry lines while a registration walks; counts files, folders and bytes.
 // The file stays open from open() to close().
@@ -125,18 +127,18 @@ private:
 
 // Sets numberOf_files/directories, date_time_finished, capacity_used_* and error_type in one
 // rewrite.
-bool writeTotals(const std::string& path, uint32_t files, uint32_t folders, uint64_t bytes,
-                 uint32_t finishedTime, RegistrationStatus status);
+Status writeTotals(const std::string& path, uint32_t files, uint32_t folders, uint64_t bytes,
+                   uint32_t finishedTime, RegistrationStatus status);
 // Sets error_type alone to the name of the status.
-bool writeError(const std::string& path, RegistrationStatus status);
+Status writeError(const std::string& path, RegistrationStatus status);
 // After the binary tail was appended: ARCHIVE media_type, offset, size, checksum.
-bool writeArchive(const std::string& path, MediumType mediumType, uint32_t offset, uint32_t size,
-                  uint32_t checksum);
+Status writeArchive(const std::string& path, MediumType mediumType, uint32_t offset, uint32_t size,
+                    uint32_t checksum);
 // Replaces storage_location and the description lines 1, 2, 3 ... (surplus keys removed), in one
 // rewrite. The description is split at CR LF, a lone CR or a lone LF; a final line break adds no
 // empty line.
-bool writeDescription(const std::string& path, const std::string& storageLocation,
-                      const std::string& description);
+Status writeDescription(const std::string& path, const std::string& storageLocation,
+                        const std::string& description);
 
 // The recognition test used by import: version line, VOLUME, REGISTER and root run header within
 // the first 500 lines of text (a volume whose root has no entries is not recognised).

@@ -95,10 +95,10 @@ public:
   ~ArchiveSource() override { listing_->close(); }
 
   int list(const std::string& relative, const EntryCallback& each) override {
-    if (listing_->beginFolder(relative) != 0) return 0;
+    if (!listing_->beginFolder(relative).ok()) return 0;
     int stop = 0;
     entry_.flags = 0;
-    while (stop == 0 && listing_->nextEntry(entry_) == 0) stop = each(entry_, false);
+    while (stop == 0 && listing_->nextEntry(entry_)) stop = each(entry_, false);
     listing_->endFolder();
     return stop;
   }
@@ -131,7 +131,7 @@ std::unique_ptr<CompareSource> openCompareSource(const CompareSide& side, const 
   EntryRecord facts;
   if (!statPath(side.path, facts)) return nullptr;
   auto listing = std::make_unique<ArchiveListing>();
-  if (listing->open(side.path) != 0) return nullptr;
+  if (!listing->open(side.path).ok()) return nullptr;
   return std::make_unique<ArchiveSource>(std::move(listing));
 }
 

@@ -442,7 +442,7 @@ int runUpdate(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Progres
 
   std::unique_ptr<VolumeSource> source = createSource(reg.kind, setup.registration);
   source->init(sink);
-  if (runStatus(source->open(reg.path, reg.user, reg.password)) != RegistrationStatus::Complete) {
+  if (!source->open(reg.path, reg.user, reg.password).ok()) {
     message = source->errorText().empty() ? std::string(kMsgDeviceFailed) : source->errorText();
     source->close();
     return kUpdateNotOpenable;
@@ -471,9 +471,9 @@ int runUpdate(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Progres
   WriteLock freshLock;  // a cleaner of leftovers must see the new file's writer alive
   if (!createReplacementFile(volumeFile, fresh.path) ||
       freshLock.lockFile(fresh.path) != LockResult::Held || !createVolumeFile(fresh.path) ||
-      !writeHeader(fresh.path, header) ||
+      !writeHeader(fresh.path, header).ok() ||
       // Written while the file is only its header: afterwards every edit copies every entry.
-      !writeDescription(fresh.path, before->storageLocation, before->description)) {
+      !writeDescription(fresh.path, before->storageLocation, before->description).ok()) {
     source->close();
     message = kMsgDatabaseWrite;
     return kUpdateNotWritable;
@@ -492,7 +492,7 @@ int runUpdate(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Progres
                               summary);
     source->setProgressTotal(before->usedBytes);
     if (reg.computeDigests) sink.showFileBar(true);
-    status = static_cast<int>(runStatus(
+    status = static_cast<int>(registrationStatusOf(
         source->scan(&entries, reg.includeSubfolders, reg.stepIntoArchives, reg.selfExtracting)));
     sink.showFileBar(false);
     const bool closed = writer.close();
@@ -512,13 +512,14 @@ int runUpdate(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Progres
   if (status == 0 && info.capacityTotal == 0) {
     // The header is written again whole, its description keys too.
     header.capacityFree = ~bytes + 1;
-    if (!writeHeader(fresh.path, header) ||
-        !writeDescription(fresh.path, before->storageLocation, before->description))
+    if (!writeHeader(fresh.path, header).ok() ||
+        !writeDescription(fresh.path, before->storageLocation, before->description).ok())
       status = kUpdateNotWritable;
   }
-  if (status == 0 && !writeTotals(fresh.path, files, folders, bytes, nowSeconds(),
-                                  reg.archiveImage ? RegistrationStatus::Unfinished
-                                                   : RegistrationStatus::Complete))
+  if (status == 0 &&
+      !writeTotals(fresh.path, files, folders, bytes, nowSeconds(),
+                   reg.archiveImage ? RegistrationStatus::Unfinished : RegistrationStatus::Complete)
+           .ok())
     status = kUpdateNotWritable;
   std::string imageMessage;
   if (status == 0 && reg.archiveImage) {
@@ -526,8 +527,10 @@ int runUpdate(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Progres
       status = kUpdateNotOpenable;
       imageMessage = kMsgMediaAccess;
     } else {
-      status = setup.registration.archiveImage(fresh.path, reg.path, sink, imageMessage);
-      if (status == 0 && !writeError(fresh.path, RegistrationStatus::Complete))
+      const Status image = setup.registration.archiveImage(fresh.path, reg.path, sink);
+      status = static_cast<int>(registrationStatusOf(image));
+      if (!image.ok()) imageMessage = image.message();
+      if (status == 0 && !writeError(fresh.path, RegistrationStatus::Complete).ok())
         status = kUpdateNotWritable;
     }
   }

@@ -20,12 +20,12 @@ public:
     log.push_back("select " + nodePath);
     if (onSelect) onSelect();
   }
-  int registerDisk(const JobDiskRequest& request) override {
+  Status registerDisk(const JobDiskRequest& request) override {
     log.push_back("register " + request.devicePath);
     requests.push_back(request);
     return status;
   }
-  int updateDisk(const std::string& volume, const std::string& device, bool rehash) override {
+  Status updateDisk(const std::string& volume, const std::string& device, bool rehash) override {
     log.push_back("update " + volume + " [" + device + "]" + (rehash ? " rehash" : ""));
     return status;
   }
@@ -33,7 +33,7 @@ public:
   void refreshList() override { log.push_back("refresh"); }
   void requestExit() override { log.push_back("exit"); }
 
-  int status = 0;
+  Status status;
   Log log;
   std::vector<JobDiskRequest> requests;
   std::function<void()> onSelect;
@@ -125,10 +125,10 @@ TEST_F(JobFile, DiskNewKeysFollowTheBooleanRule) {
 TEST_F(JobFile, RefusedOrFailedRegistrationsAreNotRenamed) {
   const std::string job =
       "[step:1]\ncommand=disk_new\ndevice_path=/x\nnode_name=N\n[step:2]\ncommand=exit\n";
-  host_.status = kJobRequestRefused;
+  host_.status = Status::refused();
   EXPECT_EQ(run(job), (Log{"register /x", "exit"}));
   host_.log.clear();
-  host_.status = 2;
+  host_.status = Status::sourceFailed();
   EXPECT_EQ(run(job), (Log{"register /x", "refresh", "exit"}));
 }
 

@@ -52,10 +52,10 @@ protected:
     header.label = "FLOPPY";
     header.device = source;
     header.imageRequested = true;
-    ASSERT_TRUE(createVolumeFile(volume) && writeHeader(volume, header));
+    ASSERT_TRUE(createVolumeFile(volume) && writeHeader(volume, header).ok());
     SilentProgressSink sink;
-    std::string message;
-    ASSERT_EQ(archiveDiskImage(volume, source, sink, false, message), 0) << message;
+    const Status archived = archiveDiskImage(volume, source, sink, false);
+    ASSERT_TRUE(archived.ok()) << archived.message();
   }
 
   // The one volume of the cabinet (its name printed by register).
@@ -182,7 +182,8 @@ TEST_F(CliSources, RestoreRefusals) {
   const std::string small = image("small.img", 720, false);
   const std::string before = readFile(small);
   VolumeHeader plain;
-  ASSERT_TRUE(createVolumeFile(home + "/Cab/Plain") && writeHeader(home + "/Cab/Plain", plain));
+  ASSERT_TRUE(createVolumeFile(home + "/Cab/Plain") &&
+              writeHeader(home + "/Cab/Plain", plain).ok());
   makeDirs(tmp / "folder");
 
   struct Case {

@@ -25,13 +25,13 @@ std::string workFile() {
 class CountingHost : public velmor::JobHost {
 public:
   void selectNode(const std::string&) override { ++calls; }
-  int registerDisk(const velmor::JobDiskRequest& request) override {
+  velmor::Status registerDisk(const velmor::JobDiskRequest& request) override {
     ++calls;
-    return request.devicePath.empty() ? velmor::kJobRequestRefused : 0;
+    return request.devicePath.empty() ? velmor::Status::refused() : velmor::Status::done();
   }
-  int updateDisk(const std::string&, const std::string&, bool) override {
+  velmor::Status updateDisk(const std::string&, const std::string&, bool) override {
     ++calls;
-    return velmor::kJobRequestRefused;
+    return velmor::Status::refused();
   }
   void renameNewVolume(const std::string& name) override {
     if (name.empty()) std::abort();  // only a registration with a name renames

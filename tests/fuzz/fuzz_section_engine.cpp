@@ -68,14 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   velmor::isVolumeFile(path);
 
   if (ops & 1) {
-    if (!velmor::setValue(section, key, value, path)) std::abort();
+    if (!velmor::setValue(section, key, value, path).ok()) std::abort();
     std::string written = value.substr(0, value.find_first_of(std::string("\r\n\x1A\0", 4)));
     engine.getValue(section, key, "<absent>", got, path, 1000);
     if (got != written) std::abort();
   } else if (ops & 2) {
-    if (!velmor::setValue(section, key, std::nullopt, path)) std::abort();
+    if (!velmor::setValue(section, key, std::nullopt, path).ok()) std::abort();
   }
   if (ops & 4) static_cast<void>(velmor::setEntryComment(path, "\\" + key, value));
-  if (ops & 8) velmor::writeDescription(path, value, value);
+  if (ops & 8) static_cast<void>(velmor::writeDescription(path, value, value));
   return 0;
 }

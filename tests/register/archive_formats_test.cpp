@@ -26,9 +26,9 @@ std::string q(const std::string& s) { return "'" + s + "'"; }
 std::map<std::string, uint64_t> listAll(ArchiveListing& listing, const std::string& folder = "") {
   std::map<std::string, uint64_t> all;
   std::vector<std::string> subfolders;
-  EXPECT_EQ(listing.beginFolder(folder), 0);
+  EXPECT_TRUE(listing.beginFolder(folder).ok());
   EntryRecord r;
-  while (listing.nextEntry(r) == 0) {
+  while (listing.nextEntry(r)) {
     std::string path = folder.empty() ? r.name : folder + "/" + r.name;
     all[path + (r.isFolder() ? "/" : "")] = r.size;
     if (r.isFolder()) subfolders.push_back(path);
@@ -39,7 +39,7 @@ std::map<std::string, uint64_t> listAll(ArchiveListing& listing, const std::stri
 
 std::map<std::string, uint64_t> listArchive(const std::string& path) {
   ArchiveListing listing;
-  EXPECT_EQ(listing.open(path), 0) << path << ": " << listing.errorText();
+  EXPECT_TRUE(listing.open(path).ok()) << path << ": " << listing.errorText();
   auto all = listAll(listing);
   EXPECT_FALSE(listing.damaged()) << path;
   return all;
@@ -173,7 +173,7 @@ TEST(ArchiveFormats, EncryptedMembersAreListedByNameAndCounted) {
             0);
   for (const char* name : {"e.7z", "e.zip"}) {
     ArchiveListing listing;
-    ASSERT_EQ(listing.open(dir / name), 0);
+    ASSERT_TRUE(listing.open(dir / name).ok());
     auto all = listAll(listing);
     EXPECT_EQ(all.count("top.txt"), 1u) << name;
     EXPECT_EQ(all.count("Dir/Other.txt"), 1u) << name;

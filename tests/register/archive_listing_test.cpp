@@ -31,10 +31,10 @@ std::vector<std::string> listFolder(ArchiveListing& listing, const std::string& 
                                     Tree* tree = nullptr) {
   std::vector<std::string> names;
   std::vector<std::string> subfolders;
-  EXPECT_EQ(listing.beginFolder(folder), 0) << folder;
+  EXPECT_TRUE(listing.beginFolder(folder).ok()) << folder;
   EntryRecord r;
   r.flags = 0x55;
-  while (listing.nextEntry(r) == 0) {
+  while (listing.nextEntry(r)) {
     EXPECT_EQ(r.flags, 0x55u) << "flags are the caller's";
     EXPECT_EQ(r.digest, 0u);
     names.push_back(r.name);
@@ -50,7 +50,7 @@ std::vector<std::string> listFolder(ArchiveListing& listing, const std::string& 
 
 Tree listTree(const std::string& archive) {
   ArchiveListing listing;
-  EXPECT_EQ(listing.open(archive), 0) << archive << ": " << listing.errorText();
+  EXPECT_TRUE(listing.open(archive).ok()) << archive << ": " << listing.errorText();
   Tree tree;
   listFolder(listing, "", &tree);
   return tree;
@@ -100,14 +100,14 @@ TEST(ArchiveListing, FolderPathsIgnoreCaseAndLeadingSeparators) {
   makeSourceTree(dir / "src");
   ASSERT_EQ(runShell("cd " + q(dir / "src") + " && zip -qr ../t.zip ."), 0);
   ArchiveListing listing;
-  ASSERT_EQ(listing.open(dir / "t.zip"), 0);
+  ASSERT_TRUE(listing.open(dir / "t.zip").ok());
   EXPECT_EQ(listFolder(listing, "/dir\\SUB"), std::vector<std::string>{"deep.txt"});
   EXPECT_EQ(listFolder(listing, "\\DIR/sub/"), std::vector<std::string>{"deep.txt"});
   EXPECT_TRUE(listFolder(listing, "nowhere").empty());
   EXPECT_TRUE(listFolder(listing, "top.txt").empty());
   listing.close();
   EXPECT_EQ(listing.errorCode(), 1);
-  EXPECT_EQ(listing.beginFolder(""), 1);
+  EXPECT_FALSE(listing.beginFolder("").ok());
 }
 
 TEST(ArchiveListing, FoldersOnlyImpliedByMembers) {
@@ -164,7 +164,7 @@ TEST(ArchiveListing, NamesDifferingInCaseAreOneNodeInFirstOrder) {
                            {"DIR/two.txt", "2"},
                            {"Z.TXT", "second, longer"}});
   ArchiveListing listing;
-  ASSERT_EQ(listing.open(dir / "t.zip"), 0);
+  ASSERT_TRUE(listing.open(dir / "t.zip").ok());
   // Order of first appearance; the later member of a name keeps its spelling and values.
   EXPECT_EQ(listFolder(listing, ""), (std::vector<std::string>{"Z.TXT", "a.txt", "Dir", "m"}));
   EXPECT_EQ(listFolder(listing, "dir"), (std::vector<std::string>{"one.txt", "two.txt"}));
@@ -228,7 +228,7 @@ TEST(ArchiveListing, LoneCompressedFileListsOneMember) {
   // Plain bytes under a compressed name are no archive.
   writeFile(dir / "plain.gz", "just text");
   ArchiveListing listing;
-  ASSERT_EQ(listing.open(dir / "plain.gz"), 0);
+  ASSERT_TRUE(listing.open(dir / "plain.gz").ok());
   EXPECT_TRUE(listFolder(listing, "").empty());
   EXPECT_TRUE(listing.damaged());
 }
@@ -287,7 +287,7 @@ TEST(ArchiveListing, RarHeaderCrcIsChecked) {
   // Damage the name of the second member: its header check no longer matches.
   ASSERT_EQ(runShell("sed -i 's/second/sec0nd/' " + q(archive)), 0);
   ArchiveListing listing;
-  ASSERT_EQ(listing.open(archive), 0);
+  ASSERT_TRUE(listing.open(archive).ok());
   EXPECT_EQ(listFolder(listing, ""), std::vector<std::string>{"first.txt"});
   EXPECT_TRUE(listing.damaged());
 }
@@ -304,7 +304,7 @@ TEST(ArchiveListing, DamagedOrForeignFilesListWhatTheyCan) {
   writeFile(dir / "empty.zip", "");
   for (const char* name : {"truncated.zip", "text.zip", "empty.zip", "fifo.zip", "missing.zip"}) {
     ArchiveListing listing;
-    ASSERT_EQ(listing.open(dir / name), 0) << name;
+    ASSERT_TRUE(listing.open(dir / name).ok()) << name;
     Tree tree;
     listFolder(listing, "", &tree);
     EXPECT_TRUE(listing.damaged()) << name;
@@ -318,11 +318,11 @@ TEST(ArchiveListing, UnsupportedTypes) {
   writeFile(dir / "prog.exe", "MZ plain program");
   for (const char* name : {"a.txt", "a.arj", "noextension", "prog.exe"}) {
     ArchiveListing listing;
-    EXPECT_EQ(listing.open(dir / name), 1) << name;
+    EXPECT_EQ(listing.open(dir / name).code(), StatusCode::SourceUnavailable) << name;
     EXPECT_EQ(listing.errorText(), "Unsupported archive format") << name;
-    EXPECT_EQ(listing.beginFolder(""), 1);
+    EXPECT_FALSE(listing.beginFolder("").ok());
     EntryRecord r;
-    EXPECT_EQ(listing.nextEntry(r), 1);
+    EXPECT_FALSE(listing.nextEntry(r));
   }
 }
 
@@ -331,17 +331,18 @@ TEST(ArchiveListing, CallbackStopsTheReading) {
   makeSourceTree(dir / "src");
   ASSERT_EQ(runShell("cd " + q(dir / "src") + " && zip -qr ../t.zip ."), 0);
   ArchiveListing listing;
-  ASSERT_EQ(listing.open(dir / "t.zip"), 0);
+  ASSERT_TRUE(listing.open(dir / "t.zip").ok());
   int calls = 0;
-  EXPECT_EQ(listing.beginFolder("", [&] { return ++calls == 3 ? 1 : 0; }), 1);
+  EXPECT_EQ(listing.beginFolder("", [&] { return ++calls == 3 ? 1 : 0; }).code(),
+            StatusCode::Cancelled);
   EXPECT_EQ(calls, 3);
   EntryRecord r;
-  EXPECT_EQ(listing.nextEntry(r), 1);
+  EXPECT_FALSE(listing.nextEntry(r));
   // Asked again, the archive is read in full.
   calls = 0;
-  EXPECT_EQ(listing.beginFolder("", [&] { return ++calls, 0; }), 0);
+  EXPECT_TRUE(listing.beginFolder("", [&] { return ++calls, 0; }).ok());
   EXPECT_EQ(calls, 6);
-  EXPECT_EQ(listing.nextEntry(r), 0);
+  EXPECT_TRUE(listing.nextEntry(r));
 }
 
 // A program stub in front of an archive, as self-extracting programs are built.

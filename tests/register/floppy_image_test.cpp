@@ -60,7 +60,7 @@ std::string makeVolume(const TempDir& temp, const std::string& device,
   header.device = device;
   header.deviceType = DeviceType::LocalArchive;
   header.imageRequested = true;
-  EXPECT_TRUE(writeHeader(volume, header));
+  EXPECT_TRUE(writeHeader(volume, header).ok());
   VolumeWriter writer;
   EXPECT_TRUE(writer.open(volume, false));
   EntryRecord entry;
@@ -68,7 +68,7 @@ std::string makeVolume(const TempDir& temp, const std::string& device,
   entry.attributes = kAttrArchive;
   EXPECT_TRUE(writer.writeEntry("", entry, 1));
   EXPECT_TRUE(writer.close());
-  EXPECT_TRUE(writeTotals(volume, 1, 0, 0, 1, RegistrationStatus::Complete));
+  EXPECT_TRUE(writeTotals(volume, 1, 0, 0, 1, RegistrationStatus::Complete).ok());
   return volume;
 }
 
@@ -76,8 +76,9 @@ std::string archived(const TempDir& temp, std::string& image) {
   image = makeImage(temp, "source.img", 1440);
   const std::string volume = makeVolume(temp, image);
   CountingSink sink;
-  std::string message;
-  EXPECT_EQ(archiveDiskImage(volume, image, sink, false, message), 0) << message;
+  Status status;
+  EXPECT_EQ((status = archiveDiskImage(volume, image, sink, false)).code(), StatusCode::Ok)
+      << status.message();
   return volume;
 }
 
@@ -103,7 +104,7 @@ TEST(RawDisk, TransferSizesAndMediumTypes) {
   TempDir temp;
   const std::string image = makeImage(temp, "a.img", 1440, false);
   RawDisk disk;
-  ASSERT_EQ(disk.openMedium(image, RawAccess::ReadShared), 0);
+  ASSERT_TRUE(disk.openMedium(image, RawAccess::ReadShared).ok());
   EXPECT_EQ(disk.mediaType(), MediumType::F3_1440_512);
   EXPECT_EQ(disk.totalBytes(), k144);
   int transfers = 0;
@@ -111,7 +112,7 @@ TEST(RawDisk, TransferSizesAndMediumTypes) {
   EXPECT_EQ(transfers, 20);
   disk.closeMedium();
   writeFile(temp / "odd.img", std::string(5000, '\0'));
-  ASSERT_EQ(disk.openMedium(temp / "odd.img", RawAccess::ReadShared), 0);
+  ASSERT_TRUE(disk.openMedium(temp / "odd.img", RawAccess::ReadShared).ok());
   EXPECT_EQ(disk.mediaType(), MediumType::Unknown);
 }
 
@@ -121,8 +122,9 @@ TEST(FloppyImage, ArchiveAppendsTheTailAndTheArchiveKeys) {
   const std::string volume = makeVolume(temp, image);
   const uint64_t before = readFile(volume).size();
   CountingSink sink;
-  std::string message;
-  ASSERT_EQ(archiveDiskImage(volume, image, sink, true, message), 0) << message;
+  Status status;
+  ASSERT_EQ((status = archiveDiskImage(volume, image, sink, true)).code(), StatusCode::Ok)
+      << status.message();
   EXPECT_EQ(sink.step, "STEP 3");
   EXPECT_EQ(sink.pathLine, "Archiving the disk image.");
   EXPECT_EQ(sink.lastPosition, 100);
@@ -162,9 +164,8 @@ TEST(FloppyImage, RestoreWritesAndVerifiesOntoAnImageOfTheSameFormat) {
   ASSERT_NE(readFile(target), readFile(image));
 
   CountingSink sink;
-  std::string message;
-  EXPECT_EQ(restoreVolume(volume, target, sink, message), 0);
-  EXPECT_EQ(message, "Volume restoration finished successfly.");
+  Status status;
+  EXPECT_EQ((status = restoreVolume(volume, target, sink)).code(), StatusCode::Ok);
   EXPECT_EQ(sink.step, "STEP 2");
   EXPECT_EQ(sink.pathLine, "Verifing restored image on the medium.");
   EXPECT_EQ(readFile(target), readFile(image));
@@ -174,9 +175,10 @@ TEST(FloppyImage, RestoreWritesAndVerifiesOntoAnImageOfTheSameFormat) {
   // A verify pass over a medium that differs finds it.
   const std::string other = makeImage(temp, "other.img", 1440, false);
   auto doc = loadVolume(volume);
-  EXPECT_EQ(restoreImage(volume, doc->mediumType, doc->archiveSize, other, false, sink, message),
-            3);
-  EXPECT_EQ(message, kMsgMediaWriteFailed);
+  EXPECT_EQ(
+      (status = restoreImage(volume, doc->mediumType, doc->archiveSize, other, false, sink)).code(),
+      StatusCode::SourceFailed);
+  EXPECT_EQ(status.message(), kMsgMediaWriteFailed);
 }
 
 TEST(FloppyImage, RestoreRefusesWithoutWritingAnything) {
@@ -187,43 +189,44 @@ TEST(FloppyImage, RestoreRefusesWithoutWritingAnything) {
   const std::string small = makeImage(temp, "small.img", 720, false);
   const std::string targetBefore = readFile(target), smallBefore = readFile(small);
   CountingSink sink;
-  std::string message;
+  Status status;
 
-  EXPECT_EQ(restoreVolume(volume, small, sink, message), 3);
+  EXPECT_EQ((status = restoreVolume(volume, small, sink)).code(), StatusCode::SourceFailed);
   EXPECT_EQ(
-      message,
+      status.message(),
       "Media type disagree to original one. Mount a media equally formatted to original one.");
 
-  EXPECT_EQ(restoreVolume(volume, "A", sink, message), 2);
-  EXPECT_EQ(message, "Device path invalid. Enter correct path.");
+  EXPECT_EQ((status = restoreVolume(volume, "A", sink)).code(), StatusCode::InvalidArgument);
+  EXPECT_EQ(status.message(), "Device path invalid. Enter correct path.");
 
   makeDirs(temp / "folder");
   for (const std::string& notAMedium :
        {temp / "folder", temp / "missing", std::string("/dev/null")}) {
-    EXPECT_EQ(restoreVolume(volume, notAMedium, sink, message), 3) << notAMedium;
-    EXPECT_EQ(message, kMsgMediaAccess) << notAMedium;
+    EXPECT_EQ((status = restoreVolume(volume, notAMedium, sink)).code(), StatusCode::SourceFailed)
+        << notAMedium;
+    EXPECT_EQ(status.message(), kMsgMediaAccess) << notAMedium;
   }
 
   // A volume file cut by one byte: its tail no longer lines up.
   const std::string bytes = readFile(volume);
   writeFile(temp / "cut", bytes.substr(0, bytes.size() - 1));
-  EXPECT_EQ(restoreVolume(temp / "cut", target, sink, message), 4);
-  EXPECT_EQ(message,
+  EXPECT_EQ((status = restoreVolume(temp / "cut", target, sink)).code(), StatusCode::Failed);
+  EXPECT_EQ(status.message(),
             "This database file is corrupted. Cannot restore the original contents of media.");
 
   // One image byte damaged, length intact: refused before the medium is overwritten.
   std::string damaged = bytes;
   damaged[bytes.size() - 1000] ^= 0x01;
   writeFile(temp / "damaged", damaged);
-  EXPECT_EQ(restoreVolume(temp / "damaged", target, sink, message), 4);
-  EXPECT_EQ(message, kMsgVolumeCorrupted);
+  EXPECT_EQ((status = restoreVolume(temp / "damaged", target, sink)).code(), StatusCode::Failed);
+  EXPECT_EQ(status.message(), kMsgVolumeCorrupted);
 
   // A volume without an image.
   const std::string plain = temp / "plain";
   ASSERT_TRUE(createVolumeFile(plain));
-  ASSERT_TRUE(writeHeader(plain, VolumeHeader()));
-  EXPECT_EQ(restoreVolume(plain, target, sink, message), 4);
-  EXPECT_EQ(message, "This volume is not archived. Cannot restore volume.");
+  ASSERT_TRUE(writeHeader(plain, VolumeHeader()).ok());
+  EXPECT_EQ((status = restoreVolume(plain, target, sink)).code(), StatusCode::Failed);
+  EXPECT_EQ(status.message(), "This volume is not archived. Cannot restore volume.");
 
   EXPECT_EQ(readFile(target), targetBefore);
   EXPECT_EQ(readFile(small), smallBefore);
@@ -239,8 +242,9 @@ TEST(FloppyImage, AVolumeWithTheOlderMarkerRestores) {
   writeFile(volume, bytes);
   const std::string target = makeImage(temp, "target.img", 1440, false);
   CountingSink sink;
-  std::string message;
-  EXPECT_EQ(restoreVolume(volume, target, sink, message), 0) << message;
+  Status status;
+  EXPECT_EQ((status = restoreVolume(volume, target, sink)).code(), StatusCode::Ok)
+      << status.message();
   EXPECT_EQ(readFile(target), readFile(image));
 }
 
@@ -251,23 +255,25 @@ TEST(FloppyImage, AMediumInUseIsNeitherWrittenNorArchivedUnderItsUser) {
   const std::string target = makeImage(temp, "target.img", 1440, false);
   const std::string before = readFile(target);
   CountingSink sink;
-  std::string message;
+  Status status;
   {
     RawDevice holder;  // somebody restoring onto it already
     ASSERT_TRUE(holder.open(target, RawAccess::ReadWriteExclusive));
-    EXPECT_EQ(restoreVolume(volume, target, sink, message), 3);
-    EXPECT_EQ(message, kMsgMediaAccess);
+    EXPECT_EQ((status = restoreVolume(volume, target, sink)).code(), StatusCode::SourceFailed);
+    EXPECT_EQ(status.message(), kMsgMediaAccess);
     const std::string second = makeVolume(temp, target, "second");
-    EXPECT_EQ(archiveDiskImage(second, target, sink, false, message), 3);
-    EXPECT_EQ(message, kMsgMediaAccess);
+    EXPECT_EQ((status = archiveDiskImage(second, target, sink, false)).code(),
+              StatusCode::SourceUnavailable);
+    EXPECT_EQ(status.message(), kMsgMediaAccess);
   }
   {
     RawDevice reader;  // being archived right now
     ASSERT_TRUE(reader.open(target, RawAccess::ReadShared));
-    EXPECT_EQ(restoreVolume(volume, target, sink, message), 3);
+    EXPECT_EQ((status = restoreVolume(volume, target, sink)).code(), StatusCode::SourceFailed);
   }
   EXPECT_EQ(readFile(target), before);
-  EXPECT_EQ(restoreVolume(volume, target, sink, message), 0) << message;
+  EXPECT_EQ((status = restoreVolume(volume, target, sink)).code(), StatusCode::Ok)
+      << status.message();
 }
 
 TEST(FloppyImage, CancelDuringArchiveOrVerify) {
@@ -277,9 +283,9 @@ TEST(FloppyImage, CancelDuringArchiveOrVerify) {
   const size_t before = readFile(volume).size();
   CountingSink sink;
   sink.cancelAt = 5;
-  std::string message;
-  EXPECT_EQ(archiveDiskImage(volume, image, sink, false, message), 1);
-  EXPECT_EQ(message, "Canceled.");
+  Status status;
+  EXPECT_EQ((status = archiveDiskImage(volume, image, sink, false)).code(), StatusCode::Cancelled);
+  EXPECT_EQ(status.message(), "Canceled.");
   // The catalogue part is whole, the keys keep their placeholders, the bytes so far stay.
   std::string value;
   SectionEngine engine;
@@ -295,17 +301,20 @@ TEST(FloppyImage, CancelDuringArchiveOrVerify) {
   const std::string target = makeImage(temp2, "target.img", 1440, false);
   auto doc = loadVolume(good);
   CountingSink writer;
-  ASSERT_EQ(restoreImage(good, doc->mediumType, doc->archiveSize, target, true, writer, message),
-            0);
+  ASSERT_EQ(
+      (status = restoreImage(good, doc->mediumType, doc->archiveSize, target, true, writer)).code(),
+      StatusCode::Ok);
   // Some other bytes on the medium: a cancelled verify must leave them as they are.
   std::string bytes = readFile(target);
   bytes[k144 - 10] ^= 0x55;
   writeFile(target, bytes);
   CountingSink verifier;
   verifier.cancelAt = 3;
-  EXPECT_EQ(restoreImage(good, doc->mediumType, doc->archiveSize, target, false, verifier, message),
-            1);
-  EXPECT_EQ(message, "Canceled.");
+  EXPECT_EQ(
+      (status = restoreImage(good, doc->mediumType, doc->archiveSize, target, false, verifier))
+          .code(),
+      StatusCode::Cancelled);
+  EXPECT_EQ(status.message(), "Canceled.");
   EXPECT_EQ(readFile(target), bytes);
 }
 
@@ -338,17 +347,18 @@ TEST(FloppyImage, BlockDevicesFreeAndMounted) {
   const std::string volume = archived(temp, image);
   const std::string target = makeImage(temp, "target.img", 1440, false);
   CountingSink sink;
-  std::string message;
+  Status status;
   {
     LoopDevice loop(target);
     if (!loop.attached()) GTEST_SKIP() << "no loop devices here";
     // The image file behind a loop device is in use.
-    EXPECT_EQ(restoreVolume(volume, target, sink, message), 3);
-    EXPECT_EQ(message, kMsgMediaAccess);
+    EXPECT_EQ((status = restoreVolume(volume, target, sink)).code(), StatusCode::SourceFailed);
+    EXPECT_EQ(status.message(), kMsgMediaAccess);
     // The free block device itself takes the image (size from BLKGETSIZE64).
-    EXPECT_EQ(restoreVolume(volume, loop.device(), sink, message), 0) << message;
+    EXPECT_EQ((status = restoreVolume(volume, loop.device(), sink)).code(), StatusCode::Ok)
+        << status.message();
     RawDisk disk;
-    ASSERT_EQ(disk.openMedium(loop.device(), RawAccess::ReadShared), 0);
+    ASSERT_TRUE(disk.openMedium(loop.device(), RawAccess::ReadShared).ok());
     EXPECT_EQ(disk.mediaType(), MediumType::F3_1440_512);
   }
   EXPECT_EQ(readFile(target), readFile(image));
@@ -360,12 +370,14 @@ TEST(FloppyImage, BlockDevicesFreeAndMounted) {
   ASSERT_TRUE(loop.attached());
   makeDirs(temp / "mnt");
   if (!loop.mount(temp / "mnt")) GTEST_SKIP() << "cannot mount here";
-  EXPECT_EQ(restoreVolume(volume, loop.device(), sink, message), 3);
-  EXPECT_EQ(message, kMsgMediaAccess);
-  EXPECT_EQ(restoreVolume(volume, temp / "mnt", sink, message), 3);  // its medium root
-  EXPECT_EQ(message, kMsgMediaAccess);
+  EXPECT_EQ((status = restoreVolume(volume, loop.device(), sink)).code(), StatusCode::SourceFailed);
+  EXPECT_EQ(status.message(), kMsgMediaAccess);
+  EXPECT_EQ((status = restoreVolume(volume, temp / "mnt", sink)).code(),
+            StatusCode::SourceFailed);  // its medium root
+  EXPECT_EQ(status.message(), kMsgMediaAccess);
   const std::string second = makeVolume(temp, temp / "mnt", "second");
-  EXPECT_EQ(archiveDiskImage(second, temp / "mnt", sink, false, message), 0) << message;
+  EXPECT_EQ((status = archiveDiskImage(second, temp / "mnt", sink, false)).code(), StatusCode::Ok)
+      << status.message();
   EXPECT_EQ(loadVolume(second)->archiveSize, k144);
 }
 

@@ -68,8 +68,8 @@ void makeTree(const TempDir& temp) {
   runShell("touch -d '2020-01-02 03:04:05 UTC' '" + temp / "root/pub/a.txt" + "'");
 }
 
-int scanAll(FtpSource& source, RecordingSink& entries) {
-  return source.scan(&entries, true, false, false);
+StatusCode scanAll(FtpSource& source, RecordingSink& entries) {
+  return source.scan(&entries, true, false, false).code();
 }
 
 TEST(FtpSource, LocationSplitAndLabel) {
@@ -123,7 +123,7 @@ TEST_P(FtpStyles, WalksTheWholeTreeFolderByFolder) {
 
   FtpSource source;
   std::string path = server.url("/pub/");
-  ASSERT_EQ(source.open(path, "", ""), 0) << source.errorText();
+  ASSERT_TRUE(source.open(path, "", "").ok()) << source.errorText();
   EXPECT_EQ(source.usesMlsd(), GetParam().mlsd);
   EXPECT_EQ(path, server.url("/pub/"));
   EXPECT_EQ(source.rootPath(), "/pub");
@@ -132,7 +132,7 @@ TEST_P(FtpStyles, WalksTheWholeTreeFolderByFolder) {
   EXPECT_EQ(source.info().capacityTotal, 0u);
 
   RecordingSink entries;
-  ASSERT_EQ(scanAll(source, entries), 0) << source.errorText();
+  ASSERT_EQ(scanAll(source, entries), StatusCode::Ok) << source.errorText();
   source.close();
 
   // Every folder is written whole before its subfolders, which follow in listing order.
@@ -185,10 +185,10 @@ TEST(FtpSource, RootOfTheServerAndAnEmptyFolder) {
   FtpTestServer server(temp / "root/pub/empty");
   FtpSource source;
   std::string path = server.url();
-  ASSERT_EQ(source.open(path, "", ""), 0);
+  ASSERT_TRUE(source.open(path, "", "").ok());
   EXPECT_EQ(source.rootPath(), "");
   RecordingSink entries;
-  EXPECT_EQ(scanAll(source, entries), 0);
+  EXPECT_EQ(scanAll(source, entries), StatusCode::Ok);
   EXPECT_TRUE(entries.seen.empty());
   EXPECT_EQ(source.errorText(), "");
 }
@@ -202,23 +202,23 @@ TEST(FtpSource, AccountFromTheDialogOrTheLocationAndNeverInATextOrTheDevice) {
   {
     FtpSource source;
     std::string path = server.url("/pub");
-    ASSERT_EQ(source.open(path, "alice", secret), 0) << source.errorText();
+    ASSERT_TRUE(source.open(path, "alice", secret).ok()) << source.errorText();
     RecordingSink entries;
-    EXPECT_EQ(scanAll(source, entries), 0);
+    EXPECT_EQ(scanAll(source, entries), StatusCode::Ok);
     EXPECT_NE(entries.find("", "a.txt"), nullptr);
   }
   {
     FtpSource source;
     std::string path =
         "ftp://alice:" + secret + "@127.0.0.1:" + std::to_string(server.port()) + "/pub";
-    ASSERT_EQ(source.open(path, "", ""), 0) << source.errorText();
+    ASSERT_TRUE(source.open(path, "", "").ok()) << source.errorText();
     EXPECT_EQ(path, server.url("/pub"));
     EXPECT_EQ(source.info().label.find("alice"), std::string::npos);
   }
   {
     FtpSource source;
     std::string path = server.url("/pub");
-    EXPECT_EQ(source.open(path, "alice", "wrong-" + secret), 2);
+    EXPECT_EQ(source.open(path, "alice", "wrong-" + secret).code(), StatusCode::SourceFailed);
     const std::string& text = source.errorText();
     EXPECT_EQ(
         text.rfind("Failed to access the FTP server. Your path input invalid or the FTP server "
@@ -234,7 +234,7 @@ TEST(FtpSource, AccountFromTheDialogOrTheLocationAndNeverInATextOrTheDevice) {
   {
     FtpSource anonymous;
     std::string path = server.url("/pub");
-    EXPECT_EQ(anonymous.open(path, "", ""), 2);
+    EXPECT_EQ(anonymous.open(path, "", "").code(), StatusCode::SourceFailed);
   }
 }
 
@@ -248,7 +248,7 @@ TEST(FtpSource, ServerDownOrSilent) {
   }
   FtpSource down;
   std::string path = "ftp://127.0.0.1:" + std::to_string(freePort) + "/pub";
-  EXPECT_EQ(down.open(path, "", ""), 2);
+  EXPECT_EQ(down.open(path, "", "").code(), StatusCode::SourceFailed);
   EXPECT_EQ(down.errorText().rfind("Failed to access the FTP server.", 0), 0u);
   EXPECT_NE(down.errorText().find("\n\n7 "), std::string::npos) << down.errorText();
   EXPECT_NE(down.errorText().find(" : connect\n0\n\n127.0.0.1:" + std::to_string(freePort)),
@@ -259,12 +259,12 @@ TEST(FtpSource, ServerDownOrSilent) {
   FtpTestServer silent(temp / "root", "--silent");
   FtpSource source(FtpTimeouts{1, 1});
   path = silent.url("/pub");
-  EXPECT_EQ(source.open(path, "", ""), 2);
+  EXPECT_EQ(source.open(path, "", "").code(), StatusCode::SourceFailed);
   EXPECT_NE(source.errorText().find("\n\n28 "), std::string::npos) << source.errorText();
 
   FtpSource bad;
   path = "ftp://no host/pub";
-  EXPECT_EQ(bad.open(path, "", ""), 3);
+  EXPECT_EQ(bad.open(path, "", "").code(), StatusCode::SourceUnavailable);
   EXPECT_EQ(bad.errorText(),
             "Failed to access the FTP server. Your path input invalid or the FTP "
             "server down.\n\nno host");
@@ -276,9 +276,9 @@ TEST(FtpSource, AFolderThatCannotBeEnteredEndsTheWalkKeepingWhatWasListed) {
   FtpTestServer server(temp / "root", "--deny pub/secret");
   FtpSource source;
   std::string path = server.url("/pub");
-  ASSERT_EQ(source.open(path, "", ""), 0);
+  ASSERT_TRUE(source.open(path, "", "").ok());
   RecordingSink entries;
-  EXPECT_EQ(scanAll(source, entries), 2);
+  EXPECT_EQ(scanAll(source, entries), StatusCode::SourceFailed);
   const std::string& text = source.errorText();
   EXPECT_EQ(text.rfind("An error occured accessing the FTP server.\n\n9 550 ", 0), 0u) << text;
   EXPECT_NE(text.find(" : change directory\n550\n\n/secret"), std::string::npos) << text;
@@ -292,9 +292,9 @@ TEST(FtpSource, JunkListingsAndVeryLongNames) {
   FtpTestServer server(temp / "root", "--no-mlsd --listing garbage");
   FtpSource source;
   std::string path = server.url("/pub/docs");
-  ASSERT_EQ(source.open(path, "", ""), 0);
+  ASSERT_TRUE(source.open(path, "", "").ok());
   RecordingSink entries;
-  EXPECT_EQ(scanAll(source, entries), 0) << source.errorText();
+  EXPECT_EQ(scanAll(source, entries), StatusCode::Ok) << source.errorText();
   EXPECT_NE(entries.find("", "inner.txt"), nullptr);
   EXPECT_NE(entries.find("/deep", "z.txt"), nullptr);
   EXPECT_NE(entries.find("", std::string(259, 'L')), nullptr);
@@ -316,9 +316,9 @@ TEST(FtpSource, AFolderWithANameCutToFitIsEnteredByItsFullName) {
   FtpTestServer server(temp / "root");
   FtpSource source;
   std::string path = server.url("/");
-  ASSERT_EQ(source.open(path, "", ""), 0);
+  ASSERT_TRUE(source.open(path, "", "").ok());
   RecordingSink entries;
-  EXPECT_EQ(scanAll(source, entries), 0) << source.errorText();
+  EXPECT_EQ(scanAll(source, entries), StatusCode::Ok) << source.errorText();
   ASSERT_EQ(entries.seen.size(), 2u);
   const std::string cut = entries.seen[0].entry.name;
   EXPECT_EQ(cut, std::string(240, 'd') + "|3a|3a|3a|3a|3a|3a");  // no escape split at 259
@@ -334,11 +334,11 @@ TEST(FtpSource, CancelStopsASlowListingAtOnce) {
   FtpSource source;
   source.init(progress);
   std::string path = server.url("/pub");
-  ASSERT_EQ(source.open(path, "", ""), 0);
+  ASSERT_TRUE(source.open(path, "", "").ok());
   // Some 2 s into a listing the server holds back for ten minutes (or the 60 s timeout).
   progress.cancelAfter = 40;
   RecordingSink entries;
-  EXPECT_EQ(scanAll(source, entries), 1);
+  EXPECT_EQ(scanAll(source, entries), StatusCode::Cancelled);
   EXPECT_EQ(source.errorText(), "");
   EXPECT_TRUE(entries.seen.empty());
 }
@@ -349,13 +349,13 @@ TEST(FtpSource, ConnectionDroppedInTheMiddleOfAWalk) {
   FtpTestServer server(temp / "root");
   FtpSource source;
   std::string path = server.url("/pub");
-  ASSERT_EQ(source.open(path, "", ""), 0);
+  ASSERT_TRUE(source.open(path, "", "").ok());
   RecordingSink entries;
   // The server dies while the walk is in the middle of the first subfolder it entered.
   entries.onSeen = [&](const Seen& s) {
     if (!s.folder.empty()) server.kill();
   };
-  EXPECT_EQ(scanAll(source, entries), 2);
+  EXPECT_EQ(scanAll(source, entries), StatusCode::SourceFailed);
   EXPECT_EQ(source.errorText().rfind("An error occured accessing the FTP server.\n\n", 0), 0u)
       << source.errorText();
   // Everything listed before the drop was handed on.

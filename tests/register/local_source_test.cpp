@@ -49,20 +49,20 @@ TEST(LocalSource, OpenNormalisesThePath) {
   for (const Case& c : cases) {
     LocalSource source;
     std::string path = c.typed;
-    EXPECT_EQ(source.open(path, "", ""), 0) << c.typed;
+    EXPECT_TRUE(source.open(path, "", "").ok()) << c.typed;
     EXPECT_EQ(path, c.stored);
     EXPECT_EQ(source.rootPath(), c.stored);
   }
   LocalSource missing;
   std::string path = temp / "missing";
-  EXPECT_EQ(missing.open(path, "", ""), 3);
+  EXPECT_EQ(missing.open(path, "", "").code(), StatusCode::SourceUnavailable);
 }
 
 TEST(LocalSource, ProgressRunsAgainstUsedBytesOfAMediumRootOnly) {
   TempDir temp;
   LocalSource folder;
   std::string path = temp.path();
-  ASSERT_EQ(folder.open(path, "", ""), 0);
+  ASSERT_TRUE(folder.open(path, "", "").ok());
   EXPECT_EQ(folder.progressTotal(), 1u);
 
   VolumeFacts facts;
@@ -70,7 +70,7 @@ TEST(LocalSource, ProgressRunsAgainstUsedBytesOfAMediumRootOnly) {
   if (!facts.isMediumRoot) GTEST_SKIP() << "/ is no mount point here";
   LocalSource root;
   path = "/";
-  ASSERT_EQ(root.open(path, "", ""), 0);
+  ASSERT_TRUE(root.open(path, "", "").ok());
   EXPECT_GT(root.progressTotal(), 1u);
   EXPECT_LE(root.progressTotal(), facts.capacityTotal);
 }
@@ -82,12 +82,12 @@ TEST(LocalSource, CountingWalkTotalsTheBytesAndWritingWalkNumbersPerFolder) {
   writeFile(temp / "t/s/b", "123");
   LocalSource source;
   std::string path = temp / "t";
-  ASSERT_EQ(source.open(path, "", ""), 0);
-  ASSERT_EQ(source.scan(nullptr, true, false, false), 0);
+  ASSERT_TRUE(source.open(path, "", "").ok());
+  ASSERT_TRUE(source.scan(nullptr, true, false, false).ok());
   EXPECT_EQ(source.progressTotal(), 8u);
 
   RecordingSink sink;
-  ASSERT_EQ(source.scan(&sink, true, false, false), 0);
+  ASSERT_TRUE(source.scan(&sink, true, false, false).ok());
   ASSERT_EQ(sink.seen.size(), 3u);
   EXPECT_EQ(sink.folders(), (std::vector<std::string>{"", "/s"}));
   EXPECT_EQ(sink.seen[2].number, 1u);
@@ -105,11 +105,11 @@ TEST(LocalSource, TheWalkStaysOnItsFileSystem) {
   writeFile(temp / "t/mnt/other", "on another file system");
   LocalSource source;
   std::string path = temp / "t";
-  ASSERT_EQ(source.open(path, "", ""), 0);
+  ASSERT_TRUE(source.open(path, "", "").ok());
   RecordingSink sink;
-  int result = source.scan(&sink, true, false, false);
+  const Status result = source.scan(&sink, true, false, false);
   runShell("umount '" + temp.path() + "/t/mnt'");
-  ASSERT_EQ(result, 0);
+  ASSERT_TRUE(result.ok());
   EXPECT_TRUE(sink.has("", "mnt"));  // the mount point is an entry, like find -xdev lists it
   EXPECT_TRUE(sink.has("/plain", "f"));
   EXPECT_FALSE(sink.has("/mnt", "other"));
@@ -118,10 +118,10 @@ TEST(LocalSource, TheWalkStaysOnItsFileSystem) {
 TEST(LocalSource, TheRootOfAFileSystemJoinsPathsWithOneSlash) {
   LocalSource source;
   std::string path = "/";
-  ASSERT_EQ(source.open(path, "", ""), 0);
+  ASSERT_TRUE(source.open(path, "", "").ok());
   // Not descending keeps this to the top of the root file system.
   RecordingSink sink;
-  ASSERT_EQ(source.scan(&sink, false, false, false), 0);
+  ASSERT_TRUE(source.scan(&sink, false, false, false).ok());
   EXPECT_TRUE(sink.has("", "tmp"));
   EXPECT_EQ(sink.folders(), (std::vector<std::string>{""}));
 }

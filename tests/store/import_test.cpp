@@ -81,7 +81,7 @@ TEST_F(ImportTest, AVolumeFromTheWritingStepsIsImportedAndListed) {
   VolumeHeader header;
   header.label = "CD";
   ASSERT_TRUE(createVolumeFile(source));
-  ASSERT_TRUE(writeHeader(source, header));
+  ASSERT_TRUE(writeHeader(source, header).ok());
   VolumeWriter writer;
   ASSERT_TRUE(writer.open(source, false));
   EntryRecord entry;
@@ -90,7 +90,7 @@ TEST_F(ImportTest, AVolumeFromTheWritingStepsIsImportedAndListed) {
   entry.attributes = kAttrArchive;
   ASSERT_TRUE(writer.writeEntry("", entry, 1));
   ASSERT_TRUE(writer.close());
-  ASSERT_TRUE(writeTotals(source, 1, 0, 7, 0, RegistrationStatus::Complete));
+  ASSERT_TRUE(writeTotals(source, 1, 0, 7, 0, RegistrationStatus::Complete).ok());
 
   CollectingReporter reporter;
   EXPECT_EQ(importVolumeFiles(doc, "\\DB\\Cab", {source}, reporter), "registered");

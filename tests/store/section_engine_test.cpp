@@ -106,9 +106,10 @@ TEST_F(SectionEngineTest, SectionsThatDifferInCaseOnlyAreTwoSections) {
   EXPECT_FALSE(engine.resolveSection("dir:\\other:1", stored, path));
 
   // An edit lands in the section of exactly its name; two edits of the twins stay apart.
-  ASSERT_TRUE(setValues(
-      {{"dir:\\docs:1", "1", std::string("LOWER")}, {"dir:\\Docs:1", "2", std::string("two")}},
-      path));
+  ASSERT_TRUE(setValues({{"dir:\\docs:1", "1", std::string("LOWER")},
+                         {"dir:\\Docs:1", "2", std::string("two")}},
+                        path)
+                  .ok());
   EXPECT_EQ(readFile(path),
             "[dir:\\Docs:1]\r\n 1=upper\r\n 2=two\r\n"
             "[dir:\\docs:1]\r\n 1=LOWER\r\n"
@@ -162,7 +163,7 @@ TEST_F(SectionEngineTest, LongLinesAreReadWholeOrCutWithoutSpilling) {
     EXPECT_EQ(get(path, "T", "t"), "3");
 
     // Editing around such a line keeps every one of its bytes.
-    ASSERT_TRUE(setValue("S", "after", std::string("22"), path));
+    ASSERT_TRUE(setValue("S", "after", std::string("22"), path).ok());
     std::string text = readFile(path);
     EXPECT_EQ(text,
               pad + "[S]\r\n mid=" + mid + "\r\n" + huge + "\r\n after=22\r\n[T]\r\n t=3\r\n");
@@ -172,8 +173,8 @@ TEST_F(SectionEngineTest, LongLinesAreReadWholeOrCutWithoutSpilling) {
 TEST_F(SectionEngineTest, MissingFileGivesDefaultAndIsNeverCreated) {
   std::string path = dir / "nothing";
   EXPECT_EQ(get(path, "S", "k"), "<none>");
-  EXPECT_FALSE(setValue("S", "k", std::string("v"), path));
-  EXPECT_FALSE(setValues({{"S", "k", "v"}, {"T", "j", "w"}}, path));
+  EXPECT_FALSE(setValue("S", "k", std::string("v"), path).ok());
+  EXPECT_FALSE(setValues({{"S", "k", "v"}, {"T", "j", "w"}}, path).ok());
   EXPECT_TRUE(listFolder(dir.path()).empty());
 }
 
@@ -185,10 +186,10 @@ TEST_F(SectionEngineTest, InsertsBeforeTheMarkerAndKeepsTheBinaryTail) {
       "#v1.1.0...........\r\n\r\n[S]\r\n a=1\r\n[dir:\\:1]\r\n 1=x:0:0:0:0:20:0:0\r\n";
   writeFile(path, head + tail);
 
-  ASSERT_TRUE(setValue("dir:\\:1", "2", std::string("y:0:0:0:0:20:0:0"), path));
+  ASSERT_TRUE(setValue("dir:\\:1", "2", std::string("y:0:0:0:0:20:0:0"), path).ok());
   EXPECT_EQ(readFile(path), head + " 2=y:0:0:0:0:20:0:0\r\n" + tail);
 
-  ASSERT_TRUE(setValue("NEW", "k", std::string("v"), path));
+  ASSERT_TRUE(setValue("NEW", "k", std::string("v"), path).ok());
   EXPECT_EQ(readFile(path), head + " 2=y:0:0:0:0:20:0:0\r\n[NEW]\r\n k=v\r\n" + tail);
   EXPECT_EQ(get(path, "new", "K"), "v");
 }
@@ -199,24 +200,24 @@ TEST_F(SectionEngineTest, ReplacesAndRemovesLinesExactly) {
   writeFile(path, base);
   uint64_t size = base.size();
 
-  ASSERT_TRUE(setValue("s", "KEY", std::string("ab"), path));
+  ASSERT_TRUE(setValue("s", "KEY", std::string("ab"), path).ok());
   std::string text = readFile(path);
   EXPECT_EQ(text, "[S]\r\n KEY=ab\r\n next=2\r\n[T]\r\n t=1\r\n");
   EXPECT_EQ(text.size(),
             size - (std::string("  Key = old value").size() - std::string(" KEY=ab").size()));
 
-  ASSERT_TRUE(setValue("S", "KEY", std::string("a much longer value"), path));
+  ASSERT_TRUE(setValue("S", "KEY", std::string("a much longer value"), path).ok());
   EXPECT_EQ(readFile(path).size(), text.size() + std::string("a much longer value").size() - 2);
 
-  ASSERT_TRUE(setValue("S", "next", std::nullopt, path));
+  ASSERT_TRUE(setValue("S", "next", std::nullopt, path).ok());
   EXPECT_EQ(readFile(path), "[S]\r\n KEY=a much longer value\r\n[T]\r\n t=1\r\n");
 
   std::string before = readFile(path);
-  ASSERT_TRUE(setValue("S", "absent", std::nullopt, path));
-  ASSERT_TRUE(setValue("Nowhere", "absent", std::nullopt, path));
+  ASSERT_TRUE(setValue("S", "absent", std::nullopt, path).ok());
+  ASSERT_TRUE(setValue("Nowhere", "absent", std::nullopt, path).ok());
   EXPECT_EQ(readFile(path), before);
 
-  ASSERT_TRUE(setValue("T", "u", std::string("2"), path));
+  ASSERT_TRUE(setValue("T", "u", std::string("2"), path).ok());
   EXPECT_EQ(readFile(path), "[S]\r\n KEY=a much longer value\r\n[T]\r\n t=1\r\n u=2\r\n");
   EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"vol"});
 }
@@ -224,16 +225,16 @@ TEST_F(SectionEngineTest, ReplacesAndRemovesLinesExactly) {
 TEST_F(SectionEngineTest, ValuesNeverAddLinesAndNewLinesNeverJoinAnUnfinishedOne) {
   std::string path = dir / "vol";
   writeFile(path, "[S]\r\n a=1");  // cut off in the middle of its last line
-  ASSERT_TRUE(setValue("S", "b", std::string("two\r\n[EVIL]\r\n x=1"), path));
-  ASSERT_TRUE(setValue("S", "c", std::string("three\x1Ahidden"), path));
+  ASSERT_TRUE(setValue("S", "b", std::string("two\r\n[EVIL]\r\n x=1"), path).ok());
+  ASSERT_TRUE(setValue("S", "c", std::string("three\x1Ahidden"), path).ok());
   EXPECT_EQ(readFile(path), "[S]\r\n a=1\r\n b=two\r\n c=three\r\n");
   EXPECT_EQ(get(path, "EVIL", "x"), "<none>");
-  EXPECT_FALSE(setValue("S\r\n[X]", "k", std::string("v"), path));
+  EXPECT_FALSE(setValue("S\r\n[X]", "k", std::string("v"), path).ok());
 
   std::string noNewline = dir / "short";
   writeFile(noNewline, "[S]");
-  ASSERT_TRUE(setValue("S", "k", std::string("v"), noNewline));
-  ASSERT_TRUE(setValue("T", "j", std::string("w"), noNewline));
+  ASSERT_TRUE(setValue("S", "k", std::string("v"), noNewline).ok());
+  ASSERT_TRUE(setValue("T", "j", std::string("w"), noNewline).ok());
   EXPECT_EQ(readFile(noNewline), "[S]\r\n k=v\r\n[T]\r\n j=w\r\n");
 }
 
@@ -246,14 +247,18 @@ TEST_F(SectionEngineTest, BatchAppliesEditsInOrderInOneRewrite) {
                          {"register", "a", "3"},
                          {"REGISTER", "b", std::nullopt},
                          {"NONE", "x", std::nullopt}},
-                        path));
+                        path)
+                  .ok());
   EXPECT_EQ(
       readFile(path),
       "#v1.1.0...........\r\n\r\n[VOLUME]\r\n label=L\r\n serial=2\r\n[REGISTER]\r\n a=3\r\n");
   struct stat before, after;
   ASSERT_EQ(::stat(path.c_str(), &before), 0);
-  ASSERT_TRUE(setValues(
-      {{"VOLUME", "files", "1"}, {"VOLUME", "label", std::nullopt}, {"REGISTER", "a", "4"}}, path));
+  ASSERT_TRUE(
+      setValues(
+          {{"VOLUME", "files", "1"}, {"VOLUME", "label", std::nullopt}, {"REGISTER", "a", "4"}},
+          path)
+          .ok());
   ASSERT_EQ(::stat(path.c_str(), &after), 0);
   EXPECT_NE(before.st_ino, after.st_ino);  // a new file renamed into place
   EXPECT_EQ(
@@ -265,7 +270,7 @@ TEST_F(SectionEngineTest, GetSeesTheNewFileAfterASet) {
   std::string path = dir / "vol";
   writeFile(path, "[S]\r\n 1=a\r\n 2=b\r\n");
   EXPECT_EQ(get(path, "S", "1"), "a");
-  ASSERT_TRUE(setValue("S", "2", std::string("B"), path));  // no release of the cached file
+  ASSERT_TRUE(setValue("S", "2", std::string("B"), path).ok());  // no release of the cached file
   EXPECT_EQ(get(path, "S", "2"), "B");
   // Another file in between closes the first one; it is opened again when asked.
   std::string other = dir / "other";
@@ -276,7 +281,7 @@ TEST_F(SectionEngineTest, GetSeesTheNewFileAfterASet) {
 
   // Another program replaced the file while it was cached: an edit works on the file as it is now.
   writeFile(path, "[X]\r\n x=1\r\n[S]\r\n 2=b\r\n");
-  ASSERT_TRUE(setValue("S", "2", std::string("C"), path));
+  ASSERT_TRUE(setValue("S", "2", std::string("C"), path).ok());
   EXPECT_EQ(readFile(path), "[X]\r\n x=1\r\n[S]\r\n 2=C\r\n");
   EXPECT_EQ(get(path, "X", "x"), "1");
 }
@@ -325,7 +330,7 @@ TEST_F(SectionEngineTest, AFileWeMayNotWriteIsLeftAlone) {
   std::string path = dir / "vol";
   writeFile(path, "[S]\r\n k=1\r\n");
   ::chmod(path.c_str(), 0444);
-  EXPECT_FALSE(setValue("S", "k", std::string("2"), path));
+  EXPECT_FALSE(setValue("S", "k", std::string("2"), path).ok());
   EXPECT_EQ(get(path, "S", "k"), "1");
   EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"vol"});
 }
@@ -334,7 +339,7 @@ TEST_F(SectionEngineTest, KeepsTheModeBitsOfTheFile) {
   std::string path = dir / "vol";
   writeFile(path, "[S]\r\n k=1\r\n");
   ::chmod(path.c_str(), 0640);
-  ASSERT_TRUE(setValue("S", "k", std::string("2"), path));
+  ASSERT_TRUE(setValue("S", "k", std::string("2"), path).ok());
   struct stat st;
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -359,7 +364,7 @@ TEST_F(SectionEngineTest, DamagedAndForeignFilesReadWithoutHarm) {
     engine.close();
     get(path, "S", "k");
     get(path, "T", "x");
-    EXPECT_TRUE(setValue("S", "k", std::string("v"), path));
+    EXPECT_TRUE(setValue("S", "k", std::string("v"), path).ok());
     EXPECT_EQ(get(path, "S", "k"), "v") << text.substr(0, 20);
   }
 }
@@ -381,7 +386,8 @@ TEST_F(SectionEngineTest, KilledWriterLeavesOldOrNewFile) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       for (int i = 0;; ++i)
-        setValue("VOLUME", "label", std::string(i % 2 ? "short" : "a rather longer label"), path);
+        static_cast<void>(setValue("VOLUME", "label",
+                                   std::string(i % 2 ? "short" : "a rather longer label"), path));
     }
     ::usleep(1000 + rng() % 60000);
     ::kill(child, SIGKILL);

@@ -58,7 +58,7 @@ TEST_F(VolumeDocTest, ReadsTheHeaderAWriterLeft) {
   h.deviceType = DeviceType::Ftp;
   h.capacityFree = 0 - uint64_t{1234567};  // no capacity: used text shows the bytes in use
   h.imageRequested = true;
-  ASSERT_TRUE(writeHeader(path, h));
+  ASSERT_TRUE(writeHeader(path, h).ok());
   VolumeWriter writer;
   ASSERT_TRUE(writer.open(path, false));
   EntryRecord e;
@@ -66,9 +66,9 @@ TEST_F(VolumeDocTest, ReadsTheHeaderAWriterLeft) {
   e.size = 1234567;
   ASSERT_TRUE(writer.writeEntry("", e, 1));
   ASSERT_TRUE(writer.close());
-  ASSERT_TRUE(writeTotals(path, 1, 0, 1234567, 1700000100, RegistrationStatus::Cancelled));
-  ASSERT_TRUE(writeArchive(path, MediumType::F3_1440_512, 0x1000, 1474560, 0xcafe));
-  ASSERT_TRUE(writeDescription(path, "Box 7", "first\r\n\r\nthird\r\n"));
+  ASSERT_TRUE(writeTotals(path, 1, 0, 1234567, 1700000100, RegistrationStatus::Cancelled).ok());
+  ASSERT_TRUE(writeArchive(path, MediumType::F3_1440_512, 0x1000, 1474560, 0xcafe).ok());
+  ASSERT_TRUE(writeDescription(path, "Box 7", "first\r\n\r\nthird\r\n").ok());
 
   auto doc = loadVolume(path);
   EXPECT_EQ(doc->path, path);
@@ -117,7 +117,7 @@ TEST_F(VolumeDocTest, ARegistrationThatNeverEndedReadsAsUnfinished) {
     h.label = "L";
     h.dateTime = 1700000000;
     h.imageRequested = true;
-    ASSERT_TRUE(writeHeader(path, h));
+    ASSERT_TRUE(writeHeader(path, h).ok());
   };
   auto entries = [&](int count) {
     VolumeWriter writer;
@@ -154,10 +154,10 @@ TEST_F(VolumeDocTest, ARegistrationThatNeverEndedReadsAsUnfinished) {
       writeFile(path, text.substr(0, text.rfind(" 3=f3") + 2));  // " 3": no "=" yet
     }
     if (stage == "totals, image pending") {
-      ASSERT_TRUE(writeTotals(path, 3, 0, 6, 1700000100, Unfinished));
+      ASSERT_TRUE(writeTotals(path, 3, 0, 6, 1700000100, Unfinished).ok());
     }
     if (stage == "finished") {
-      ASSERT_TRUE(writeTotals(path, 3, 0, 6, 1700000100, Complete));
+      ASSERT_TRUE(writeTotals(path, 3, 0, 6, 1700000100, Complete).ok());
     }
     VolumeDoc doc;
     doc.readHeader(path);

@@ -89,7 +89,7 @@ protected:
 TEST_F(VolumeFileTest, HeaderEntriesAndTotalsAreWrittenByteForByte) {
   ASSERT_TRUE(createVolumeFile(path));
   EXPECT_EQ(readFile(path), "#v1.1.0...........\r\n\r\n");
-  ASSERT_TRUE(writeHeader(path, sampleHeader()));
+  ASSERT_TRUE(writeHeader(path, sampleHeader()).ok());
   ASSERT_EQ(readFile(path), kHeaderText);
 
   VolumeWriter writer;
@@ -108,7 +108,8 @@ TEST_F(VolumeFileTest, HeaderEntriesAndTotalsAreWrittenByteForByte) {
   EXPECT_EQ(writer.byteCount(), 0x1239u);
 
   ASSERT_TRUE(writeTotals(path, writer.fileCount(), writer.folderCount(), writer.byteCount(),
-                          0x5f5e1010, RegistrationStatus::Complete));
+                          0x5f5e1010, RegistrationStatus::Complete)
+                  .ok());
   std::string want = kHeaderText;
   auto replace = [&](const std::string& from, const std::string& to) {
     size_t at = want.find(from);
@@ -132,7 +133,7 @@ TEST_F(VolumeFileTest, HeaderEntriesAndTotalsAreWrittenByteForByte) {
   EXPECT_EQ(readFile(path), want);
   EXPECT_TRUE(isVolumeFile(path));
 
-  ASSERT_TRUE(writeError(path, RegistrationStatus::NotWritable));
+  ASSERT_TRUE(writeError(path, RegistrationStatus::NotWritable).ok());
   std::string out;
   SectionEngine().getValue("REGISTER", "error_type", "", out, path);
   EXPECT_EQ(out, "database");
@@ -146,7 +147,7 @@ TEST_F(VolumeFileTest, HeaderWithoutImageAndWithoutCapacity) {
   h.capacityFree = 0 - uint64_t{300};  // two's complement of the bytes in use
   h.deviceType = DeviceType::Ftp;
   h.digest = true;
-  ASSERT_TRUE(writeHeader(path, h));
+  ASSERT_TRUE(writeHeader(path, h).ok());
   std::string text = readFile(path);
   EXPECT_NE(text.find(" capacity_total=0\r\n capacity_free=fffffffffffffed4\r\n"),
             std::string::npos);
@@ -155,7 +156,7 @@ TEST_F(VolumeFileTest, HeaderWithoutImageAndWithoutCapacity) {
   EXPECT_NE(text.find("[ARCHIVE]\r\n type=\r\n[DESCRIPTION]\r\n"), std::string::npos);
   // Written again after the walk: every key is replaced in place, none is added.
   h.dateTime = 0x60000000;
-  ASSERT_TRUE(writeHeader(path, h));
+  ASSERT_TRUE(writeHeader(path, h).ok());
   std::string again = readFile(path);
   EXPECT_EQ(again.size(), text.size());
   EXPECT_NE(again.find(" date_time=60000000\r\n"), std::string::npos);
@@ -222,8 +223,8 @@ TEST_F(VolumeFileTest, AFullDiskIsReportedNeverSwallowed) {
 
 TEST_F(VolumeFileTest, DescriptionRewriteDropsSurplusLines) {
   ASSERT_TRUE(createVolumeFile(path));
-  ASSERT_TRUE(writeHeader(path, sampleHeader()));
-  ASSERT_TRUE(writeDescription(path, "Shelf 3", "one\r\ntwo\r\nthree"));
+  ASSERT_TRUE(writeHeader(path, sampleHeader()).ok());
+  ASSERT_TRUE(writeDescription(path, "Shelf 3", "one\r\ntwo\r\nthree").ok());
   std::string text = readFile(path);
   EXPECT_NE(
       text.find("[DESCRIPTION]\r\n storage_location=Shelf 3\r\n 1=one\r\n 2=two\r\n 3=three\r\n"),
@@ -239,19 +240,19 @@ TEST_F(VolumeFileTest, DescriptionRewriteDropsSurplusLines) {
       {"", ""},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(writeDescription(path, "", c.description));
+    ASSERT_TRUE(writeDescription(path, "", c.description).ok());
     std::string now = readFile(path);
     EXPECT_EQ(now.substr(now.find("[DESCRIPTION]")),
               std::string("[DESCRIPTION]\r\n storage_location=\r\n") + c.lines)
         << c.description;
   }
-  EXPECT_FALSE(writeDescription(dir / "missing", "x", "y"));
+  EXPECT_FALSE(writeDescription(dir / "missing", "x", "y").ok());
   EXPECT_FALSE(test::pathExists(dir / "missing"));
 }
 
 TEST_F(VolumeFileTest, ArchiveKeysAreSetWithTheImageTailKept) {
   ASSERT_TRUE(createVolumeFile(path));
-  ASSERT_TRUE(writeHeader(path, sampleHeader()));
+  ASSERT_TRUE(writeHeader(path, sampleHeader()).ok());
   VolumeWriter writer;
   ASSERT_TRUE(writer.open(path, false));
   ASSERT_TRUE(writer.writeEntry("", entry("a", 1), 1));
@@ -263,7 +264,8 @@ TEST_F(VolumeFileTest, ArchiveKeysAreSetWithTheImageTailKept) {
   writeFile(path, text + tail);
 
   ASSERT_TRUE(writeArchive(path, MediumType::F3_1440_512, static_cast<uint32_t>(text.size()),
-                           1474560, 0xdeadbeef));
+                           1474560, 0xdeadbeef)
+                  .ok());
   std::string now = readFile(path);
   ASSERT_GE(now.size(), tail.size());
   EXPECT_EQ(now.substr(now.size() - tail.size()), tail);

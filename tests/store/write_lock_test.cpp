@@ -44,7 +44,7 @@ TEST(WriteLockTest, TheLockFollowsTheVolumeThroughItsWritersReplacements) {
   ASSERT_EQ(run.lockFile(volume), LockResult::Held);
   EXPECT_TRUE(lockedForOthers(volume));
   // The run's own edits nest inside its lock and replace the file by a rename.
-  ASSERT_TRUE(setValue("DESCRIPTION", "storage_location", std::string("shelf"), volume));
+  ASSERT_TRUE(setValue("DESCRIPTION", "storage_location", std::string("shelf"), volume).ok());
   ASSERT_TRUE(setEntryComment(volume, "\\a.txt", "note").ok());
   EXPECT_TRUE(lockedForOthers(volume)) << "the new file must be locked as the old one was";
 
@@ -88,7 +88,7 @@ TEST(WriteLockTest, NoLockIsTakenOnWhatIsNoRegularFile) {
   std::string value;
   SectionEngine().getValue("VOLUME", "label", "none", value, tmp / "pipe");
   EXPECT_EQ(value, "none");
-  EXPECT_FALSE(setValue("VOLUME", "label", std::string("x"), tmp / "pipe"));
+  EXPECT_FALSE(setValue("VOLUME", "label", std::string("x"), tmp / "pipe").ok());
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ void writeVolume(const std::string& path, bool image) {
   h.label = "L";
   h.dateTime = 1700000000;
   h.imageRequested = image;
-  ASSERT_TRUE(writeHeader(path, h));
+  ASSERT_TRUE(writeHeader(path, h).ok());
   VolumeWriter writer;
   ASSERT_TRUE(writer.open(path, false));
   EntryRecord e;
@@ -46,7 +46,8 @@ void writeVolume(const std::string& path, bool image) {
   }
   ASSERT_TRUE(writer.close());
   ASSERT_TRUE(writeTotals(path, writer.fileCount(), writer.folderCount(), writer.byteCount(),
-                          1700000100, RegistrationStatus::Complete));
+                          1700000100, RegistrationStatus::Complete)
+                  .ok());
   if (!image) return;
   std::string bytes(1024, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
@@ -56,7 +57,7 @@ void writeVolume(const std::string& path, bool image) {
   text += std::string(kTailMarker, 22) + bytes;
   for (int i = 0; i < 4; ++i) text.push_back(static_cast<char>(crc >> (8 * i)));
   writeFile(path, text);
-  ASSERT_TRUE(writeArchive(path, MediumType::F3_1440_512, offset, 1024, crc));
+  ASSERT_TRUE(writeArchive(path, MediumType::F3_1440_512, offset, 1024, crc).ok());
 }
 
 void replaceOnce(std::string& text, const std::string& from, const std::string& to) {

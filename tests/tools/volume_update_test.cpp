@@ -119,8 +119,8 @@ TEST_F(UpdateTest, ReadsOnlyWhatChangedAndKeepsTheNotes) {
   ASSERT_TRUE(setEntryComment(file, "\\same.txt", "kept: by path").ok());
   ASSERT_TRUE(setEntryComment(file, "\\sub\\noted.txt", "moves along").ok());
   ASSERT_TRUE(setEntryComment(file, "\\gone.txt", "dropped").ok());
-  ASSERT_TRUE(writeDescription(file, "shelf 3", "first line\r\nsecond line"));
-  ASSERT_TRUE(setValue("VOLUME", "label", std::string("Given by hand"), file));
+  ASSERT_TRUE(writeDescription(file, "shelf 3", "first line\r\nsecond line").ok());
+  ASSERT_TRUE(setValue("VOLUME", "label", std::string("Given by hand"), file).ok());
   FileIdentity before;
   ASSERT_TRUE(fileIdentity(file, before));
 
@@ -191,8 +191,8 @@ TEST_F(UpdateTest, AVolumeWithoutCapacityReusesNoDigest) {
   fs::last_write_time(medium + "/inplace.txt", inplaceTime);
   char walkEnd[16];
   std::snprintf(walkEnd, sizeof walkEnd, "%08x", static_cast<unsigned>(std::time(nullptr) + 2));
-  ASSERT_TRUE(setValue("REGISTER", "date_time", std::string(walkEnd), file));
-  ASSERT_TRUE(setValue("VOLUME", "capacity_total", std::string("0"), file));
+  ASSERT_TRUE(setValue("REGISTER", "date_time", std::string(walkEnd), file).ok());
+  ASSERT_TRUE(setValue("VOLUME", "capacity_total", std::string("0"), file).ok());
 
   UpdateSummary summary;
   std::string message;
@@ -251,7 +251,9 @@ TEST_F(UpdateTest, WhateverStopsItLeavesTheOldVolumeAsItWas) {
        }},
       {"another program edits the volume", StatusCode::Busy, kMsgUpdateVolumeChanged,
        [](UpdateTest& t) {
-         setValue("DESCRIPTION", "storage_location", std::string("edited meanwhile"), t.file);
+         EXPECT_TRUE(
+             setValue("DESCRIPTION", "storage_location", std::string("edited meanwhile"), t.file)
+                 .ok());
          return false;
        }},
   };
@@ -289,7 +291,7 @@ TEST_F(UpdateTest, AMediumThatIsNotThereChangesNothing) {
 
   // Not mounted: the mount point is left, an empty folder of another file system.
   test::makeDirs(medium);
-  ASSERT_TRUE(setValue("VOLUME", "file_system_type", std::string("vfat"), file));
+  ASSERT_TRUE(setValue("VOLUME", "file_system_type", std::string("vfat"), file).ok());
   const std::string unmounted = readFile(file);
   EXPECT_EQ(update(summary, message), StatusCode::SourceUnavailable);
   EXPECT_EQ(message, kMsgDeviceFailed);
@@ -300,8 +302,8 @@ TEST_F(UpdateTest, AMediumThatIsNotThereChangesNothing) {
 TEST_F(UpdateTest, TheOptionsComeFromTheOldVolume) {
   registerMedium(false);
   // Registered without subfolders and with an image of a floppy it is not any more.
-  ASSERT_TRUE(setValue("REGISTER", "subDirectory_yes", std::string("00000000"), file));
-  ASSERT_TRUE(setValue("ARCHIVE", "type", std::string("raw"), file));
+  ASSERT_TRUE(setValue("REGISTER", "subDirectory_yes", std::string("00000000"), file).ok());
+  ASSERT_TRUE(setValue("ARCHIVE", "type", std::string("raw"), file).ok());
   UpdateSummary summary;
   std::string message;
   ASSERT_EQ(update(summary, message), StatusCode::Ok) << message;

@@ -59,7 +59,7 @@ void buildDatabase(BrowserDatabase& db) {
   vol.folders["pack.zip"] = {fileEntry("member.txt", 5)};
   vol.folders["dir"] = {fileEntry("inside.txt", 5)};
   QVERIFY(db.volume("C/Vol", vol));
-  QVERIFY(writeDescription(db.diskPath("C/Vol"), "Shelf 3", "first line\r\nsecond line\r\n"));
+  QVERIFY(writeDescription(db.diskPath("C/Vol"), "Shelf 3", "first line\r\nsecond line\r\n").ok());
   db.damagedVolume("C/Bad");
 }
 
@@ -323,7 +323,7 @@ private slots:
     const std::string headerOnly = db.diskPath("C/NoTotals");
     VolumeHeader header;
     header.label = "L";
-    QVERIFY(createVolumeFile(headerOnly) && writeHeader(headerOnly, header));
+    QVERIFY(createVolumeFile(headerOnly) && writeHeader(headerOnly, header).ok());
     VolumeWriter writer;
     QVERIFY(writer.open(headerOnly, false));
     QVERIFY(writer.writeEntry("", fileEntry("partial.txt", 1), 1));

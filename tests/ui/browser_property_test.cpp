@@ -45,7 +45,7 @@ void buildDatabase(BrowserDatabase& db) {
                      fileEntry("readme", 12)};
   vol.folders["dir"] = {fileEntry("inside.txt", 5)};
   QVERIFY(db.volume("C/Vol", vol));
-  QVERIFY(writeDescription(db.diskPath("C/Vol"), "Shelf 3", "first line\r\n"));
+  QVERIFY(writeDescription(db.diskPath("C/Vol"), "Shelf 3", "first line\r\n").ok());
   VolumeContents other;
   other.label = "OTHER";
   other.status = RegistrationStatus::Cancelled;

@@ -584,13 +584,13 @@ private slots:
     job.devicePath = source.path() + "/missing";
     std::string name;
     MessageBoxAnswerer refused(QMessageBox::Ok);
-    QCOMPARE(registerJobDisk(tree, job, name), kJobRequestRefused);
+    QCOMPARE(registerJobDisk(tree, job, name).code(), velmor::StatusCode::Refused);
     QTRY_COMPARE(refused.texts.size(), 1);
     QCOMPARE(refused.texts[0], QString("The path does not exist."));
     QVERIFY(name.empty());
 
     job.devicePath = source.path();
-    QCOMPARE(registerJobDisk(tree, job, name), 0);
+    QVERIFY(registerJobDisk(tree, job, name).ok());
     QVERIFY(contains(velmor::test::readFile(db.diskPath("Cab/" + name)), "a.txt:"));
     QVERIFY(
         tree.findChildNode(name).isValid());  // the cabinet stays selected, the volume is its child

@@ -77,7 +77,7 @@ private slots:
     vol.folders[""] = {fileEntry("b.txt", 1234), fileEntry("a,1.txt", 5), folderEntry("Dir")};
     vol.folders["Dir"] = {fileEntry("in.txt", 7)};
     QVERIFY(db_->volume("C/Vol", vol));
-    QVERIFY(writeDescription(db_->diskPath("C/Vol"), "Shelf \"3\"", "two\r\nlines\r\n"));
+    QVERIFY(writeDescription(db_->diskPath("C/Vol"), "Shelf \"3\"", "two\r\nlines\r\n").ok());
     VolumeContents big;
     for (int i = 0; i < 400; ++i) big.folders[""].push_back(fileEntry("f" + std::to_string(i), 1));
     QVERIFY(db_->volume("C/Big", big));

@@ -81,7 +81,7 @@ private slots:
     vol.folders["dir"] = {fileEntry("deep_abc.txt", 5), folderEntry("abc folder")};
     vol.folders["dir\\abc folder"] = {};
     QVERIFY(db_->volume("C/Vol", vol));
-    QVERIFY(writeDescription(db_->diskPath("C/Vol"), "Shelf abc", "first line\r\n"));
+    QVERIFY(writeDescription(db_->diskPath("C/Vol"), "Shelf abc", "first line\r\n").ok());
     // Many files, so that a run with an empty keyword lasts long enough to be stopped.
     VolumeContents big;
     for (int i = 0; i < 300; ++i) big.folders[""].push_back(fileEntry("f" + std::to_string(i), 1));

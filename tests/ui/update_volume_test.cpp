@@ -116,7 +116,7 @@ private slots:
     MainFrame& frame = *app->frame();
     const std::string file = volumeFile(sandbox);
     QVERIFY(setEntryComment(file, "\\notes.txt", "keep me").ok());
-    QVERIFY(writeDescription(file, "shelf 2", "a line"));
+    QVERIFY(writeDescription(file, "shelf 2", "a line").ok());
     QVERIFY(frame.treeView()->selectByNodePath(kVolume));
     frame.treeView()->setFocus();
 

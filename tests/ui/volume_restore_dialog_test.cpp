@@ -34,10 +34,10 @@ std::string archivedVolume(const QString& folder, const std::string& source) {
   header.imageRequested = true;
   header.device = source;
   velmor::createVolumeFile(volume);
-  velmor::writeHeader(volume, header);
+  static_cast<void>(velmor::writeHeader(volume, header));  // shows in the restore
   velmor::SilentProgressSink sink;
-  std::string message;
-  velmor::archiveDiskImage(volume, source, sink, false, message);
+  // A failure here shows in the restore that follows.
+  static_cast<void>(velmor::archiveDiskImage(volume, source, sink, false));
   return volume;
 }
 
@@ -101,7 +101,7 @@ private slots:
 
     answerRestoreDialog(QString::fromStdString(target));
     MessageBoxAnswerer answer(QMessageBox::Ok);
-    QCOMPARE(velmor::runRestoreCommand(nullptr, volume), 0);
+    QVERIFY(velmor::runRestoreCommand(nullptr, volume).ok());
     QTRY_COMPARE(answer.texts.size(), 1);
     QCOMPARE(answer.texts[0], QString("Volume restoration finished successfly."));
     QCOMPARE(answer.icons[0], QMessageBox::Information);
@@ -112,7 +112,7 @@ private slots:
     const std::string before = velmor::test::readFile(small);
     answerRestoreDialog(QString::fromStdString(small));
     MessageBoxAnswerer refused(QMessageBox::Ok);
-    QCOMPARE(velmor::runRestoreCommand(nullptr, volume), 3);
+    QCOMPARE(velmor::runRestoreCommand(nullptr, volume).code(), velmor::StatusCode::SourceFailed);
     QTRY_COMPARE(refused.texts.size(), 1);
     QCOMPARE(refused.texts[0], QString("Media type disagree to original one. Mount a media equally "
                                        "formatted to original one."));
@@ -141,9 +141,9 @@ private slots:
     UiSandbox sandbox;
     const std::string volume = (sandbox.path() + "/Plain").toStdString();
     velmor::createVolumeFile(volume);
-    velmor::writeHeader(volume, velmor::VolumeHeader());
+    QVERIFY(velmor::writeHeader(volume, velmor::VolumeHeader()).ok());
     MessageBoxAnswerer answer(QMessageBox::Ok);
-    QCOMPARE(velmor::runRestoreCommand(nullptr, volume), 4);
+    QCOMPARE(velmor::runRestoreCommand(nullptr, volume).code(), velmor::StatusCode::Failed);
     QTRY_COMPARE(answer.texts.size(), 1);
     QCOMPARE(answer.texts[0], QString("This volume is not archived. Cannot restore volume."));
   }

@@ -57,7 +57,8 @@ QString makeWalkDatabase(const QString& parent) {
   header.computer = "workstation";
   header.device = "/media/usb";
   createVolumeFile(volume);
-  writeHeader(volume, header);
+  // A fixture that cannot be written shows in the checks that read it.
+  static_cast<void>(writeHeader(volume, header));
   VolumeWriter writer;
   writer.open(volume, false);
   EntryRecord big;
@@ -67,8 +68,8 @@ QString makeWalkDatabase(const QString& parent) {
   big.timeWrite = big.timeCreate = big.timeAccess = 1734567890;
   writer.writeEntry("", big, 1);
   writer.close();
-  writeTotals(volume, 123456789, 1234567, 270553174016ull, 1734567899,
-              RegistrationStatus::Complete);
+  static_cast<void>(writeTotals(volume, 123456789, 1234567, 270553174016ull, 1734567899,
+                                RegistrationStatus::Complete));
   return home;
 }
 

@@ -37,21 +37,22 @@ void installFrameTools(MainFrame& frame) {
   frame.addCloseGuard([compare] { return !compare->isNull() && (*compare)->isRunning(); });
 
   frame.setToolHandler(kCmdRestoreFd, [&frame](const std::string& path) {
-    runRestoreCommand(&frame, frame.document().fullPath(path));
+    // The command has shown how it ended; the menu has nothing more to do with it.
+    static_cast<void>(runRestoreCommand(&frame, frame.document().fullPath(path)));
   });
 
   // Update Volume: the compare window shows the rows of what changed, its status line the summary.
   frame.setToolHandler(kCmdUpdateVolume, [&frame, compareWindow](const std::string& path) {
     UpdateSummary summary;
     QPointer<CompareWindow> shown;
-    const int status = runUpdateVolumeCommand(
+    const Status status = runUpdateVolumeCommand(
         *frame.treeView(), path,
         [&](const std::string& from, const std::string& to) {
           shown = compareWindow();
           shown->compareUpdate(from, to);
         },
         summary);
-    if (status != 0) {
+    if (!status.ok()) {
       if (shown) shown->showUpdateOutcome(path, QString());
       return;
     }

@@ -40,12 +40,12 @@ public:
   void selectNode(const std::string& nodePath) override {
     frame_.treeView()->selectByNodePath(nodePath);
   }
-  int registerDisk(const JobDiskRequest& request) override {
-    if (!registration().registerDisk) return kJobRequestRefused;
+  Status registerDisk(const JobDiskRequest& request) override {
+    if (!registration().registerDisk) return Status::refused();
     return registration().registerDisk(request, frame_);
   }
-  int updateDisk(const std::string& volume, const std::string& device, bool rehash) override {
-    if (!registration().updateDisk) return kJobRequestRefused;
+  Status updateDisk(const std::string& volume, const std::string& device, bool rehash) override {
+    if (!registration().updateDisk) return Status::refused();
     return registration().updateDisk(volume, device, rehash, frame_);
   }
   void renameNewVolume(const std::string& name) override {

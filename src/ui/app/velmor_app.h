@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
+
 class QTranslator;
 
 namespace velmor {
@@ -42,10 +44,10 @@ public:
   // How a job's "disk_new" registers: installed by the registration windows. Without it such a step
   // is refused. The second function renames the volume the last registration made.
   struct JobRegistration {
-    std::function<int(const JobDiskRequest& request, MainFrame& frame)> registerDisk;
+    std::function<Status(const JobDiskRequest& request, MainFrame& frame)> registerDisk;
     std::function<void(const std::string& name, MainFrame& frame)> renameNewVolume;
-    std::function<int(const std::string& volume, const std::string& device, bool rehash,
-                      MainFrame& frame)>
+    std::function<Status(const std::string& volume, const std::string& device, bool rehash,
+                         MainFrame& frame)>
         updateDisk;
   };
   static void setJobRegistration(JobRegistration registration);

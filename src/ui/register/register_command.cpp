@@ -87,8 +87,8 @@ private:
 
 std::string registerWithProgress(QWidget* owner, MainDoc& doc, MainView* tree,
                                  const std::string& cabinetNodePath, RegistrationRequest& request,
-                                 int& status) {
-  status = 0;
+                                 Status& status) {
+  status = Status::done();
   if (request.path.empty()) return std::string();
   const RegistrationSetup setup = windowSetup();
   std::string name;
@@ -106,7 +106,6 @@ std::string registerWithProgress(QWidget* owner, MainDoc& doc, MainView* tree,
   }
   if (tree) emit tree->busyChanged(-1);
   showSkippedPaths(owner, skipped, skippedCount);
-  status = static_cast<int>(registrationStatusOf(result));
   if (!result.message().empty()) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Velmor"), messageText(result.message()),
                     QMessageBox::Ok, owner ? owner->window() : nullptr);
@@ -114,6 +113,7 @@ std::string registerWithProgress(QWidget* owner, MainDoc& doc, MainView* tree,
     box.exec();
   }
   if (tree && !name.empty()) tree->addChild(cabinetNodePath, name);
+  status = std::move(result);
   return name;
 }
 
@@ -125,7 +125,7 @@ std::string runNewRegisterCommand(MainView& tree, const std::string& cabinetNode
     NewRegisterDialog dialog(request, tree.window());
     if (dialog.exec() != QDialog::Accepted) return std::string();
   }
-  int status = 0;
+  Status status;  // the run has shown its own messages
   const std::string name =
       registerWithProgress(&tree, tree.document(), &tree, cabinetNodePath, request, status);
   if (request.encryptedMembers != 0) {
@@ -180,18 +180,19 @@ void requestRegistration(MainView& tree, const std::string& cabinetNodePath,
   QTimer::singleShot(0, &flushRegistrations);
 }
 
-int registerJobDisk(MainView& tree, const JobDiskRequest& job, std::string& nameOut) {
+Status registerJobDisk(MainView& tree, const JobDiskRequest& job, std::string& nameOut) {
   nameOut.clear();
   const std::string cabinet = tree.selectedNodePath();
   if (!tree.isCabinet()) {
     WindowRequestAsker(nullptr).showRefusal(kMsgPathMissing);
-    return kJobRequestRefused;
+    return Status::refused(kMsgPathMissing);
   }
   RegistrationRequest request =
       requestOfJob(job, requestPathOf(QString::fromStdString(job.devicePath)));
   WindowRequestAsker asker(nullptr);
-  if (!checkRequest(request, asker).ok()) return kJobRequestRefused;
-  int status = 0;
+  if (Status checked = checkRequest(request, asker); !checked.ok())
+    return Status::refused(checked.message());
+  Status status;
   nameOut = registerWithProgress(&tree, tree.document(), &tree, cabinet, request, status);
   return status;
 }

@@ -24,7 +24,7 @@ struct JobDiskRequest;
 // operation (busyChanged) and gets the new node.
 std::string registerWithProgress(QWidget* owner, MainDoc& doc, MainView* tree,
                                  const std::string& cabinetNodePath, RegistrationRequest& request,
-                                 int& status);
+                                 Status& status);
 
 // New One Register into the cabinet: the dialog (offering initialPath, stored form, when not
 // empty), the run, then the new volume selected with its label being edited. Returns the name,
@@ -40,9 +40,9 @@ void requestRegistration(MainView& tree, const std::string& cabinetNodePath,
                          const QString& diskPath);
 
 // A job's "disk_new" into the tree's selected cabinet: the request check without a dialog (its
-// refusals are owned by no window), then the run. Returns the status, or kJobRequestRefused; the
-// name of the new volume goes to nameOut.
-int registerJobDisk(MainView& tree, const JobDiskRequest& job, std::string& nameOut);
+// refusals are owned by no window), then the run. Returns how the registration ended, Refused when
+// the request was refused; the name of the new volume goes to nameOut.
+Status registerJobDisk(MainView& tree, const JobDiskRequest& job, std::string& nameOut);
 
 // Import into the cabinet: the file picker (opening in the folder of the last import), then every
 // chosen file in order. Returns the name of the last volume imported, empty when none was.

@@ -51,7 +51,7 @@ void installRegisterCommands(MainFrame& frame) {
                       MainFrame& target) {
     if (!target.document().locate(volume).isVolume()) {
       WindowRequestAsker(nullptr).showRefusal(kMsgUpdateNotVolume);
-      return kJobRequestRefused;
+      return Status::refused(kMsgUpdateNotVolume);
     }
     UpdateRequest request;
     request.volumeNodePath = volume;

@@ -103,8 +103,8 @@ QString updateSummaryLine(const UpdateSummary& s) {
   return text;
 }
 
-int updateWithProgress(MainView& tree, UpdateRequest& request, const UpdateCompareHook& compare,
-                       UpdateSummary& summary) {
+Status updateWithProgress(MainView& tree, UpdateRequest& request, const UpdateCompareHook& compare,
+                          UpdateSummary& summary) {
   MainDoc& doc = tree.document();
   QWidget* owner = tree.window();
   UpdateSetup setup;
@@ -124,7 +124,7 @@ int updateWithProgress(MainView& tree, UpdateRequest& request, const UpdateCompa
           owner,
           status.code() == StatusCode::Cancelled ? QMessageBox::Information : QMessageBox::Critical,
           QCoreApplication::translate("Velmor", status.message().c_str()));
-    return 1;
+    return status;
   }
   // The nodes inside the volume were listed from the old file: the volume's node is put in anew,
   // and the selection goes back where it was.
@@ -141,13 +141,13 @@ int updateWithProgress(MainView& tree, UpdateRequest& request, const UpdateCompa
   if (summary.imageDropped)
     showUpdateMessage(owner, QMessageBox::Information,
                       QCoreApplication::translate("Velmor", kMsgUpdateImageDropped));
-  return 0;
+  return status;
 }
 
-int runUpdateVolumeCommand(MainView& tree, const std::string& volumeNodePath,
-                           const UpdateCompareHook& compare, UpdateSummary& summary) {
+Status runUpdateVolumeCommand(MainView& tree, const std::string& volumeNodePath,
+                              const UpdateCompareHook& compare, UpdateSummary& summary) {
   const NodeLocation where = tree.document().locate(volumeNodePath);
-  if (!where.isVolume()) return -1;
+  if (!where.isVolume()) return Status::refused(kMsgUpdateNotVolume);
   std::string device;
   {
     VolumeDoc header;
@@ -157,7 +157,7 @@ int runUpdateVolumeCommand(MainView& tree, const std::string& volumeNodePath,
   const size_t slash = volumeNodePath.rfind('\\');
   UpdateVolumeDialog dialog(realNameText(volumeNodePath.substr(slash + 1)), realNameText(device),
                             tree.window());
-  if (dialog.exec() != QDialog::Accepted) return -1;
+  if (dialog.exec() != QDialog::Accepted) return Status::cancelled();
   UpdateRequest request;
   request.volumeNodePath = volumeNodePath;
   request.path = requestPathOf(dialog.path());

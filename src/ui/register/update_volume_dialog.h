@@ -41,15 +41,15 @@ using UpdateCompareHook =
 
 // Runs the update of request.volumeNodePath in the Scanning dialog over the window of `tree`; an
 // FTP volume asks for its account. A failure shows its message. On success the volume's node is
-// filled anew and the selection kept. Returns 0 when the volume was replaced, 1 when it was left
-// as it was; summary tells what changed.
-int updateWithProgress(MainView& tree, UpdateRequest& request, const UpdateCompareHook& compare,
-                       UpdateSummary& summary);
+// filled anew and the selection kept. Ok when the volume was replaced, else why it was left as
+// it was; summary tells what changed.
+Status updateWithProgress(MainView& tree, UpdateRequest& request, const UpdateCompareHook& compare,
+                          UpdateSummary& summary);
 
 // The menu command on a volume node: the dialog, then the run. Returns updateWithProgress's
-// answer, or -1 when the dialog was cancelled.
-int runUpdateVolumeCommand(MainView& tree, const std::string& volumeNodePath,
-                           const UpdateCompareHook& compare, UpdateSummary& summary);
+// answer, or Cancelled when the dialog was cancelled.
+Status runUpdateVolumeCommand(MainView& tree, const std::string& volumeNodePath,
+                              const UpdateCompareHook& compare, UpdateSummary& summary);
 
 // The summary line of an update in the user's language.
 QString updateSummaryLine(const UpdateSummary& summary);

@@ -117,27 +117,27 @@ void VolumeRestoreDialog::accept() {
   QDialog::accept();
 }
 
-int runRestoreCommand(QWidget* owner, const std::string& volumePath) {
+Status runRestoreCommand(QWidget* owner, const std::string& volumePath) {
   std::unique_ptr<VolumeDoc> doc = loadVolume(volumePath);
   if (!doc || !hasRestorableImage(*doc)) {
     showMessage(owner, QMessageBox::Critical, kMsgNotArchived);
-    return 4;
+    return Status::failed(kMsgNotArchived);
   }
   VolumeRestoreDialog dialog(doc->mediumType, owner);
-  if (dialog.exec() != QDialog::Accepted) return -1;
+  if (dialog.exec() != QDialog::Accepted) return Status::cancelled();
   const std::string device = toStoredName(dialog.devicePath().toStdString());
 
-  std::string message;
-  int status = 0;
+  Status status;
   {
     ScanDialog progress(owner);
-    status = restoreImage(volumePath, doc->mediumType, doc->archiveSize, device, true, progress,
-                          message);
-    if (status == 0)
-      status = restoreImage(volumePath, doc->mediumType, doc->archiveSize, device, false, progress,
-                            message);
+    status = restoreImage(volumePath, doc->mediumType, doc->archiveSize, device, true, progress);
+    if (status.ok())
+      status = restoreImage(volumePath, doc->mediumType, doc->archiveSize, device, false, progress);
   }
-  showMessage(owner, status == 0 ? QMessageBox::Information : QMessageBox::Critical, message);
+  if (status.ok())
+    showMessage(owner, QMessageBox::Information, kMsgRestoreDone);
+  else
+    showMessage(owner, QMessageBox::Critical, status.message());
   return status;
 }
 

@@ -31,8 +31,8 @@ private:
 };
 
 // "&Restore FD..." for the volume file at volumePath (stored form): refuses a volume without an
-// image, asks the destination, restores and verifies. Returns the status of the last pass run (0
-// done), or -1 when the user cancelled the dialog.
-int runRestoreCommand(QWidget* owner, const std::string& volumePath);
+// image, asks the destination, restores and verifies, and shows how it ended. Returns the Status
+// of the last pass run, Cancelled when the user cancelled the dialog.
+Status runRestoreCommand(QWidget* owner, const std::string& volumePath);
 
 }  // namespace velmor

@@ -52,7 +52,7 @@ bool BrowserDatabase::volume(const std::string& relative, const VolumeContents& 
   header.dateTime = contents.registered;
   header.computer = contents.computer;
   header.device = contents.device;
-  if (!createVolumeFile(path) || !writeHeader(path, header)) return false;
+  if (!createVolumeFile(path) || !writeHeader(path, header).ok()) return false;
   VolumeWriter writer;
   if (!writer.open(path, false)) return false;
   for (const auto& [folder, entries] : contents.folders) {
@@ -63,7 +63,7 @@ bool BrowserDatabase::volume(const std::string& relative, const VolumeContents& 
   uint32_t files = writer.fileCount(), folders = writer.folderCount();
   uint64_t bytes = writer.byteCount();
   if (!writer.close()) return false;
-  return writeTotals(path, files, folders, bytes, contents.registered + 60, contents.status);
+  return writeTotals(path, files, folders, bytes, contents.registered + 60, contents.status).ok();
 }
 
 void BrowserDatabase::damagedVolume(const std::string& relative) {

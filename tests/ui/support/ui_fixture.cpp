@@ -82,7 +82,8 @@ QString makeVolumeDatabase(const QString& parent) {
   header.computer = "host";
   header.device = media.toStdString();
   createVolumeFile(volume);
-  writeHeader(volume, header);
+  // A fixture that cannot be written shows in the checks that read it.
+  static_cast<void>(writeHeader(volume, header));
   VolumeWriter writer;
   writer.open(volume, false);
   auto entry = [](const char* name, uint32_t attributes, uint64_t size) {
@@ -102,8 +103,8 @@ QString makeVolumeDatabase(const QString& parent) {
     writer.writeEntry("", record, ++number);
   writer.writeEntry("Photos", entry("img.jpg", kAttrArchive, 3), 1);
   writer.close();
-  writeTotals(volume, writer.fileCount(), writer.folderCount(), writer.byteCount(), 0x60000010,
-              RegistrationStatus::Complete);
+  static_cast<void>(writeTotals(volume, writer.fileCount(), writer.folderCount(),
+                                writer.byteCount(), 0x60000010, RegistrationStatus::Complete));
   return home;
 }
 
