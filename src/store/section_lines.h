@@ -19,8 +19,6 @@ constexpr size_t kMaxLineBytes = 99999;
 // The end-of-text marker: nothing after it is text (a binary image may follow).
 constexpr char kEndOfText = 0x1A;
 
-inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 // Where the line that starts at `data` ends, looking at `n` available bytes (`atEnd`: nothing
 // follows them).
 struct LineCut {
