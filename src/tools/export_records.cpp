@@ -1,9 +1,14 @@
 // The record writers of export: JSON lines composed into megabyte blocks, and SQLite rows through
-// two prepared statements inside one transaction, the indexes built once the rows are in.
+// prepared statements inside one transaction, the indexes built once the rows are in. The SQLite
+// rows are written on a thread of their own while the walk reads and collects the next ones.
 #include "tools/export_records.h"
 
+#include <atomic>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/block_file.h"
@@ -269,16 +274,18 @@ constexpr const char* kInsertVolume =
     "registered, device, storage_location, description) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
     "?10, ?11)";
 
-// Entries go in kBatchRows to a statement: one statement step per row costs more than its values.
-constexpr int kBatchRows = 32;
-constexpr int kEntryColumns = 12;
+// Entries go in kStatementRows to a statement: one statement step per row costs more than its
+// values. Their ids are left to SQLite, which numbers the rows of an empty table from 1 in the
+// order they go in, as the walk counts them: each row is then appended without a look for
+// another row of the same id.
+constexpr size_t kStatementRows = 32;
 
-std::string insertEntries(int rows) {
+std::string insertEntries(size_t rows) {
   std::string sql =
-      "INSERT INTO entries(id, volume_id, folder, name, size, mtime, ctime, atime, attributes, "
-      "crc, comment, is_folder) VALUES";
-  for (int row = 0; row < rows; ++row)
-    sql += row ? ",(?,?,?,?,?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?,?,?,?,?)";
+      "INSERT INTO entries(volume_id, folder, name, size, mtime, ctime, atime, attributes, crc, "
+      "comment, is_folder) VALUES";
+  for (size_t row = 0; row < rows; ++row)
+    sql += row ? ",(?,?,?,?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?,?,?,?)";
   return sql;
 }
 
@@ -288,19 +295,45 @@ constexpr const char* kFinish =
     "CREATE INDEX entries_name ON entries(name);"
     "CREATE INDEX entries_size_crc ON entries(size, crc);";
 
-// A text of a row waiting in the batch: where it lies in the batch's bytes; null when absent.
+// A text of a row waiting in a batch: where it lies in the batch's bytes; null when absent.
 struct TextAt {
   uint32_t offset = 0;
   int32_t length = -1;
 };
 
-// An entry row waiting for its batch to be full; its texts are copied, as the walk's views of
-// them do not outlive the call.
+// An entry row waiting in a batch; its texts are copied, as the walk's views of them do not
+// outlive the call.
 struct PendingEntry {
-  int64_t id, volumeId, size, attributes, crc;
+  int64_t volumeId, size, attributes, crc;
   bool hasCrc, isFolder;
   TextAt folder, name, times[3], comment;
 };
+
+// A volume row waiting in a batch, its texts its own.
+struct PendingVolume {
+  int64_t id, capacityTotal, capacityFree;
+  std::string nodePath, label, serial, fileSystem, registered, device, storageLocation, description;
+  bool hasRegistered;
+};
+
+// The rows the walk hands to the SQLite thread in one go.
+constexpr size_t kBatchRows = 1024;
+struct RowBatch {
+  std::vector<PendingVolume> volumes;
+  std::vector<PendingEntry> entries;
+  std::string bytes;  // the entries' texts
+
+  bool empty() const { return volumes.empty() && entries.empty(); }
+  void clear() {
+    volumes.clear();
+    entries.clear();
+    bytes.clear();
+  }
+};
+
+// The walk fills one batch while the SQLite thread writes the one before: a few batches go round
+// between the two threads, so memory stays flat and the faster side waits for the slower.
+constexpr size_t kBatches = 4;
 
 }  // namespace
 
@@ -308,16 +341,32 @@ struct SqliteWriter::Impl {
   const SqliteApi* api = nullptr;
   sqlite3* db = nullptr;
   sqlite3_stmt* volume = nullptr;
-  sqlite3_stmt* batch = nullptr;   // kBatchRows rows
-  sqlite3_stmt* single = nullptr;  // one row: the rest of the last batch
-  int64_t volumeId = 0, entryId = 0;
-  bool digests = false;
-  bool failed = false;
-  char times[24];
-  std::vector<PendingEntry> pending;
-  std::string bytes;  // the pending rows' texts
+  sqlite3_stmt* batch = nullptr;   // kStatementRows rows
+  sqlite3_stmt* single = nullptr;  // one row: the rest of a batch
 
-  ~Impl() { close(); }
+  // The walk's side. The last time and folder texts kept in the batch being filled are used
+  // again while they recur: an entry's three times are mostly equal, a folder's files share it.
+  int64_t volumeId = 0;
+  bool digests = false;
+  RowBatch* filling = nullptr;
+  uint32_t lastTime = kNoTime;
+  TextAt lastTimeAt, lastFolderAt;
+
+  // Between the threads: batches [written, handed) wait for or are in the SQLite thread's hands.
+  RowBatch batches[kBatches];
+  std::mutex mutex;
+  std::condition_variable changed;
+  uint64_t handed = 0, written = 0;
+  bool ending = false;
+  std::thread writer;
+  // Set by the SQLite thread on its first failure (failure before failed); the walk stops then.
+  std::atomic<bool> failed{false};
+  std::string failure;
+
+  ~Impl() {
+    stopWriter();
+    close();
+  }
   void close() {
     if (!api) return;
     if (volume) api->finalize(volume);
@@ -327,72 +376,145 @@ struct SqliteWriter::Impl {
     volume = batch = single = nullptr;
     db = nullptr;
   }
-  void text(sqlite3_stmt* s, int i, std::string_view value) {
-    api->bind_text(s, i, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+
+  // ---- the walk's thread
+
+  void startWriter() {
+    filling = &batches[0];
+    writer = std::thread([this] { writeBatches(); });
   }
-  void time(sqlite3_stmt* s, int i, uint32_t seconds, char* buffer) {
-    if (!hasTime(seconds))
-      api->bind_null(s, i);
-    else
-      text(s, i, std::string_view(buffer, formatUtcTime(seconds, buffer)));
+  // Hands the batch being filled to the SQLite thread and waits for a free one.
+  void handOver() {
+    std::unique_lock<std::mutex> lock(mutex);
+    ++handed;
+    changed.notify_all();
+    changed.wait(lock, [&] { return handed - written < kBatches; });
+    filling = &batches[handed % kBatches];
+    filling->clear();
+    lastTime = kNoTime;
+    lastFolderAt = {};
   }
-  bool run(sqlite3_stmt* s) {
-    int r = api->step(s);
-    api->reset(s);
-    if (r != SQLITE_DONE) failed = true;
-    return !failed;
+  // Hands over what is left and waits until the SQLite thread has written everything.
+  void stopWriter() {
+    if (!writer.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (!filling->empty()) ++handed;
+      ending = true;
+      changed.notify_all();
+    }
+    writer.join();
   }
 
   TextAt keep(std::string_view value) {
+    std::string& bytes = filling->bytes;
     TextAt at{static_cast<uint32_t>(bytes.size()), static_cast<int32_t>(value.size())};
     bytes.append(value);
     return at;
   }
   TextAt keepTime(uint32_t seconds) {
     if (!hasTime(seconds)) return {};
-    char buffer[24];
-    return keep(std::string_view(buffer, formatUtcTime(seconds, buffer)));
+    if (seconds != lastTime) {
+      char buffer[24];
+      lastTimeAt = keep(std::string_view(buffer, formatUtcTime(seconds, buffer)));
+      lastTime = seconds;
+    }
+    return lastTimeAt;
   }
-  void bindText(sqlite3_stmt* s, int i, TextAt at) {
+  TextAt keepFolder(std::string_view folder) {
+    const std::string& bytes = filling->bytes;
+    if (lastFolderAt.length != static_cast<int32_t>(folder.size()) ||
+        folder.compare(0, folder.size(), bytes.data() + lastFolderAt.offset, folder.size()) != 0)
+      lastFolderAt = keep(folder);
+    return lastFolderAt;
+  }
+
+  // ---- the SQLite thread
+
+  void writeBatches() {
+    for (;;) {
+      RowBatch* next;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return written < handed || ending; });
+        if (written == handed) return;
+        next = &batches[written % kBatches];
+      }
+      // After a failure the batches are passed over, so that the walk never waits in vain.
+      if (!failed.load(std::memory_order_relaxed) && !writeBatch(*next)) {
+        failure = api->errmsg(db);
+        failed.store(true, std::memory_order_release);
+      }
+      std::lock_guard<std::mutex> lock(mutex);
+      ++written;
+      changed.notify_all();
+    }
+  }
+  bool run(sqlite3_stmt* s) {
+    int r = api->step(s);
+    api->reset(s);
+    return r == SQLITE_DONE;
+  }
+  void text(sqlite3_stmt* s, int i, const std::string& value) {
+    api->bind_text(s, i, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+  }
+  void bindText(sqlite3_stmt* s, int i, const RowBatch& b, TextAt at) {
     if (at.length < 0)
       api->bind_null(s, i);
     else
-      api->bind_text(s, i, bytes.data() + at.offset, at.length, SQLITE_STATIC);
+      api->bind_text(s, i, b.bytes.data() + at.offset, at.length, SQLITE_STATIC);
   }
-  // Binds rows [first, first + count) of the pending ones into s from its first parameter on.
-  void bindRows(sqlite3_stmt* s, size_t first, size_t count) {
+  // Binds entries [first, first + count) of the batch into s from its first parameter on.
+  void bindRows(sqlite3_stmt* s, const RowBatch& b, size_t first, size_t count) {
     int i = 0;
     for (size_t r = first; r < first + count; ++r) {
-      const PendingEntry& e = pending[r];
-      api->bind_int64(s, ++i, e.id);
+      const PendingEntry& e = b.entries[r];
       api->bind_int64(s, ++i, e.volumeId);
-      bindText(s, ++i, e.folder);
-      bindText(s, ++i, e.name);
+      bindText(s, ++i, b, e.folder);
+      bindText(s, ++i, b, e.name);
       api->bind_int64(s, ++i, e.size);
-      for (const TextAt& t : e.times) bindText(s, ++i, t);
+      for (const TextAt& t : e.times) bindText(s, ++i, b, t);
       api->bind_int64(s, ++i, e.attributes);
       if (e.hasCrc)
         api->bind_int64(s, ++i, e.crc);
       else
         api->bind_null(s, ++i);
-      bindText(s, ++i, e.comment);
+      bindText(s, ++i, b, e.comment);
       api->bind_int64(s, ++i, e.isFolder ? 1 : 0);
     }
   }
-  // Writes the pending rows: whole batches through one statement, the rest a row at a time.
-  bool flush() {
+  // Writes the batch's volumes, then its entries: whole statements' worth, the rest a row at a
+  // time. The ids are the walk's, so the tables' order of writing does not matter.
+  bool writeBatch(const RowBatch& b) {
+    for (const PendingVolume& v : b.volumes) {
+      sqlite3_stmt* s = volume;
+      api->bind_int64(s, 1, v.id);
+      text(s, 2, v.nodePath);
+      text(s, 3, v.label);
+      text(s, 4, v.serial);
+      text(s, 5, v.fileSystem);
+      api->bind_int64(s, 6, v.capacityTotal);
+      api->bind_int64(s, 7, v.capacityFree);
+      if (v.hasRegistered)
+        text(s, 8, v.registered);
+      else
+        api->bind_null(s, 8);
+      text(s, 9, v.device);
+      text(s, 10, v.storageLocation);
+      text(s, 11, v.description);
+      if (!run(s)) return false;
+    }
+    const size_t rows = b.entries.size();
     size_t r = 0;
-    for (; !failed && pending.size() - r >= kBatchRows; r += kBatchRows) {
-      bindRows(batch, r, kBatchRows);
-      run(batch);
+    for (; rows - r >= kStatementRows; r += kStatementRows) {
+      bindRows(batch, b, r, kStatementRows);
+      if (!run(batch)) return false;
     }
-    for (; !failed && r < pending.size(); ++r) {
-      bindRows(single, r, 1);
-      run(single);
+    for (; r < rows; ++r) {
+      bindRows(single, b, r, 1);
+      if (!run(single)) return false;
     }
-    pending.clear();
-    bytes.clear();
-    return !failed;
+    return true;
   }
 };
 
@@ -414,49 +536,58 @@ bool SqliteWriter::create(const std::string& path) {
     return false;
   }
   const std::string real = toRealName(path);
-  if (d.api->open_v2(real.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-          SQLITE_OK ||
+  // One thread at a time uses the connection (the walk's hands it over whole): no locking.
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  if (d.api->open_v2(real.c_str(), &d.db, flags, nullptr) != SQLITE_OK ||
       d.api->exec(d.db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
       d.api->prepare_v2(d.db, kInsertVolume, -1, &d.volume, nullptr) != SQLITE_OK ||
-      d.api->prepare_v2(d.db, insertEntries(kBatchRows).c_str(), -1, &d.batch, nullptr) !=
+      d.api->prepare_v2(d.db, insertEntries(kStatementRows).c_str(), -1, &d.batch, nullptr) !=
           SQLITE_OK ||
       d.api->prepare_v2(d.db, insertEntries(1).c_str(), -1, &d.single, nullptr) != SQLITE_OK) {
     errorText_ = d.db ? d.api->errmsg(d.db) : kTextCannotCreateFile;
     d.close();
     return false;
   }
-  d.pending.reserve(kBatchRows);
+  for (RowBatch& b : d.batches) {
+    b.entries.reserve(kBatchRows);
+    b.bytes.reserve(kBatchRows * 128);
+  }
+  d.startWriter();
   return true;
 }
 
 bool SqliteWriter::volume(std::string_view nodePath, const VolumeDoc& header) {
   Impl& d = *impl_;
-  if (d.failed || !d.db) return false;
+  if (!d.db || d.failed.load(std::memory_order_relaxed)) return false;
   d.digests = header.digestType == 1;
-  sqlite3_stmt* s = d.volume;
-  const std::string description = descriptionLines(header.description);
-  d.api->bind_int64(s, 1, ++d.volumeId);
-  d.text(s, 2, nodePath);
-  d.text(s, 3, header.label);
-  d.text(s, 4, header.serial);
-  d.text(s, 5, header.fileSystem);
-  d.api->bind_int64(s, 6, signedCapacity(header.capacityTotal));
-  d.api->bind_int64(s, 7, signedCapacity(header.capacityFree));
-  d.time(s, 8, header.registeredTime ? header.registeredTime : kNoTime, d.times);
-  d.text(s, 9, header.device);
-  d.text(s, 10, header.storageLocation);
-  d.text(s, 11, description);
-  return d.run(s);
+  PendingVolume& v = d.filling->volumes.emplace_back();
+  v.id = ++d.volumeId;
+  v.nodePath = nodePath;
+  v.label = header.label;
+  v.serial = header.serial;
+  v.fileSystem = header.fileSystem;
+  v.capacityTotal = signedCapacity(header.capacityTotal);
+  v.capacityFree = signedCapacity(header.capacityFree);
+  const uint32_t registered = header.registeredTime ? header.registeredTime : kNoTime;
+  v.hasRegistered = hasTime(registered);
+  if (v.hasRegistered) {
+    char buffer[24];
+    v.registered.assign(buffer, formatUtcTime(registered, buffer));
+  }
+  v.device = header.device;
+  v.storageLocation = header.storageLocation;
+  v.description = descriptionLines(header.description);
+  if (d.filling->volumes.size() >= kBatchRows) d.handOver();
+  return true;
 }
 
 bool SqliteWriter::entry(std::string_view folder, std::string_view name, const EntryRecord& e) {
   Impl& d = *impl_;
-  if (d.failed || !d.db) return false;
+  if (!d.db || d.failed.load(std::memory_order_relaxed)) return false;
   const bool folderEntry = e.isFolder();
-  PendingEntry& row = d.pending.emplace_back();
-  row.id = ++d.entryId;
+  PendingEntry& row = d.filling->entries.emplace_back();
   row.volumeId = d.volumeId;
-  row.folder = d.keep(folder);
+  row.folder = d.keepFolder(folder);
   row.name = d.keep(name);
   row.size = static_cast<int64_t>(e.size);
   row.times[0] = d.keepTime(e.timeWrite);
@@ -467,14 +598,21 @@ bool SqliteWriter::entry(std::string_view folder, std::string_view name, const E
   row.crc = e.digest;
   row.comment = e.comment.empty() ? TextAt{} : d.keep(e.comment);
   row.isFolder = folderEntry;
-  return d.pending.size() < kBatchRows || d.flush();
+  if (d.filling->entries.size() >= kBatchRows) d.handOver();
+  return true;
 }
 
 bool SqliteWriter::finish() {
   if (!impl_ || !impl_->db) return false;
   Impl& d = *impl_;
-  bool done = d.flush() && d.api->exec(d.db, kFinish, nullptr, nullptr, nullptr) == SQLITE_OK;
-  if (!done) errorText_ = d.api->errmsg(d.db);
+  d.stopWriter();
+  bool done = !d.failed.load(std::memory_order_acquire);
+  if (!done) {
+    errorText_ = d.failure;
+  } else if (d.api->exec(d.db, kFinish, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    errorText_ = d.api->errmsg(d.db);
+    done = false;
+  }
   d.close();
   return done;
 }

@@ -48,7 +48,8 @@ private:
 };
 
 // An SQLite database file with the tables "volumes" and "entries", indexed on entries(name) and
-// entries(size, crc). Every value goes in through bound parameters.
+// entries(size, crc). Every value goes in through bound parameters. The rows are written by a
+// thread of the writer's own while the walk goes on; its calls all come from one thread.
 class SqliteWriter : public ExportRecordSink {
 public:
   SqliteWriter();
@@ -56,9 +57,11 @@ public:
   // Creates the database at path (stored form), replacing a file that is there. false with
   // errorText set when the library cannot be loaded or the file cannot be made.
   bool create(const std::string& path);
+  // Both queue the row; false once a write has failed (finish tells why).
   bool volume(std::string_view nodePath, const VolumeDoc& header) override;
   bool entry(std::string_view folder, std::string_view name, const EntryRecord& entry) override;
-  // Commits the rows and builds the indexes; false with errorText set on a failure.
+  // Waits for the queued rows, commits them and builds the indexes; false with errorText set on
+  // a failure.
   bool finish();
   const std::string& errorText() const { return errorText_; }
 

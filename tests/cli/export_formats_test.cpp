@@ -2,6 +2,8 @@
 // end, each export read back by Python's own sqlite3 and json modules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -128,18 +130,39 @@ TEST_F(ExportFormatsCli, SqliteAndJsonLinesHoldTheSameRecords) {
       << r.out;
 }
 
-// The SQLite rows go in several to a statement: volumes of more entries than one statement holds,
-// with rows of either volume still waiting when the next volume's row is written, keep every row
-// and value, as the JSON lines of the same node show them.
+// The SQLite rows go in several to a statement, and a batch at a time to the thread that writes
+// them: volumes of more entries than the batches in flight hold, rows of either volume still
+// waiting when the next volume's row is written, and times that differ inside a row or recur from
+// row to row keep every row and value, as the JSON lines of the same node show them.
 TEST_F(ExportFormatsCli, SqliteRowsOfLargeVolumesAllArrive) {
   test::makeDirs(tmp / "DB/Many");
+  auto value = [](const std::string& name, int size, uint32_t write, uint32_t create,
+                  uint32_t access, const std::string& comment) {
+    char fields[96];
+    std::snprintf(fields, sizeof fields, ":%x:%x:%x:%x:20:0:0", size, write, create, access);
+    return name + fields + (comment.empty() ? "" : "::::::::" + comment);
+  };
+  int files = 0, comments = 0, timed = 0;
   for (int volume = 0; volume < 3; ++volume) {
     VolumeText v;
     v.label = "Big" + std::to_string(volume);
-    const int files = 29 + 37 * volume;
-    for (int i = 0; i < files; ++i)
-      v.entry(i % 3 ? "Sub" : "", "f" + std::to_string(i) + ".dat", 1000 * volume + i, 0x20, 0,
-              i % 7 ? "" : "note " + std::to_string(i), i % 5 ? test::kTestTime : 0xffffffffu);
+    for (int i = 0; i < 29 + 2437 * volume; ++i, ++files) {
+      // Runs of four rows share a time; some rows' times differ, every fifth row has none.
+      const uint32_t t = test::kTestTime + i / 4;
+      const bool none = i % 5 == 0;
+      const std::string comment = i % 7 ? "" : "note " + std::to_string(i);
+      v.raw(i % 3 ? "Sub" : "",
+            value("f" + std::to_string(i) + ".dat", 1000 * volume + i, none ? 0xffffffffu : t,
+                  none    ? 0xffffffffu
+                  : i % 3 ? t
+                          : t - 60,
+                  none     ? 0xffffffffu
+                  : i % 11 ? t
+                           : t + 1,
+                  comment));
+      comments += !comment.empty();
+      timed += !none;
+    }
     v.folder("", "Sub");
     v.write(tmp / ("DB/Many/Vol" + std::to_string(volume)));
   }
@@ -149,12 +172,32 @@ TEST_F(ExportFormatsCli, SqliteRowsOfLargeVolumesAllArrive) {
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string rows = dump("sqlite", "many.db");
   EXPECT_EQ(rows, dump("jsonl", "many.jsonl"));
-  EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 3 + 29 + 66 + 103 + 3);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 3 + files + 3);
+  const int entries = files + 3;
   EXPECT_EQ(
       test::captureShell("python3 -c \"import sqlite3; print(sqlite3.connect('" + tmp / "many.db" +
                          "').execute('select count(*), min(id), max(id), count(comment), "
                          "count(mtime) from entries').fetchone())\""),
-      "(201, 1, 201, 30, 160)\n");
+      "(" + std::to_string(entries) + ", 1, " + std::to_string(entries) + ", " +
+          std::to_string(comments) + ", " + std::to_string(timed + 3) + ")\n");
+}
+
+// A write that fails half way (the file may grow no further) ends the export with the library's
+// message and a failure: never a finished run, nor a wait without end.
+TEST_F(ExportFormatsCli, SqliteWriteFailureEndsTheRun) {
+  test::makeDirs(tmp / "DB/Full");
+  VolumeText v;
+  for (int i = 0; i < 40000; ++i)
+    v.file(i % 2 ? "Sub" : "", "file number " + std::to_string(i) + ".dat", i);
+  v.folder("", "Sub");
+  v.write(tmp / "DB/Full/Vol");
+  // The limit lets the tables in and stops the rows once the page cache spills them to the file.
+  Result r = test::runCli(
+      tmp, "sh -c 'ulimit -f 1024; trap \"\" XFSZ; exec \"$0\" \"$@\"'",
+      {"--db", tmp / "DB", "export", "\\DB\\Full", "--format", "sqlite", "--output", "full.db"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("disk"), std::string::npos) << r.err;
 }
 
 TEST_F(ExportFormatsCli, DigestsBecomeCrcNumbers) {
