@@ -183,6 +183,27 @@ bool QueryCriteria::looksAtNumbers(const Step& step) {
   return false;
 }
 
+// The size every hit inside a volume has at least: a size filter's lower bound, the largest of a
+// conjunction's, the smallest of a disjunction's.
+uint64_t QueryCriteria::sizeFloorOf(const Step& step) {
+  switch (step.kind) {
+    case QueryKind::Size:
+      return step.node->low;
+    case QueryKind::And: {
+      uint64_t floor = 0;
+      for (const Step& child : step.children) floor = std::max(floor, sizeFloorOf(child));
+      return floor;
+    }
+    case QueryKind::Or: {
+      uint64_t floor = UINT64_MAX;
+      for (const Step& child : step.children) floor = std::min(floor, sizeFloorOf(child));
+      return step.children.empty() ? 0 : floor;
+    }
+    default:
+      return 0;
+  }
+}
+
 void QueryCriteria::prepare() {
   if (!root_.node) return;
   testsNumbers_ = looksAtNumbers(root_);
@@ -190,6 +211,7 @@ void QueryCriteria::prepare() {
   descendInside_ = entryDependent || constantInside(root_) == True;
   std::vector<std::string> literals;
   if (entryDependent) collectLiterals(root_, literals);
+  sizeFloor_ = entryDependent ? sizeFloorOf(root_) : 0;
   // The longest, and for the byte pass an ASCII one, or one character only itself folds to.
   std::stable_sort(literals.begin(), literals.end(),
                    [](const std::string& a, const std::string& b) { return a.size() > b.size(); });

@@ -40,6 +40,7 @@ public:
   std::string_view entryPrefilter() const override;
   LineNeedle lineNeedle() const override;
   bool indexNeedle(std::string& folded, bool& below) const override;
+  uint64_t indexSizeFloor() const override { return sizeFloor_; }
   // Only size:, date: and crc: look at an entry's numbers.
   bool testsNumbers() const override { return testsNumbers_; }
 
@@ -65,6 +66,7 @@ private:
   Truth constantInside(const Step& step) const;
   void collectLiterals(const Step& step, std::vector<std::string>& out) const;
   static bool looksAtNumbers(const Step& step);
+  static uint64_t sizeFloorOf(const Step& step);
   void prepare();
 
   const MainDoc& doc_;
@@ -73,6 +75,7 @@ private:
   KeywordFields fields_;
   bool descendInside_ = true;
   bool testsNumbers_ = true;
+  uint64_t sizeFloor_ = 0;
   std::string required_;
   LineNeedle needle_;
   std::string nodePath_, real_, folded_, label_, labelVolume_;

@@ -1,6 +1,7 @@
 // The index file: a header (stamp, counts, where each part starts, a checksum of the header), the
-// blocks of entry columns (for each block of 128 entries: trigram masks, text offsets, text
-// lengths, parents; one read fetches a block whole), 65,537 bucket starts and the postings: for
+// trigram mask of every entry, the blocks of the other entry columns (for each block of 128
+// entries: text offsets, text lengths, parents; one read fetches a block whole), 65,537 bucket
+// starts and the postings: for
 // each trigram bucket the blocks that hold it, as growing block numbers in variable-length deltas.
 // Every number read from a file is checked against the file before use: a damaged file gives
 // wrong candidates at worst, never a read outside it.
@@ -22,11 +23,11 @@ namespace velmor {
 namespace {
 
 constexpr char kMagic[8] = {'V', 'L', 'M', 'R', 'I', 'D', 'X', '\n'};
-constexpr uint32_t kVersion = 2;
+constexpr uint32_t kVersion = 3;
 constexpr size_t kBuckets = 65536;
 constexpr size_t kHeaderBytes = 96;
 constexpr size_t kB = VolumeIndex::kBlockEntries;
-constexpr size_t kMasksAt = VolumeIndex::kMasksAt, kOffsetsAt = VolumeIndex::kOffsetsAt;
+constexpr size_t kOffsetsAt = VolumeIndex::kOffsetsAt;
 constexpr size_t kLengthsAt = VolumeIndex::kLengthsAt, kParentsAt = VolumeIndex::kParentsAt;
 constexpr size_t kBlockBytes = VolumeIndex::kBlockBytes;
 
@@ -38,7 +39,8 @@ struct Header {
   uint64_t inode = 0;
   uint64_t device = 0;
   uint64_t entryCount = 0;
-  uint64_t blocksAt = 0, bucketsAt = 0, postingsAt = 0, fileBytes = 0;
+  // The masks start at masksAt; the blocks of columns follow them.
+  uint64_t masksAt = 0, bucketsAt = 0, postingsAt = 0, fileBytes = 0;
 };
 
 void encodeHeader(const Header& h, char* out) {
@@ -50,7 +52,7 @@ void encodeHeader(const Header& h, char* out) {
   putAt(out, 32, h.inode);
   putAt(out, 40, h.device);
   putAt(out, 48, h.entryCount);
-  putAt(out, 56, h.blocksAt);
+  putAt(out, 56, h.masksAt);
   putAt(out, 64, h.bucketsAt);
   putAt(out, 72, h.postingsAt);
   putAt(out, 80, h.fileBytes);
@@ -67,7 +69,7 @@ bool decodeHeader(const char* data, size_t size, Header& h) {
   h.inode = readAt<uint64_t>(data, 32);
   h.device = readAt<uint64_t>(data, 40);
   h.entryCount = readAt<uint64_t>(data, 48);
-  h.blocksAt = readAt<uint64_t>(data, 56);
+  h.masksAt = readAt<uint64_t>(data, 56);
   h.bucketsAt = readAt<uint64_t>(data, 64);
   h.postingsAt = readAt<uint64_t>(data, 72);
   h.fileBytes = readAt<uint64_t>(data, 80);
@@ -75,17 +77,28 @@ bool decodeHeader(const char* data, size_t size, Header& h) {
     return false;
   // The parts follow one another in this order, each whole inside the file.
   const uint64_t blocks = (h.entryCount + kB - 1) / kB;
-  return h.entryCount <= size && h.blocksAt == kHeaderBytes &&
-         h.bucketsAt == h.blocksAt + kBlockBytes * blocks &&
+  return h.entryCount <= size && h.masksAt == kHeaderBytes &&
+         h.bucketsAt == h.masksAt + 8 * h.entryCount + kBlockBytes * blocks &&
          h.postingsAt == h.bucketsAt + 4 * (kBuckets + 1) && h.postingsAt <= size;
 }
 
+// The bucket of a trigram; the builder's pass over ASCII text computes it alike.
 inline uint32_t bucketOf(unsigned char a, unsigned char b, unsigned char c) {
   uint32_t v = (uint32_t{a} << 16) | (uint32_t{b} << 8) | c;
   return (v * 2654435761u) >> 16;
 }
 
-inline uint64_t maskBit(uint32_t bucket) { return uint64_t{1} << (bucket & 63); }
+// A mask: a bit for each trigram bucket modulo 60, and four bits of the entry's size, set from
+// 1 KiB, 1 MiB, 1 GiB and 1 TiB up, so that a size floor narrows the way a trigram does.
+constexpr uint32_t kTrigramBits = 60;
+inline uint64_t maskBit(uint32_t bucket) { return uint64_t{1} << (bucket % kTrigramBits); }
+
+uint64_t sizeBits(uint64_t size) {
+  uint64_t bits = 0;
+  for (uint32_t k = 0; k < 4; ++k)
+    if (size >= uint64_t{1} << (10 * (k + 1))) bits |= uint64_t{1} << (kTrigramBits + k);
+  return bits;
+}
 
 // The trigram buckets of a folded text, handed to `add`.
 template <class Add>
@@ -140,7 +153,7 @@ private:
       offsets.push_back(static_cast<uint32_t>(at));
       lengths.push_back(static_cast<uint16_t>(reader_->entryLength()));
       parents.push_back(parent);
-      mask_ = 0;
+      mask_ = sizeBits(entry.size);
       addText(entry.name.find('|') == std::string::npos
                   ? std::string_view(entry.name)
                   : std::string_view(real_ = toRealName(entry.name)));
@@ -165,15 +178,28 @@ private:
 
   void addText(std::string_view text) {
     if (text.size() < 3) return;
+    // ASCII, as most names are: folded and cut into trigrams in one pass. Past the first other
+    // byte the text is folded whole (a trigram met twice changes nothing).
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    uint32_t last3 = 0;
+    size_t i = 0;
+    for (; i < text.size() && p[i] < 0x80; ++i) {
+      const unsigned char c = p[i] >= 'A' && p[i] <= 'Z' ? p[i] + 32 : p[i];
+      last3 = (last3 << 8 | c) & 0xffffff;
+      if (i >= 2) addBucket((last3 * 2654435761u) >> 16);
+    }
+    if (i == text.size()) return;
     foldCaseInto(text, folded_);
-    forEachTrigram(folded_, [this](uint32_t bucket) {
-      mask_ |= maskBit(bucket);
-      uint64_t& word = seen_[bucket / 64];
-      const uint64_t bit = uint64_t{1} << (bucket % 64);
-      if (word & bit) return;
-      word |= bit;
-      touched_.push_back(bucket);
-    });
+    forEachTrigram(folded_, [this](uint32_t bucket) { addBucket(bucket); });
+  }
+
+  void addBucket(uint32_t bucket) {
+    mask_ |= maskBit(bucket);
+    uint64_t& word = seen_[bucket / 64];
+    const uint64_t bit = uint64_t{1} << (bucket % 64);
+    if (word & bit) return;
+    word |= bit;
+    touched_.push_back(bucket);
   }
 
   void finishBlock() {
@@ -199,9 +225,8 @@ private:
 std::vector<char> buildVolumeIndex(const std::string& volumePath, const StampedFile& volume,
                                    const std::function<bool()>& keepGoing) {
   VolumeReader reader;
-  reader.setTextOnly(true);
   if (volume.size() > UINT32_MAX || !reader.open(volumePath)) return {};
-  static Builder builder;  // one build at a time: the window and velmor-cli run on one thread
+  thread_local Builder builder;  // kept from one volume to the next
   if (!builder.run(reader, keepGoing) || builder.tooLarge) return {};
 
   // The postings, bucket by bucket: a counting sort of the pairs keeps each bucket's blocks in
@@ -235,16 +260,17 @@ std::vector<char> buildVolumeIndex(const std::string& volumePath, const StampedF
   h.inode = volume.stamp().inode;
   h.device = volume.stamp().device;
   h.entryCount = n;
-  h.blocksAt = kHeaderBytes;
-  h.bucketsAt = h.blocksAt + kBlockBytes * blocks;
+  h.masksAt = kHeaderBytes;
+  const uint64_t columnsAt = h.masksAt + 8 * n;
+  h.bucketsAt = columnsAt + kBlockBytes * blocks;
   h.postingsAt = h.bucketsAt + 4 * (kBuckets + 1);
   h.fileBytes = h.postingsAt + postings.size();
   std::vector<char> out(h.fileBytes);
   encodeHeader(h, out.data());
+  if (n) std::memcpy(out.data() + h.masksAt, builder.masks.data(), 8 * n);
   for (size_t b = 0; b < blocks; ++b) {
     const size_t first = b * kB, count = std::min(kB, n - first);
-    char* block = out.data() + h.blocksAt + b * kBlockBytes;
-    std::memcpy(block + kMasksAt, builder.masks.data() + first, 8 * count);
+    char* block = out.data() + columnsAt + b * kBlockBytes;
     std::memcpy(block + kOffsetsAt, builder.offsets.data() + first, 4 * count);
     std::memcpy(block + kLengthsAt, builder.lengths.data() + first, 2 * count);
     std::memcpy(block + kParentsAt, builder.parents.data() + first, 4 * count);
@@ -255,6 +281,8 @@ std::vector<char> buildVolumeIndex(const std::string& volumePath, const StampedF
 }
 
 // ---- VolumeIndex
+
+uint64_t VolumeIndex::sizeMask(uint64_t floor) { return sizeBits(floor); }
 
 uint64_t VolumeIndex::maskOf(std::string_view folded) {
   uint64_t mask = 0;
@@ -310,53 +338,114 @@ char* VolumeIndex::Buffer::reserve(size_t n) {
   return bytes.get();
 }
 
-bool VolumeIndex::loadBlocks(size_t first, size_t last, bool most) {
-  if (most && !blocks_) {
-    // Most blocks are wanted: every block and the volume file, each in one read.
-    const size_t bytes = static_cast<size_t>(bucketsAt_ - blocksAt_);
-    if (whole_) {
-      blocks_ = whole_ + blocksAt_;
-    } else {
-      char* into = blocksRead_.reserve(bytes);
-      if (!file_.readAt(blocksAt_, into, bytes)) return false;
-      blocks_ = into;
-    }
+bool VolumeIndex::loadMasks(size_t first, size_t last, bool all) {
+  if (masks_ && masksFirst_ == 0 && masksLast_ == blockCount()) return true;
+  if (all) {
+    first = 0;
+    last = blockCount();
   }
-  if (blocks_) return true;
   last = std::min(last, blockCount());
   if (first >= last) return true;
-  loaded_.resize((last - first) * kBlockBytes);
-  if (!file_.readAt(blocksAt_ + first * kBlockBytes, loaded_.data(), loaded_.size())) return false;
-  loadedFirst_ = first;
-  loadedLast_ = last;
+  const uint64_t at = masksAt_ + 8 * kB * first;
+  const size_t bytes =
+      static_cast<size_t>(std::min<uint64_t>(8 * kB * (last - first), columnsAt_ - at));
+  if (whole_) {
+    masks_ = whole_ + at;
+  } else {
+    char* into = masksRead_.reserve(bytes);
+    masks_ = nullptr;
+    if (!file_.readAt(at, into, bytes)) return false;
+    masks_ = into;
+  }
+  masksFirst_ = first;
+  masksLast_ = last;
+  return true;
+}
+
+const char* VolumeIndex::masks(size_t b) const { return masks_ + 8 * kB * (b - masksFirst_); }
+
+bool VolumeIndex::loadColumns(const std::vector<bool>& wanted) {
+  if (columns_) return true;
+  const size_t blocks = std::min(wanted.size(), blockCount());
+  const size_t count =
+      static_cast<size_t>(std::count(wanted.begin(), wanted.begin() + blocks, true));
+  columnSlot_.assign(blockCount(), UINT32_MAX);
+  if (whole_ || count * 4 >= blocks) {
+    // Most blocks: every one in one read.
+    if (whole_) {
+      columns_ = whole_ + columnsAt_;
+      return true;
+    }
+    const size_t bytes = static_cast<size_t>(bucketsAt_ - columnsAt_);
+    char* into = columnsRead_.reserve(bytes);
+    if (!file_.readAt(columnsAt_, into, bytes)) return false;
+    columns_ = into;
+    return true;
+  }
+  char* into = columnsRead_.reserve(count * kBlockBytes);
+  size_t used = 0;
+  for (size_t first = 0; first < blocks;) {
+    if (!wanted[first]) {
+      ++first;
+      continue;
+    }
+    size_t last = first + 1;
+    while (last < blocks && wanted[last]) ++last;
+    const size_t bytes = (last - first) * kBlockBytes;
+    if (!file_.readAt(columnsAt_ + first * kBlockBytes, into + used, bytes)) return false;
+    for (size_t b = first; b < last; ++b)
+      columnSlot_[b] = static_cast<uint32_t>(used + (b - first) * kBlockBytes);
+    used += bytes;
+    first = last;
+  }
   return true;
 }
 
 const char* VolumeIndex::columns(size_t i) {
   const size_t block = i / kB;
-  if (blocks_) return blocks_ + block * kBlockBytes;
-  if (block >= loadedFirst_ && block < loadedLast_)
-    return loaded_.data() + (block - loadedFirst_) * kBlockBytes;
+  if (columns_) return columns_ + block * kBlockBytes;
+  if (block < columnSlot_.size() && columnSlot_[block] != UINT32_MAX)
+    return columnsRead_.bytes.get() + columnSlot_[block];
   if (block != oneBlockAt_) {
     // A damaged file reads as entries of the root folder that hold every trigram.
-    if (!file_.readAt(blocksAt_ + block * kBlockBytes, oneBlock_, kBlockBytes))
+    if (!file_.readAt(columnsAt_ + block * kBlockBytes, oneBlock_, kBlockBytes))
       std::memset(oneBlock_, 0xff, kBlockBytes);
     oneBlockAt_ = block;
   }
   return oneBlock_;
 }
 
-uint64_t VolumeIndex::mask(size_t i) { return maskIn(columns(i), i % kB); }
+uint64_t VolumeIndex::mask(size_t i) {
+  const size_t block = i / kB;
+  if (masks_ && block >= masksFirst_ && block < masksLast_) return maskIn(masks(block), i % kB);
+  char bytes[8];
+  if (i >= count_ || !file_.readAt(masksAt_ + 8 * i, bytes, 8)) return UINT64_MAX;
+  return maskIn(bytes, 0);
+}
 
 uint32_t VolumeIndex::parent(size_t i) { return parentIn(columns(i), i % kB, i); }
+
+void VolumeIndex::planTexts(const std::vector<uint32_t>& entries) {
+  const size_t steps = static_cast<size_t>(volume_.size() / kWindowStep) + 1;
+  std::vector<uint32_t> counts(steps, 0);
+  for (uint32_t i : entries) {
+    const uint64_t at = readAt<uint32_t>(columns(i), kOffsetsAt + 4 * (i % kB));
+    if (at < volume_.size()) ++counts[at / kWindowStep];
+  }
+  denseSteps_.assign(steps, false);
+  for (size_t k = 0; k < steps; ++k) denseSteps_[k] = counts[k] >= kTextsPerWindow;
+  planned_ = true;
+}
 
 std::string_view VolumeIndex::entryText(size_t i) {
   const char* base = columns(i);
   const uint64_t at = readAt<uint32_t>(base, kOffsetsAt + 4 * (i % kB));
   const uint64_t length = readAt<uint16_t>(base, kLengthsAt + 2 * (i % kB));
   if (at + length > volume_.size()) return {};
-  // Entry by entry while few are read; past that by windows.
-  if (++textReads_ > kReadsBeforeWindows) return windowText(at, length);
+  // Past a few texts by windows, unless a plan tells where texts are few.
+  const bool windows =
+      planned_ ? denseSteps_[at / kWindowStep] : ++textReads_ > kReadsBeforeWindows;
+  if (windows) return windowText(at, length);
   entry_.resize(length);
   if (!volume_.readAt(at, entry_.data(), length)) return {};
   return entry_;
@@ -392,7 +481,8 @@ bool VolumeIndex::adopt(const char* header, size_t fileBytes) {
       h.device != s.device)
     return false;
   count_ = h.entryCount;
-  blocksAt_ = h.blocksAt;
+  masksAt_ = h.masksAt;
+  columnsAt_ = h.masksAt + 8 * h.entryCount;
   bucketsAt_ = h.bucketsAt;
   postingsAt_ = h.postingsAt;
   fileBytes_ = h.fileBytes;
@@ -431,11 +521,12 @@ void VolumeIndex::close() {
   volume_.close();
   file_.close();
   std::vector<char>().swap(built_);
-  loaded_.clear();
-  whole_ = blocks_ = nullptr;
+  whole_ = masks_ = columns_ = nullptr;
+  masksFirst_ = masksLast_ = 0;
+  columnSlot_.clear();
   textReads_ = 0;
+  planned_ = false;
   for (Window& w : windows_) w = Window{};
-  loadedFirst_ = loadedLast_ = 0;
   oneBlockAt_ = SIZE_MAX;
   count_ = 0;
 }
@@ -463,7 +554,7 @@ bool SearchIndex::build(const std::string& volumePath, VolumeIndex& out,
     return false;
   if (!out.adopt(out.built_.data(), out.built_.size())) return false;
   out.whole_ = out.built_.data();
-  out.blocks_ = out.whole_ + out.blocksAt_;
+  out.columns_ = out.whole_ + out.columnsAt_;
   write(out.volume_.stamp(), out.built_);
   return true;
 }
@@ -485,11 +576,10 @@ void SearchIndex::prune(const std::vector<FileStamp>& kept) {
 }
 
 bool SearchIndex::write(const FileStamp& stamp, const std::vector<char>& bytes) {
-  if (folder_.empty() || unwritable_) return false;
+  if (folder_.empty() || *unwritable_) return false;
   const bool ok =
       writeCacheFile(folder_, indexPath(stamp), std::string_view(bytes.data(), bytes.size()));
-  if (!ok) {
-    unwritable_ = true;
+  if (!ok && !unwritable_->exchange(true)) {
     std::fprintf(stderr, "velmor: the search index cannot be written in %s; searching without it\n",
                  toRealName(folder_).c_str());
   }

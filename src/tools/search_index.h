@@ -1,13 +1,14 @@
 // The search index: a cache beside the catalogue, one file per volume file, under
 // $XDG_CACHE_HOME/lanterfel/index/<database>/ (never in the database folder). An index file holds
 // the entries of its volume in the order the search walk meets them (depth first, stored order,
-// below folders and registered archives), each as the place of its text in the volume file, its
-// parent and a 64-bit mask of the trigrams of its folded name and comment; and for every block of
-// entries the trigrams they hold. It is stamped with the size, write time and inode of the volume
-// file it was built from; any other stamp, version or a damaged file makes it unusable, and the
-// volume is read as without an index.
+// below folders and registered archives), each as a 64-bit mask of the trigrams of its folded name
+// and comment and of its size, the place of its text in the volume file and its parent; and for
+// every block of entries the trigrams they hold. It is stamped with the size, write time and inode
+// of the volume file it was built from; any other stamp, version or a damaged file makes it
+// unusable, and the volume is read as without an index.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -23,16 +24,17 @@ namespace velmor {
 
 // One volume file with its current index, both held open for the length of one answer: every
 // entry read through it comes from the version of the volume file the index was built from.
-// An answer that needs a few blocks reads just those, one that needs most of them reads every block
-// at once; the texts of entries are read one by one, and the volume file by windows once many are.
+// An answer reads the trigram masks of the blocks it may need first, then the other columns of the
+// blocks where a mask let an entry through, then the texts of those entries: one by one where they
+// are few in a stretch of the volume file, by windows where they are many.
 class VolumeIndex {
 public:
   static constexpr uint32_t kNoParent = UINT32_MAX;
   static constexpr size_t kBlockEntries = 128;
-  // One block of columns: the masks, text offsets, text lengths and parents of its entries.
-  static constexpr size_t kMasksAt = 0, kOffsetsAt = 8 * kBlockEntries,
-                          kLengthsAt = 12 * kBlockEntries, kParentsAt = 14 * kBlockEntries,
-                          kBlockBytes = 18 * kBlockEntries;
+  // The masks are one column of their own (8 bytes an entry), so that a filter reads only them;
+  // the other columns come in blocks: the text offsets, text lengths and parents of its entries.
+  static constexpr size_t kOffsetsAt = 0, kLengthsAt = 4 * kBlockEntries,
+                          kParentsAt = 6 * kBlockEntries, kBlockBytes = 10 * kBlockEntries;
 
   // Closes both files (the next answer opens them again).
   void close();
@@ -46,28 +48,39 @@ public:
   std::vector<bool> candidateBlocks(std::string_view folded) const;
   // The trigram mask an entry must cover to hold `folded` (0 for a text shorter than three bytes).
   static uint64_t maskOf(std::string_view folded);
+  // The mask an entry of at least `floor` bytes covers.
+  static uint64_t sizeMask(uint64_t floor);
 
-  // Reads blocks [first, last) at once for the entries read next; with `most`, every block instead,
-  // once. false: a read failed. Entries of other blocks are read a block at a time.
-  bool loadBlocks(size_t first, size_t last, bool most);
+  // Reads the masks of blocks [first, last) at once for the masks read next; with `all`, those of
+  // every block instead, once. false: a read failed.
+  bool loadMasks(size_t first, size_t last, bool all);
+  // The masks of block b from what loadMasks read (b within it), and the jth of them.
+  const char* masks(size_t b) const;
+  static uint64_t maskIn(const char* masks, size_t j) {
+    uint64_t mask;
+    std::memcpy(&mask, masks + 8 * j, sizeof mask);
+    return mask;
+  }
+  // Reads the other columns of the flagged blocks (one flag per block), each run of them at once,
+  // or every block at once when most are flagged. Blocks not read are read one at a time when
+  // asked for. false: a read failed.
+  bool loadColumns(const std::vector<bool>& wanted);
+  // The texts of these entries (growing numbers) are read next: where many of them lie in one
+  // stretch of the volume file, it is read whole; elsewhere each text on its own.
+  void planTexts(const std::vector<uint32_t>& entries);
+
   // The entry's trigram mask, and its parent (an earlier entry, or kNoParent for an entry of the
   // root folder).
   uint64_t mask(size_t i);
   uint32_t parent(size_t i);
-  // The columns of block b, from what is loaded or read now, valid until the next read; and the
-  // mask and parent of its jth entry, entry number i, read from them.
-  const char* block(size_t b) { return columns(b * kBlockEntries); }
-  static uint64_t maskIn(const char* block, size_t j) {
-    uint64_t mask;
-    std::memcpy(&mask, block + kMasksAt + 8 * j, sizeof mask);
-    return mask;
-  }
   static uint32_t parentIn(const char* block, size_t j, size_t i) {
     uint32_t parent;
     std::memcpy(&parent, block + kParentsAt + 4 * j, sizeof parent);
     // A parent always comes before its children: anything else is damage, read as the root.
     return parent < i ? parent : kNoParent;
   }
+  // The columns of entry i's block, valid until the next read of a block not loaded.
+  const char* columns(size_t i);
   // The entry's text in the volume file as the walk read it (parseEntryValue reads it). Valid
   // until the next call.
   std::string_view entryText(size_t i);
@@ -78,9 +91,6 @@ private:
   bool adopt(const char* header, size_t fileBytes);
   // The text at `at` from a window of the volume file (read now if no window holds it), or empty.
   std::string_view windowText(uint64_t at, size_t length);
-  // The column bytes of entry i's block (masks, offsets, lengths, parents), from what is loaded or
-  // read now.
-  const char* columns(size_t i);
 
   // A buffer kept from one volume to the next (an answer reads many volumes in turn), filled
   // without being cleared first.
@@ -91,41 +101,51 @@ private:
   };
 
   StampedFile volume_;
-  StampedFile file_;              // the index file, when it was read from the cache
-  std::vector<char> built_;       // the index built just now
-  const char* whole_ = nullptr;   // all of the index in memory (built_), or null
-  const char* blocks_ = nullptr;  // all blocks of columns in memory, or null
-  Buffer blocksRead_;
-  // Past a few entry texts, the volume file is read in windows of a megabyte into buffers kept
-  // from one volume to the next: reading into memory already in use costs less than mapping
-  // each file (on virtual machines, first touches of new pages cost most). A few windows, since
-  // the walk order returns to a parent folder's run after each subfolder.
+  StampedFile file_;               // the index file, when it was read from the cache
+  std::vector<char> built_;        // the index built just now
+  const char* whole_ = nullptr;    // all of the index in memory (built_), or null
+  const char* masks_ = nullptr;    // the masks of blocks [masksFirst_, masksLast_), or null
+  const char* columns_ = nullptr;  // the columns of every block, or null
+  size_t masksFirst_ = 0, masksLast_ = 0;
+  Buffer masksRead_, columnsRead_;
+  // The columns of the blocks loadColumns read in runs: where each block's lie in columnsRead_.
+  std::vector<uint32_t> columnSlot_;
+  // The volume file is read in windows into buffers kept from one volume to the next where many
+  // texts lie close together: reading into memory already in use costs less than mapping each
+  // file (on virtual machines, first touches of new pages cost most). A few windows, since the
+  // walk order returns to a parent folder's run after each subfolder.
   struct Window {
     uint64_t at = UINT64_MAX;  // where in the file; UINT64_MAX: empty
     size_t bytes = 0;
     uint64_t used = 0;  // when last used, for replacing the oldest
   };
   static constexpr size_t kReadsBeforeWindows = 256;
-  static constexpr size_t kWindows = 8, kWindowStep = size_t{1} << 20,
+  static constexpr size_t kWindows = 8, kWindowStep = size_t{1} << 18,
                           kWindowBytes = kWindowStep + 65536;
+  // A window costs about as much as reading this many texts one by one.
+  static constexpr size_t kTextsPerWindow = 24;
   Window windows_[kWindows];
   Buffer windowBytes_;
   uint64_t windowClock_ = 0;
   size_t textReads_ = 0;
-  std::vector<char> loaded_;  // the blocks of the last loadBlocks
-  size_t loadedFirst_ = 0, loadedLast_ = 0;
+  // After planTexts: for each step of the volume file, whether its texts are read by windows.
+  std::vector<bool> denseSteps_;
+  bool planned_ = false;
   char oneBlock_[kBlockBytes];  // the last block read on its own, and its number
   size_t oneBlockAt_ = SIZE_MAX;
   std::string entry_;  // the text of the last entryText read by position
   size_t count_ = 0;
-  uint64_t blocksAt_ = 0, bucketsAt_ = 0, postingsAt_ = 0, fileBytes_ = 0;
+  uint64_t masksAt_ = 0, columnsAt_ = 0, bucketsAt_ = 0, postingsAt_ = 0, fileBytes_ = 0;
 };
 
 // The index folder of one database and the index files in it.
 class SearchIndex {
 public:
   // folder: the database's index folder (see folderFor); made when the first index is written.
-  explicit SearchIndex(std::string folder) : folder_(std::move(folder)) {}
+  // Copies share whether the cache can be written (and the one line that says it cannot), so
+  // that copies may build on other threads.
+  explicit SearchIndex(std::string folder)
+      : folder_(std::move(folder)), unwritable_(std::make_shared<std::atomic<bool>>(false)) {}
 
   // $XDG_CACHE_HOME/lanterfel/index (or ~/.cache/lanterfel/index) + a folder named after the
   // database's absolute home path.
@@ -149,7 +169,7 @@ public:
   // Removes every index file of the folder but those of these volume file versions (a pass over
   // the whole database calls it; another program's unfinished writes are left alone).
   void prune(const std::vector<FileStamp>& kept);
-  bool unwritable() const { return unwritable_; }
+  bool unwritable() const { return *unwritable_; }
 
   // The index file of a volume file of this stamp.
   std::string indexPath(const FileStamp& stamp) const;
@@ -158,7 +178,7 @@ private:
   bool write(const FileStamp& stamp, const std::vector<char>& bytes);
 
   std::string folder_;
-  bool unwritable_ = false;
+  std::shared_ptr<std::atomic<bool>> unwritable_;
 };
 
 // Builds the index bytes of an open volume file (exposed for tests). Empty when the volume file

@@ -140,24 +140,24 @@ bool SearchWalk::answerFromIndex(const std::string& volumePath, int& answer) {
 // The entries of the volume in walk order, as the walk would test them: only those of blocks that
 // may hold the needle, and only those of the root folder when the walk stays there. An entry whose
 // trigram mask, or failing that whose line, shows that it cannot hold the needle is counted but
-// not read; a block's masks are looked at in a row, without a call per entry.
+// not read. The masks are looked at first, a block's in a row, so that only the entries they let
+// through have their other columns and texts read.
 int SearchWalk::replayIndexed(const std::string& folded, bool deep) {
   VolumeIndex& index = volumeIndex_;
   const std::vector<bool> blocks = index.candidateBlocks(folded);
-  const uint64_t want = VolumeIndex::maskOf(folded);
+  const uint64_t want =
+      VolumeIndex::maskOf(folded) | VolumeIndex::sizeMask(criteria_->indexSizeFloor());
   const bool screen = !folded.empty() && isAscii(folded);
   // An entry's numbers are read only when the criteria test them or the sink shows them.
   const bool numbers = criteria_->testsNumbers() || sink_->wantsNumbers();
-  // With an eighth of the blocks or more the index is read whole;
-  // fewer are read a run of blocks at a time.
+  // With an eighth of the blocks or more every mask is read at once; fewer are read a run of
+  // blocks at a time.
   const size_t candidates = static_cast<size_t>(std::count(blocks.begin(), blocks.end(), true));
   const bool most = candidates * 8 >= blocks.size();
-  cachedParent_ = VolumeIndex::kNoParent;
-  cachedFolder_ = path_;
-  chain_.clear();
-  chainEnds_.clear();
   const size_t count = index.entryCount();
   constexpr size_t kRunBlocks = 64;
+  passed_.clear();
+  std::vector<bool> passedBlocks(blocks.size(), false);
   for (size_t first = 0; first < blocks.size();) {
     if (!blocks[first]) {
       ++first;
@@ -165,42 +165,60 @@ int SearchWalk::replayIndexed(const std::string& folded, bool deep) {
     }
     size_t last = first + 1;
     while (last < blocks.size() && blocks[last] && last - first < kRunBlocks) ++last;
-    if (!index.loadBlocks(first, last, most)) return 0;  // a read error: as far as it reads
+    if (!index.loadMasks(first, last, most)) return 0;  // a read error: as far as it reads
+    if (stop_) return 1;
+    sink_->poll();
     for (size_t b = first; b < last; ++b) {
-      if (stop_) return 1;
-      sink_->poll();
-      const char* columns = index.block(b);
+      const char* masks = index.masks(b);
       const size_t base = b * VolumeIndex::kBlockEntries;
       const size_t n = std::min(VolumeIndex::kBlockEntries, count - base);
-      for (size_t j = 0; j < n; ++j) {
-        const size_t i = base + j;
-        if (!deep && VolumeIndex::parentIn(columns, j, i) != VolumeIndex::kNoParent) continue;
-        std::string_view text;
-        if ((VolumeIndex::maskIn(columns, j) & want) != want ||
-            (screen && !mayHoldAscii(text = index.entryText(i), folded))) {
-          ++count_;
-          continue;
-        }
-        if (stop_) return 1;
-        if (numbers)
-          parseEntryValue(text.data() ? text : index.entryText(i), indexed_);
-        else
-          parseEntryText(text.data() ? text : index.entryText(i), indexed_);
-        const std::string& folder = folderNodePath(VolumeIndex::parentIn(columns, j, i));
-        if (count_++ % 21 == 0) {
-          progress_.assign(folder).append("\\").append(indexed_.name);
-          sink_->showProgress(progress_);
-          sink_->poll();
-        }
-        bool matched = false;
-        bool descend = subfolders_;
-        if (int answer = criteria_->test(indexed_, false, folder, matched, descend)) return answer;
-        if (!matched) continue;
-        hitPath_.assign(folder).append("\\").append(indexed_.name);
-        sink_->addHit(hitPath_, indexed_, false);
-      }
+      const size_t before = passed_.size();
+      for (size_t j = 0; j < n; ++j)
+        if ((VolumeIndex::maskIn(masks, j) & want) == want)
+          passed_.push_back(static_cast<uint32_t>(base + j));
+      count_ += n - (passed_.size() - before);
+      passedBlocks[b] = passed_.size() != before;
     }
     first = last;
+  }
+  if (passed_.empty()) return 0;
+  if (!index.loadColumns(passedBlocks)) return 0;
+  index.planTexts(passed_);
+
+  cachedParent_ = VolumeIndex::kNoParent;
+  cachedFolder_ = path_;
+  chain_.clear();
+  chainEnds_.clear();
+  for (size_t k = 0; k < passed_.size(); ++k) {
+    if (k % 128 == 0) {
+      if (stop_) return 1;
+      sink_->poll();
+    }
+    const size_t i = passed_[k];
+    const uint32_t parent = index.parent(i);
+    if (!deep && parent != VolumeIndex::kNoParent) continue;
+    std::string_view text = index.entryText(i);
+    if (screen && !mayHoldAscii(text, folded)) {
+      ++count_;
+      continue;
+    }
+    if (stop_) return 1;
+    if (numbers)
+      parseEntryValue(text, indexed_);
+    else
+      parseEntryText(text, indexed_);
+    const std::string& folder = folderNodePath(parent);
+    if (count_++ % 21 == 0) {
+      progress_.assign(folder).append("\\").append(indexed_.name);
+      sink_->showProgress(progress_);
+      sink_->poll();
+    }
+    bool matched = false;
+    bool descend = subfolders_;
+    if (int answer = criteria_->test(indexed_, false, folder, matched, descend)) return answer;
+    if (!matched) continue;
+    hitPath_.assign(folder).append("\\").append(indexed_.name);
+    sink_->addHit(hitPath_, indexed_, false);
   }
   return 0;
 }

@@ -58,6 +58,8 @@ public:
   // exactly at folders and registered archives (below) or nowhere (!below). The default: false,
   // every volume is walked.
   virtual bool indexNeedle(std::string& folded, bool& below) const { return false; }
+  // With indexNeedle: a size every hit inside a volume has at least (0: none known).
+  virtual uint64_t indexSizeFloor() const { return 0; }
   // Whether the test looks at an entry's size, times or digest (the default: it may). When neither
   // the criteria nor the sink do, an index answer leaves them unread.
   virtual bool testsNumbers() const { return true; }
@@ -144,6 +146,7 @@ private:
   uint32_t cachedParent_ = VolumeIndex::kNoParent;
   std::string cachedFolder_, hitPath_;
   std::vector<uint32_t> chain_, newFolders_;
+  std::vector<uint32_t> passed_;  // the entries whose masks may hold the needle, in walk order
   std::vector<size_t> chainEnds_;
   EntryRecord indexed_, ancestor_;
 };

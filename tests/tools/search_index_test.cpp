@@ -222,6 +222,9 @@ TEST_F(SearchIndexTest, QueriesAnswerAsTheWalk) {
       "re:ey.txt",
       "size:>1G",
       "size:>1G ext:mkv",
+      "size:>1T | size:2K..3K",
+      "size:>1M | photo",
+      "(size:>1G key) | (size:>10M trip)",
       "size:<1K",
       "size:10K..500M !type:folder",
       "ext:jpg,flac",
@@ -396,6 +399,66 @@ TEST_F(SearchIndexTest, RareWordsInDeepFoldersAnswerAsTheWalk) {
   }
   EXPECT_GT(compareAll({"\\DB", "\\DB\\Big"}, {"quince", "quince_1", "mid7", ""}), 100u);
   EXPECT_EQ(search("\\DB", "quince", {}, true, nullptr).paths.size(), 8u);
+}
+
+// A volume file of many stretches, hits packed in some and scattered in others: texts read by
+// windows where they are many and one by one elsewhere, each hit with its own folder path.
+TEST_F(SearchIndexTest, DenseAndSparseStretchesAnswerAsTheWalk) {
+  VolumeText v;
+  for (int a = 0; a < 4; ++a) {
+    const std::string top = "Top" + std::to_string(a);
+    v.folder("", top);
+    for (int i = 0; i < 4000; ++i) {
+      // Top1 holds a hit in every other entry, the others one in a thousand.
+      const bool hit = a == 1 ? i % 2 == 0 : i % 1000 == 999;
+      v.file(top,
+             std::string(hit ? "Quince" : "plain") + "_with_a_longer_name_" + std::to_string(i) +
+                 ".txt",
+             i, i % 7 == 0 ? "a comment to make the line longer" : "");
+    }
+  }
+  v.write(dir / "DB/Big");
+  doc.open(dir / "DB");
+  EXPECT_GT(test::readFile(dir / "DB/Big").size(), size_t{4} << 18);
+  EXPECT_GT(compareAll({"\\DB"}, {"quince", "quince_with", "e_99", "comment to"}), 8000u);
+  EXPECT_EQ(search("\\DB", "quince", {}, true, nullptr).paths.size(), 2000u + 12u);
+}
+
+// The index pass over many volumes (two at a time): every index built once and current after,
+// a stop asked for part way ends it, and a cache that cannot be written says so in one line.
+TEST_F(SearchIndexTest, IndexPassBuildsEveryVolumeOnce) {
+  std::mt19937 random(5);
+  for (int i = 0; i < 7; ++i) randomVolume(random).write(dir / ("DB/Cab/Vol" + std::to_string(i)));
+  doc.open(dir / "DB");
+  SearchIndex index(folder);
+  IndexPassResult result = refreshIndex(doc, index, "\\DB", false);
+  EXPECT_EQ(result.built, 7u);
+  EXPECT_FALSE(result.stopped);
+  result = refreshIndex(doc, index, "\\DB", false);
+  EXPECT_EQ(result.current, 7u);
+  EXPECT_EQ(result.built, 0u);
+  VolumeIndex loaded;
+  for (int i = 0; i < 7; ++i)
+    EXPECT_TRUE(index.load(dir / ("DB/Cab/Vol" + std::to_string(i)), loaded)) << i;
+
+  IndexPassObserver observer;
+  size_t started = 0;
+  observer.volumeStarted = [&](size_t, size_t total, const std::string&) {
+    EXPECT_EQ(total, 7u);
+    ++started;
+  };
+  observer.keepGoing = [&] { return started < 2; };
+  result = refreshIndex(doc, index, "\\DB", true, observer);
+  EXPECT_TRUE(result.stopped);
+  EXPECT_LT(result.built, 7u);
+
+  test::writeFile(dir / "cache/file", "not a folder");
+  SearchIndex unwritable(dir / "cache/file/DB");
+  testing::internal::CaptureStderr();
+  refreshIndex(doc, unwritable, "\\DB", false);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(unwritable.unwritable());
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 // A sink that replaces the volume file (written beside it and renamed over it, as every edit
