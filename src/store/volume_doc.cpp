@@ -2,6 +2,7 @@
 // of one folder of a volume straight from its run sections, and the comment of an entry.
 #include "store/volume_doc.h"
 
+#include <array>
 #include <charconv>
 #include <ctime>
 
@@ -26,18 +27,46 @@ constexpr size_t kEntryBytes = 3623;
 constexpr size_t kWholeLineBytes = 100000;
 constexpr int kCommentField = 15;
 
+// A digit's value, 0xff for any other byte: every entry read parses seven numbers.
+constexpr auto kHexValues = [] {
+  std::array<uint8_t, 256> values{};
+  for (int c = 0; c < 256; ++c) {
+    const int d = hexDigitValue(static_cast<char>(c));
+    values[static_cast<size_t>(c)] = d < 0 ? 0xff : static_cast<uint8_t>(d);
+  }
+  return values;
+}();
+
+// Exactly N digits, or false: the widths the program writes, read without a loop test per byte.
+template <size_t N>
+bool parseHexDigits(const char* text, uint64_t& value) {
+  uint64_t v = 0;
+  uint8_t invalid = 0;
+  for (size_t i = 0; i < N; ++i) {
+    const uint8_t d = kHexValues[static_cast<unsigned char>(text[i])];
+    invalid |= d;
+    v = v << 4 | (d & 0x0f);
+  }
+  value = v;
+  return (invalid & 0x80) == 0;
+}
+
 // Reads leading hexadecimal digits as sscanf's %x would; no digits read as 0.
 uint64_t parseHex(std::string_view s) {
+  uint64_t v = 0;
+  if (s.size() == 8 && parseHexDigits<8>(s.data(), v)) return v;
+  if (s.size() == 16 && parseHexDigits<16>(s.data(), v)) return v;
+  // Anything else as sscanf's %x reads it: blanks, an optional 0x, the leading digits.
   size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
   if (i + 2 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X') &&
       hexDigitValue(s[i + 2]) >= 0)
     i += 2;
-  uint64_t v = 0;
+  v = 0;
   for (; i < s.size(); ++i) {
-    int d = hexDigitValue(s[i]);
-    if (d < 0) break;
-    v = (v << 4) | static_cast<uint64_t>(d);
+    const uint8_t d = kHexValues[static_cast<unsigned char>(s[i])];
+    if (d == 0xff) break;
+    v = (v << 4) | d;
   }
   return v;
 }

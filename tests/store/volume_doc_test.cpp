@@ -284,6 +284,9 @@ TEST(EntryValue, ParsesFieldsLeniently) {
       {"short", "short", 0, 0, kNoTime, 0, 0, 0, 0, ""},
       {"", "", 0, 0, kNoTime, 0, 0, 0, 0, ""},
       {"e:1:2:3:4:5:6:7:8:9:a:b:c:d:e:plain text", "e", 1, 2, 3, 4, 5, 6, 7, "plain text"},
+      // The written widths (8 and 16 digits) with a byte that is no digit read as any other.
+      {"f:00000000000000FF:DEADBEEF:0000001g: 0x0001f:0x000020:0x00000000000010:1", "f", 0xff,
+       0xdeadbeef, 1, 0x1f, 0x20, 0x10, 1, ""},
   };
   EntryRecord e;
   e.comment = "left over";
