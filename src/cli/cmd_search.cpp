@@ -164,10 +164,10 @@ Status runSearch(Context& context, const std::vector<std::string>& args) {
   if (!parsed.has("--no-index")) walk.setIndex(&index);
   ToolStatus status;
   PrintingHits hits(status, walk);
-  int answer = walk.run(start, subfolders, *criteria, hits);
+  Status answer = walk.run(start, subfolders, *criteria, hits);
   hits.flush();
   std::fflush(stdout);
-  return answer == 0 ? Status::done() : Status::cancelled();
+  return answer;
 }
 
 }  // namespace

@@ -72,8 +72,8 @@ bool isAscii(std::string_view text) {
 
 }  // namespace
 
-int SearchWalk::run(const std::string& startPath, bool subfolders, SearchCriteria& criteria,
-                    SearchSink& sink) {
+Status SearchWalk::run(const std::string& startPath, bool subfolders, SearchCriteria& criteria,
+                       SearchSink& sink) {
   criteria_ = &criteria;
   sink_ = &sink;
   subfolders_ = subfolders;
@@ -92,7 +92,7 @@ int SearchWalk::run(const std::string& startPath, bool subfolders, SearchCriteri
   narrowed_ = false;
   narrowFolders_.clear();
   running_ = false;
-  return answer;
+  return answer == 0 ? Status::done() : Status::cancelled();
 }
 
 int SearchWalk::walkNode() {

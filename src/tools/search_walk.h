@@ -98,10 +98,9 @@ public:
   // One run: criteria.begin(), the walk from startPath, criteria.end(). startPath is a node path;
   // "" stands for the database's parent folder, of which only the database folder itself is
   // walked (as an entry). A path that names nothing, or a volume file that cannot be read, yields
-  // no entries. Returns 0 when the walk ran to its end, else the non-zero answer that stopped it
-  // (1 for Stop).
-  int run(const std::string& startPath, bool subfolders, SearchCriteria& criteria,
-          SearchSink& sink);
+  // no entries. Ok when the walk ran to its end, Cancelled when Stop or a sink's answer ended it.
+  Status run(const std::string& startPath, bool subfolders, SearchCriteria& criteria,
+             SearchSink& sink);
 
   // Sets the stop flag (the window's Stop, during a drain): the run ends at the next entry.
   void requestStop() { stop_ = true; }

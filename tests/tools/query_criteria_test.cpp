@@ -79,7 +79,7 @@ protected:
     criteria.setFields(fields);
     SearchWalk walk(doc);
     Hits hits;
-    EXPECT_EQ(walk.run("\\DB", subfolders, criteria, hits), 0);
+    EXPECT_TRUE(walk.run("\\DB", subfolders, criteria, hits).ok());
     return hits.paths;
   }
 
@@ -195,7 +195,7 @@ TEST_F(QueryCriteriaTest, PlainWordsAnswerAsTheKeywordSearch) {
         keyword.setFields(fields);
         SearchWalk walk(doc);
         Hits expected;
-        walk.run("\\DB", subfolders, keyword, expected);
+        EXPECT_TRUE(walk.run("\\DB", subfolders, keyword, expected).ok());
         EXPECT_EQ(query(std::string("\"") + word + "\"", fields, subfolders), expected.paths)
             << word;
       }

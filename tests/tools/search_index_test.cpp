@@ -117,7 +117,7 @@ protected:
     SearchWalk walk(doc);
     walk.setIndex(index);
     Collect hits;
-    EXPECT_EQ(walk.run(at, subfolders, criteria, hits), 0);
+    EXPECT_TRUE(walk.run(at, subfolders, criteria, hits).ok());
     return hits.answer;
   }
 
@@ -261,7 +261,7 @@ TEST_F(SearchIndexTest, QueriesAnswerAsTheWalk) {
     SearchWalk walk(doc);
     walk.setIndex(index);
     Collect hits;
-    EXPECT_EQ(walk.run(at, subfolders, criteria, hits), 0);
+    EXPECT_TRUE(walk.run(at, subfolders, criteria, hits).ok());
     return hits.answer;
   };
   randomVolume(random).write(dir / "DB/Cab/Vol1");
@@ -517,7 +517,7 @@ TEST_F(SearchIndexTest, AVolumeReplacedDuringASearchAnswersFromOneVersion) {
     SearchWalk walk(doc);
     if (mode[0] == 'i') walk.setIndex(&index);
     ReplaceOnFirstHit hits(volume, after.text());
-    EXPECT_EQ(walk.run("\\DB", true, criteria, hits), 0);
+    EXPECT_TRUE(walk.run("\\DB", true, criteria, hits).ok());
     EXPECT_TRUE(hits.answer == oldAnswer || hits.answer == newAnswer) << hits.answer.paths.front();
     EXPECT_EQ(test::readFile(volume), after.text());
   }

@@ -83,7 +83,7 @@ protected:
     Hits hits;
     hits.walk = &walk;
     hits.stopAfter = stopAfter;
-    lastAnswer = walk.run(at, subfolders, criteria, hits);
+    lastAnswer = walk.run(at, subfolders, criteria, hits).code();
     lastTested = walk.entriesTested();
     return hits;
   }
@@ -95,13 +95,13 @@ protected:
     whole.setFields(fields);
     SearchWalk walk(doc);
     Hits hits;
-    EXPECT_EQ(walk.run(at, true, whole, hits), 0);
+    EXPECT_TRUE(walk.run(at, true, whole, hits).ok());
     return hits;
   }
 
   TempDir dir;
   MainDoc doc;
-  int lastAnswer = -1;
+  StatusCode lastAnswer = StatusCode::Failed;
   uint64_t lastTested = 0;
 };
 
@@ -123,7 +123,7 @@ const std::vector<std::string> kEverything = {
 
 TEST_F(SearchWalkTest, EmptyKeywordListsEveryEntryBelowTheStart) {
   EXPECT_EQ(search("\\DB", "").sorted(), kEverything);
-  EXPECT_EQ(lastAnswer, 0);
+  EXPECT_EQ(lastAnswer, StatusCode::Ok);
 
   // "Search at" empty: the walk starts at the database's parent, so the database is an entry.
   Hits fromParent = search("", "");
@@ -150,7 +150,7 @@ TEST_F(SearchWalkTest, WalkOrderInsideAVolumeIsDepthFirstInStoredOrder) {
   // A start that names nothing gives nothing.
   EXPECT_TRUE(search("\\DB\\Nowhere", "").paths.empty());
   EXPECT_TRUE(search("\\DB\\CabA\\Vol1\\Nowhere", "").paths.empty());
-  EXPECT_EQ(lastAnswer, 0);
+  EXPECT_EQ(lastAnswer, StatusCode::Ok);
 }
 
 TEST_F(SearchWalkTest, NameFieldsDecideByKindAndVolumesCountAsFolders) {
@@ -195,7 +195,7 @@ TEST_F(SearchWalkTest, CommentLabelDescriptionAndStorage) {
 
 TEST_F(SearchWalkTest, StopEndsTheRunAtTheNextEntry) {
   Hits hits = search("\\DB\\CabA\\Vol1", "", {}, true, 2);
-  EXPECT_EQ(lastAnswer, 1);
+  EXPECT_EQ(lastAnswer, StatusCode::Cancelled);
   EXPECT_EQ(hits.paths.size(), 2u);
   EXPECT_EQ(lastTested, 2u);
 }

@@ -320,7 +320,8 @@ void FindWindow::search() {
     // Volumes whose index is current are answered from it; the others are walked and indexed.
     SearchIndex index(SearchIndex::folderFor(doc_.homePath()));
     walk_.setIndex(&index);
-    walk_.run(start, settings.subfolders, pane_->criteria(), *this);
+    // A stopped search keeps the hits found so far; there is nothing more to tell.
+    static_cast<void>(walk_.run(start, settings.subfolders, pane_->criteria(), *this));
     walk_.setIndex(nullptr);
     model_->flush();
     // The hits came in walk order: the sort the user chose last orders them now.
