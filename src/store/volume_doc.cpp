@@ -74,6 +74,8 @@ uint64_t parseHex(std::string_view s) {
 // Field 0 up to 259 bytes of the real name: an escape "|hh" of the stored form counts as the one
 // byte it stands for and is never cut in half.
 std::string_view cappedName(std::string_view field) {
+  // No more stored bytes than that: no more real ones either.
+  if (field.size() <= kMaxNameBytes) return field;
   size_t i = 0, realBytes = 0;
   while (i < field.size() && realBytes < kMaxNameBytes) {
     if (field[i] == '|' && i + 2 < field.size() && hexDigitValue(field[i + 1]) >= 0 &&

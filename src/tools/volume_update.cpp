@@ -1,7 +1,8 @@
 // The update run. The old volume is read twice: once whole before the walk (its commented entries
 // and whether archives were stepped into), and one folder at a time while the walk writes that
 // folder, so that memory holds one folder's old entries and the comments, never the whole volume.
-// The first reading is a skim of its lines where they show neither comments nor archives.
+// The first reading is a skim of its lines where they show neither comments nor archives; where
+// it also finds the runs in writer order, the second reading goes through the file in order.
 //
 // A digest is taken over when the file's size and update time are as recorded and its status
 // change time lies before the old registration began. The volume format keeps no change time, and
@@ -33,6 +34,7 @@
 #include "store/volume_keys.h"
 #include "store/write_outcome.h"
 #include "store/windows_volume.h"
+#include "tools/run_cursor.h"
 #include "tools/volume_reader.h"
 
 namespace velmor {
@@ -54,6 +56,7 @@ struct OldNote {
 // What the whole old volume tells before the walk.
 struct OldVolume {
   uint32_t entries = 0;
+  bool inFileOrder = false;  // its runs can be read in file order (see RunCursor)
   bool steppedArchives = false;
   bool steppedPrograms = false;
   std::vector<OldNote> notes;
@@ -96,8 +99,9 @@ void readOldVolume(VolumeReader& reader, const std::string& folder, OldVolume& o
 // volume without notes or archives: true when every line of its folder sections is an entry
 // without a comment field and without flags (so no entry carries a comment or an archive stepped
 // into), and there are exactly as many as its totals say; old.entries is then that number and the
-// whole reading before the walk is not needed. Any doubt answers false (an unfinished volume, an
-// image tail, a line not shaped as the writer writes it, a value a listing would cut or stop at).
+// whole reading before the walk is not needed; old.inFileOrder then tells whether the walk may
+// read the old folders in file order. Any doubt answers false (an unfinished volume, an image
+// tail, a line not shaped as the writer writes it, a value a listing would cut or stop at).
 bool skimOldVolume(const std::string& path, const VolumeDoc& header, OldVolume& old) {
   using namespace sectiontext;
   constexpr size_t kEntryValueBytes = 3623;  // a listing's entry buffer: a longer value is cut
@@ -110,6 +114,7 @@ bool skimOldVolume(const std::string& path, const VolumeDoc& header, OldVolume& 
   std::unique_ptr<char[]> buffer(new char[kSkimBytes]);
   uint64_t at = 0, entries = 0;
   bool inFolder = false;
+  RunOrderCheck order;
   for (;;) {
     const long long got = file.readAt(at, buffer.get(), kSkimBytes);
     if (got < 0) return false;
@@ -128,6 +133,7 @@ bool skimOldVolume(const std::string& path, const VolumeDoc& header, OldVolume& 
       std::string_view name;
       if (sectionName(line, name)) {
         inFolder = startsWithAsciiNoCase(name, kRunPrefix);
+        order.section(name);
         continue;
       }
       size_t i = firstNonBlank(line);
@@ -136,23 +142,22 @@ bool skimOldVolume(const std::string& path, const VolumeDoc& header, OldVolume& 
       const size_t digits = i;
       while (i < line.size() && line[i] >= '0' && line[i] <= '9') ++i;
       if (i == digits) return false;
+      order.key(line.substr(digits, i - digits));
       while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
       if (i == line.size() || line[i] != '=') return false;
-      // One look at each byte of the value: where it ends, its colons, no byte a listing stops at.
-      const std::string_view rest = line.substr(i + 1);
-      size_t colons = 0, firstColon = 0, lastColon = 0, c = 0;
-      for (; c < rest.size() && rest[c] != '\r'; ++c) {
-        if (rest[c] == ':') {
-          if (colons++ == 0) firstColon = c;
-          lastColon = c;
-        } else if (rest[c] == '\0') {
-          return false;
-        }
+      // The value ends at a CR; its colons and the bytes a listing stops at are counted without a
+      // branch per byte.
+      std::string_view value = line.substr(i + 1);
+      if (const void* cr = std::memchr(value.data(), '\r', value.size()))
+        value = value.substr(0, static_cast<size_t>(static_cast<const char*>(cr) - value.data()));
+      if (value.size() >= kEntryValueBytes) return false;
+      size_t colons = 0, zeros = 0;
+      for (char c : value) {
+        colons += c == ':';
+        zeros += c == '\0';
       }
-      const std::string_view value = rest.substr(0, c);
-      if (value.size() >= kEntryValueBytes || colons != 7 || value.substr(lastColon + 1) != "0")
-        return false;
-      const std::string_view entryName = value.substr(0, firstColon);
+      if (colons != 7 || zeros != 0 || value.substr(value.rfind(':') + 1) != "0") return false;
+      const std::string_view entryName = value.substr(0, value.find(':'));
       if (entryName == "." || entryName == "..") return false;
       ++entries;
     }
@@ -162,6 +167,7 @@ bool skimOldVolume(const std::string& path, const VolumeDoc& header, OldVolume& 
   }
   if (entries != static_cast<uint64_t>(header.numberOfFiles) + header.numberOfFolders) return false;
   old.entries = static_cast<uint32_t>(entries);
+  old.inFileOrder = order.inOrder();
   return true;
 }
 
@@ -227,11 +233,12 @@ class UpdateEntryWriter : public EntryWriter {
 public:
   UpdateEntryWriter(VolumeWriter& writer, ProgressSink& sink, const std::string& rootPath,
                     bool digests, bool reuse, uint32_t registeredTime, VolumeReader& reader,
-                    OldVolume& old, UpdateSummary& summary)
+                    RunCursor* cursor, OldVolume& old, UpdateSummary& summary)
       : EntryWriter(writer, sink, rootPath, digests),
         reuse_(reuse),
         registeredTime_(registeredTime),
         reader_(reader),
+        cursor_(cursor),
         old_(old),
         summary_(summary) {}
 
@@ -289,15 +296,31 @@ private:
   void loadOldFolder() {
     folder_.clear();
     const std::string path = volumeFolder();
-    reader_.listFolder(path, [&](const EntryRecord& e) {
+    auto add = [&](const EntryRecord& e) {
       size_t note = kNoNote;
       if (!e.comment.empty()) {
         auto it = old_.noteByPath.find(path == "\\" ? path + e.name : path + "\\" + e.name);
         if (it != old_.noteByPath.end()) note = it->second;
       }
       folder_.add(e.name, Old{e.size, e.timeWrite, e.attributes, e.digest, e.isFolder(), note});
+    };
+    if (cursor_) {
+      const RunCursor::Listing listed = cursor_->listNext(path, add);
+      if (listed == RunCursor::Listing::Listed) return folder_.index();
+      if (listed == RunCursor::Listing::Broken) {
+        cursor_ = nullptr;
+        folder_.clear();
+      }
+    }
+    // A folder out of the old order (or new): found by name. The cursor goes on after it, so
+    // that the folders the old walk wrote after it are read in order again.
+    uint64_t last = 0;
+    reader_.listFolder(path, [&](const EntryRecord& e) {
+      add(e);
+      last = reader_.entryOffset();
       return 0;
     });
+    if (cursor_ && last != 0) cursor_->skipPast(last);
     folder_.index();
   }
 
@@ -330,6 +353,7 @@ private:
   bool reuse_;
   uint32_t registeredTime_;
   VolumeReader& reader_;
+  RunCursor* cursor_;  // null when the old runs are not in writer order
   OldVolume& old_;
   UpdateSummary& summary_;
   OldFolder folder_;  // the old entries of the folder being written
@@ -434,6 +458,8 @@ int runUpdate(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Progres
   OldVolume old;
   if (reader.open(volumeFile) && !skimOldVolume(volumeFile, *before, old))
     readOldVolume(reader, "\\", old);
+  RunCursor cursor;
+  RunCursor* inOrder = old.inFileOrder && cursor.open(volumeFile) ? &cursor : nullptr;
   reg.includeSubfolders = before->subFolders != 0;
   reg.stepIntoArchives = old.steppedArchives;
   reg.selfExtracting = old.steppedPrograms;
@@ -488,8 +514,8 @@ int runUpdate(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Progres
   } else {
     const bool startKnown = before->capacityTotal != 0;
     UpdateEntryWriter entries(writer, sink, reg.path, reg.computeDigests,
-                              !request.rehash && startKnown, before->registeredTime, reader, old,
-                              summary);
+                              !request.rehash && startKnown, before->registeredTime, reader,
+                              inOrder, old, summary);
     source->setProgressTotal(before->usedBytes);
     if (reg.computeDigests) sink.showFileBar(true);
     status = static_cast<int>(registrationStatusOf(

@@ -182,6 +182,157 @@ TEST_F(UpdateTest, ReadsOnlyWhatChangedAndKeepsTheNotes) {
   EXPECT_TRUE(report.allIdentical());
 }
 
+// The run sections of a volume file in file order, each with its header line, after the header.
+struct RunSections {
+  std::string head;
+  std::vector<std::pair<std::string, std::string>> runs;  // section name, its text
+
+  explicit RunSections(const std::string& text) {
+    size_t at = text.find("[dir:");
+    head = text.substr(0, at);
+    while (at < text.size()) {
+      size_t next = text.find("\n[", at);
+      next = next == std::string::npos ? text.size() : next + 1;
+      runs.emplace_back(text.substr(at + 1, text.find(']', at) - at - 1),
+                        text.substr(at, next - at));
+      at = next;
+    }
+  }
+  std::string text() const {
+    std::string t = head;
+    for (const auto& run : runs) t += run.second;
+    return t;
+  }
+  // The folders ("\a") in the order of their first runs.
+  std::vector<std::string> folders() const {
+    std::vector<std::string> names;
+    for (const auto& [name, text] : runs)
+      if (name.size() > 2 && name.compare(name.size() - 2, 2, ":1") == 0)
+        names.push_back(name.substr(4, name.size() - 6));
+    return names;
+  }
+  // Where the runs of a folder begin and end.
+  std::pair<size_t, size_t> group(const std::string& folder) const {
+    const std::string prefix = "dir:" + folder + ":";
+    size_t first = 0;
+    while (runs[first].first.compare(0, prefix.size(), prefix) != 0) ++first;
+    size_t last = first;
+    while (last < runs.size() && runs[last].first.compare(0, prefix.size(), prefix) == 0) ++last;
+    return {first, last};
+  }
+  std::vector<std::pair<std::string, std::string>> copy(const std::string& folder) const {
+    auto [first, last] = group(folder);
+    return {runs.begin() + first, runs.begin() + last};
+  }
+  // The runs of `folder` taken out, to be put back with insert().
+  std::vector<std::pair<std::string, std::string>> take(const std::string& folder) {
+    auto taken = copy(folder);
+    auto [first, last] = group(folder);
+    runs.erase(runs.begin() + first, runs.begin() + last);
+    return taken;
+  }
+  void insert(size_t at, std::vector<std::pair<std::string, std::string>> group,
+              const std::string& renameFrom = {}, const std::string& renameTo = {}) {
+    for (auto& [name, text] : group)
+      if (!renameFrom.empty()) {
+        const std::string from = "dir:" + renameFrom + ":", to = "dir:" + renameTo + ":";
+        name.replace(0, from.size(), to);
+        text.replace(1, from.size(), to);
+      }
+    runs.insert(runs.begin() + at, group.begin(), group.end());
+  }
+  size_t entryLines() const {
+    size_t lines = 0;
+    for (const auto& run : runs)
+      for (size_t at = run.second.find("\n "); at != std::string::npos;
+           at = run.second.find("\n ", at + 1))
+        ++lines;
+    return lines;
+  }
+};
+
+TEST_F(UpdateTest, OldRunsOutOfTheWalksOrderPairEveryFileWithItsOwnEntry) {
+  // Every folder holds a same.txt of one size and time but other contents: an entry taken from
+  // the wrong folder would lend it a wrong digest. "many" spans runs and more than one block of
+  // reading.
+  fs::remove_all(medium);
+  const std::vector<std::string> folders = {"a", "b", "c", "many"};
+  const auto time = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  for (const std::string& folder : folders) {
+    test::makeDirs(medium + "/" + folder);
+    writeFile(medium + "/" + folder + "/same.txt", folder.substr(0, 1) + "123");
+    fs::last_write_time(medium + "/" + folder + "/same.txt", time);
+  }
+  for (int i = 0; i < 1000; ++i)
+    writeFile(medium + "/many/m" + std::to_string(i) + std::string(200, 'p'), std::to_string(i));
+  registerMedium();
+  writeFile(medium + "/many/m500" + std::string(200, 'p'), "rewritten");
+  const std::string registered = readFile(file);
+  const size_t files = 4 + 1000;
+
+  // Each edit keeps what a listing of the volume reads; the totals are set to the entry lines.
+  struct Case {
+    const char* what;
+    std::function<void(RunSections&, const std::vector<std::string>&)> edit;  // walk order
+  };
+  const std::vector<Case> cases = {
+      {"as written", [](RunSections&, const std::vector<std::string>&) {}},
+      {"two folders' runs swapped",
+       [](RunSections& v, const std::vector<std::string>& order) {
+         v.insert(v.group(order[1]).first, v.take(order[2]));
+       }},
+      {"a folder gone from the medium before all",
+       [](RunSections& v, const std::vector<std::string>& order) {
+         v.insert(0, v.copy(order[1]), order[1], "\\gone");
+       }},
+      {"the next folder's runs before, and a later copy of them that no listing reads",
+       [](RunSections& v, const std::vector<std::string>& order) {
+         v.insert(v.group(order[1]).first, v.take(order[2]));
+         v.insert(v.group(order[1]).second, v.copy(order[1]), order[1], order[2]);
+       }},
+      {"a folder's second run at the end",
+       [](RunSections& v, const std::vector<std::string>&) {
+         auto second = v.runs[v.group("\\many").first + 1];
+         v.runs.erase(v.runs.begin() + v.group("\\many").first + 1);
+         v.runs.push_back(second);
+       }},
+      {"keys out of order in a run",
+       [](RunSections& v, const std::vector<std::string>&) {
+         std::string& text = v.runs[v.group("\\many").first].second;
+         const size_t one = text.find("\n 1="), two = text.find("\n 2="),
+                      three = text.find("\n 3=");
+         text = text.substr(0, one) + text.substr(two, three - two) + text.substr(one, two - one) +
+                text.substr(three);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunSections volume(registered);
+    const std::vector<std::string> order = volume.folders();
+    ASSERT_EQ(order.size(), 5u);
+    c.edit(volume, order);
+    writeFile(file, volume.text());
+    char total[16];
+    std::snprintf(total, sizeof total, "%08zx", volume.entryLines() - folders.size());
+    ASSERT_TRUE(setValue("VOLUME", "numberOf_files", std::string(total), file).ok());
+
+    UpdateSummary summary;
+    std::string message;
+    ASSERT_EQ(update(summary, message), StatusCode::Ok) << message;
+    EXPECT_EQ(summary.digestsRead, 1u);
+    EXPECT_EQ(summary.digestsReused, files - 1);
+    for (const std::string& folder : folders) {
+      size_t checked = 0;
+      enumerateFolder(file, "\\" + folder, [&](const EntryRecord& e, bool) {
+        EXPECT_EQ(e.digest, crcOf(readFile(medium + "/" + folder + "/" + e.name))) << e.name;
+        ++checked;
+        return 0;
+      });
+      EXPECT_EQ(checked, folder == "many" ? 1001u : 1u);
+    }
+  }
+}
+
 TEST_F(UpdateTest, AVolumeWithoutCapacityReusesNoDigest) {
   // A network share's header is written again after its walk: date_time then holds the walk's
   // end, and a file rewritten during the walk (update time kept) has a change time before it.
