@@ -15,25 +15,27 @@ constexpr const char kTextClash[] = "The same name of data already eists on dest
 
 class TerminalAsker : public TransferAsker {
 public:
-  int askOverwrite(const std::string& sourcePath, const EntryRecord& source,
-                   const std::string& destinationPath, const EntryRecord& destination) override {
+  TransferDecision askOverwrite(const std::string& sourcePath, const EntryRecord& source,
+                                const std::string& destinationPath,
+                                const EntryRecord& destination) override {
     shown_ = true;
     message(std::string(kTextClash) + "\n  " + printableName(sourcePath) + "\n  --> " +
             printableName(destinationPath));
     // A folder cannot replace a file or be replaced by one: the dialog offers only quit.
-    if (source.isFolder() != destination.isFolder() || !isTerminal(0)) return kDecisionQuit;
+    if (source.isFolder() != destination.isFolder() || !isTerminal(0))
+      return TransferDecision::Quit;
     for (;;) {
       std::fputs("[o]verwrite, overwrite [a]ll, [s]kip, skip a[l]l, [q]uit copying (default q): ",
                  stderr);
       std::fflush(stderr);
       std::string answer;
-      if (!std::getline(std::cin, answer)) return kDecisionQuit;
+      if (!std::getline(std::cin, answer)) return TransferDecision::Quit;
       std::string_view word = trimBlanks(answer);
-      if (word.empty() || word == "q" || word == "Q") return kDecisionQuit;
-      if (word == "o" || word == "O") return kDecisionOverwrite;
-      if (word == "a" || word == "A") return kDecisionOverwriteAll;
-      if (word == "s" || word == "S") return kDecisionSkip;
-      if (word == "l" || word == "L") return kDecisionSkipAll;
+      if (word.empty() || word == "q" || word == "Q") return TransferDecision::Quit;
+      if (word == "o" || word == "O") return TransferDecision::Overwrite;
+      if (word == "a" || word == "A") return TransferDecision::OverwriteAll;
+      if (word == "s" || word == "S") return TransferDecision::Skip;
+      if (word == "l" || word == "L") return TransferDecision::SkipAll;
     }
   }
   void showError(const std::string& text) override {
@@ -71,7 +73,7 @@ Status runTransfer(Context& context, const std::vector<std::string>& args, const
     return Status::failed();
   }
   TerminalAsker asker;
-  int decision = kDecisionOverwrite;
+  TransferDecision decision = TransferDecision::Overwrite;
   std::string name;
   Status result = context.doc().transfer(source, target, name, move, decision, asker);
   if (!name.empty()) printLine(printableName(name));

@@ -75,9 +75,10 @@ Status ArchiveListing::open(const std::string& archivePath) {
   archivePath_ = archivePath;
   errorText_.clear();
   library_ = std::make_unique<ArchiverLibrary>();
-  errorCode_ = library_->loadFor(archivePath);
+  Status loaded = library_->loadFor(archivePath);
+  errorCode_ = loaded.ok() ? 0 : 1;
   errorText_ = library_->errorText();
-  return errorCode_ == 0 ? Status::done() : Status::sourceUnavailable(errorText_);
+  return loaded;
 }
 
 void ArchiveListing::close() {

@@ -262,30 +262,34 @@ void ArchiverLibrary::fail(const char* text) {
   readers_ = 0;
 }
 
-int ArchiverLibrary::load(int row) {
-  if (loaded_) return errorFlag_ ? 1 : 0;
+Status ArchiverLibrary::outcome() const {
+  return errorFlag_ ? Status::sourceUnavailable(errorText_) : Status::done();
+}
+
+Status ArchiverLibrary::load(int row) {
+  if (loaded_) return outcome();
   loaded_ = true;
   row_ = row;
   if (row < 0 || static_cast<size_t>(row) >= std::size(kRows) || !kRows[row].selectable) {
     fail("Unsupported archive format");
-    return 1;
+    return outcome();
   }
   if (!archiveApi()) {
     fail(archiveLibraryBroken()
              ? "Archiver dll broken or version invalid. Some entry point not found"
              : "Archiver dll not found");
-    return 1;
+    return outcome();
   }
   if (!rowAvailable(static_cast<size_t>(row))) {
     fail("Archiver dll not found");
-    return 1;
+    return outcome();
   }
   readers_ = kRowReaders[row].wanted & installedReaders();
-  return 0;
+  return Status::done();
 }
 
-int ArchiverLibrary::loadSelfExtracting(const std::string& path) {
-  if (loaded_) return errorFlag_ ? 1 : 0;
+Status ArchiverLibrary::loadSelfExtracting(const std::string& path) {
+  if (loaded_) return outcome();
   loaded_ = true;
   row_ = -1;
   readers_ = kSelfExtracting & installedReaders();
@@ -319,19 +323,19 @@ int ArchiverLibrary::loadSelfExtracting(const std::string& path) {
   closeReader();
   if (!found) {
     fail("Unsupported archive format");
-    return 1;
+    return outcome();
   }
-  return 0;
+  return Status::done();
 }
 
-int ArchiverLibrary::loadFor(const std::string& path) {
+Status ArchiverLibrary::loadFor(const std::string& path) {
   if (equalsAsciiNoCase(extensionOf(path), ".exe")) return loadSelfExtracting(path);
   return load(selectRow(path));
 }
 
 std::string ArchiverLibrary::probe(const std::string& path) {
   ArchiverLibrary library;
-  library.loadFor(path);
+  static_cast<void>(library.loadFor(path));  // the error text is the answer
   return library.errorText();
 }
 

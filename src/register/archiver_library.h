@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/file_reader.h"
+#include "platform/status.h"
 
 struct archive;  // libarchive's reader
 
@@ -61,15 +62,15 @@ public:
   // "Unsupported archive format" (no such selectable row), "Archiver dll not found" (libarchive
   // cannot be loaded, or cannot read that format) or "Archiver dll broken or version invalid. Some
   // entry point not found" (it lacks a function). Does its work once per object: later calls
-  // return the first result.
-  int load(int row);
+  // return the first result. A failure is SourceUnavailable with errorText as its message.
+  Status load(int row);
   // Prepares the reader for a program that may be a self-extracting archive (zip, lzh, cab, rar or
   // 7-Zip behind a program stub): 0 when the file's contents open as one of them and the first
   // member header reads; else 1 with "Unsupported archive format". Decided on the bytes alone;
   // nothing is run.
-  int loadSelfExtracting(const std::string& path);
+  Status loadSelfExtracting(const std::string& path);
   // load(selectRow(path)), or for a ".exe" path loadSelfExtracting(path).
-  int loadFor(const std::string& path);
+  Status loadFor(const std::string& path);
 
   // The error text of loading path's archiver (empty when it loads), as the registration's
   // availability refresh and the self-extracting test ask it: a bare extension (".zip") answers for
@@ -88,6 +89,8 @@ public:
   void closeReader();
 
 private:
+  // The answer of a load that has run: ok, or SourceUnavailable with errorText.
+  Status outcome() const;
   friend struct ArchiverCallbacks;  // libarchive's read, skip and seek callbacks
   void fail(const char* text);
 

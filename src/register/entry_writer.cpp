@@ -41,7 +41,7 @@ void EntryWriter::enterFolder(std::string_view folderPath) {
   }
 }
 
-int EntryWriter::readDigest(ListedEntry& entry) {
+Status EntryWriter::readDigest(ListedEntry& entry) {
   sink_.setFileRange(static_cast<uint32_t>(entry.size + 1));
   uint32_t digest = 0;
   if (digestsInFolder_++ == 0) {
@@ -54,7 +54,7 @@ int EntryWriter::readDigest(ListedEntry& entry) {
   }
   int stop = fileDigest(digest, file_, &buffer_, progress_);
   file_.close();
-  if (stop != 0) return 1;
+  if (stop != 0) return Status::cancelled();
   entry.digest = digest;
   // An unreadable file keeps the digest none (0), and the user learns which one it was.
   if (int error = file_.error()) {
@@ -63,24 +63,27 @@ int EntryWriter::readDigest(ListedEntry& entry) {
     if (path.empty() || path.back() != '/') path += '/';
     sink_.pathSkipped(path + entry.name, kMsgSkippedFile, systemErrorText(error));
   }
-  return 0;
+  return Status::done();
 }
 
-int EntryWriter::writeLine(const ListedEntry& entry, uint32_t number) {
+Status EntryWriter::writeLine(const ListedEntry& entry, uint32_t number) {
   if (!writer_.writeEntry(runFolder_, entry, number)) {
     writeFailed_ = true;
-    return 4;
+    return Status::writeFailed();
   }
-  return 0;
+  return Status::done();
 }
 
-int EntryWriter::onEntry(ListedEntry& entry, const EntryKind& kind, std::string_view folderPath,
-                         uint32_t number) {
+Status EntryWriter::onEntry(ListedEntry& entry, const EntryKind& kind, std::string_view folderPath,
+                            uint32_t number) {
   // Numbers restart at 1 in every folder, and a folder is written whole before the next one.
   if (number == 1) enterFolder(folderPath);
 
   entry.digest = 0;
-  if (computeDigests_ && kind.regular && readDigest(entry) != 0) return 1;
+  if (computeDigests_ && kind.regular) {
+    Status read = readDigest(entry);
+    if (!read.ok()) return read;
+  }
   return writeLine(entry, number);
 }
 

@@ -19,8 +19,8 @@ public:
   EntryWriter(VolumeWriter& writer, ProgressSink& sink, const std::string& rootPath,
               bool computeDigests);
 
-  int onEntry(ListedEntry& entry, const EntryKind& kind, std::string_view folderPath,
-              uint32_t number) override;
+  Status onEntry(ListedEntry& entry, const EntryKind& kind, std::string_view folderPath,
+                 uint32_t number) override;
 
   // True when a line could not be written (a full disk): the walk was stopped for that reason.
   bool writeFailed() const { return writeFailed_; }
@@ -29,10 +29,10 @@ protected:
   // The steps of onEntry, for a writer that decides digests its own way (an update reuses them).
   // The walk begins a folder with its entry number 1: run headers and digests then refer to it.
   void enterFolder(std::string_view folderPath);
-  // entry.digest from the file's contents in the current folder; non-zero when Cancel stopped it.
-  int readDigest(ListedEntry& entry);
-  // Appends the entry line; 0, or 4 when the file could not be written.
-  int writeLine(const ListedEntry& entry, uint32_t number);
+  // entry.digest from the file's contents in the current folder; Cancelled when Cancel stopped it.
+  Status readDigest(ListedEntry& entry);
+  // Appends the entry line; WriteFailed when the file could not be written.
+  Status writeLine(const ListedEntry& entry, uint32_t number);
   // The current folder as run headers name it ("" for the root, "a\b" below).
   const std::string& runFolder() const { return runFolder_; }
   bool computeDigests() const { return computeDigests_; }

@@ -147,8 +147,10 @@ int VolumeSource::walkFolder(const std::string& folderPath, ArchiveListing* list
 
     ++number;
     if (entries_) {
-      result = entries_->onEntry(entry, kind, folderPath, number);
-      if (result != 0) break;
+      if (!entries_->onEntry(entry, kind, folderPath, number).ok()) {
+        result = 1;
+        break;
+      }
     }
     if (archive || (includeSubfolders_ && entry.isFolder() && !kind.link && !kind.otherDevice))
       descents.push_back({name, std::move(archive)});

@@ -43,9 +43,9 @@ class EntrySink {
 public:
   virtual ~EntrySink() = default;
   // folderPath as the walk names it (relative to the root); number counts from 1 in each folder.
-  // The sink may fill entry.digest. A non-zero answer stops the walk and becomes its answer.
-  virtual int onEntry(ListedEntry& entry, const EntryKind& kind, std::string_view folderPath,
-                      uint32_t number) = 0;
+  // The sink may fill entry.digest. An answer that is not ok stops the walk (Cancel, a full disk).
+  virtual Status onEntry(ListedEntry& entry, const EntryKind& kind, std::string_view folderPath,
+                         uint32_t number) = 0;
 };
 
 class VolumeSource {

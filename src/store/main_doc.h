@@ -18,12 +18,12 @@
 namespace velmor {
 
 // Overwrite decisions of a transfer; the values are the name clash dialog's answers.
-enum TransferDecision {
-  kDecisionOverwrite = 1,
-  kDecisionOverwriteAll = 1001,
-  kDecisionSkip = 1002,
-  kDecisionSkipAll = 1003,
-  kDecisionQuit = 2
+enum class TransferDecision {
+  Overwrite = 1,
+  OverwriteAll = 1001,
+  Skip = 1002,
+  SkipAll = 1003,
+  Quit = 2
 };
 
 // The refusals and the file-operation failures a transfer shows.
@@ -39,10 +39,11 @@ public:
   virtual ~TransferAsker() = default;
   // Returns one of TransferDecision for a name clash between source and destination (full paths in
   // stored form; the records hold each side's attributes, read just before asking). When one side
-  // is a folder and the other a file only kDecisionQuit makes sense: the dialog offers nothing
-  // else.
-  virtual int askOverwrite(const std::string& sourcePath, const EntryRecord& source,
-                           const std::string& destinationPath, const EntryRecord& destination) = 0;
+  // is a folder and the other a file only TransferDecision::Quit makes sense: the dialog offers
+  // nothing else.
+  virtual TransferDecision askOverwrite(const std::string& sourcePath, const EntryRecord& source,
+                                        const std::string& destinationPath,
+                                        const EntryRecord& destination) = 0;
   // A refusal ("Can't move to original folder.") with the error icon.
   virtual void showError(const std::string& text) = 0;
   // A failed file operation: the formatted text with the caption "dubug", no icon.
@@ -114,12 +115,13 @@ public:
   Status rename(const std::string& folderNodePath, const std::string& oldName,
                 const std::string& newName);
   // Copies or moves a volume or cabinet into a cabinet. decision persists across the items of one
-  // paste (start it at kDecisionOverwrite). resultName gets the name the item has at the target,
-  // or stays empty when nothing was copied or moved. Refused (the asker showed why, or the paths
-  // are not plain), Busy (shown), Cancelled by a Quit answer, WriteFailed when a file operation
-  // failed (shown as "dubug").
+  // paste (start it at TransferDecision::Overwrite). resultName gets the name the item has at the
+  // target, or stays empty when nothing was copied or moved. Refused (the asker showed why, or the
+  // paths are not plain), Busy (shown), Cancelled by a Quit answer, WriteFailed when a file
+  // operation failed (shown as "dubug").
   Status transfer(const std::string& sourceNodePath, const std::string& targetFolderNodePath,
-                  std::string& resultName, bool move, int& decision, TransferAsker& asker);
+                  std::string& resultName, bool move, TransferDecision& decision,
+                  TransferAsker& asker);
   // Stores a comment on an entry inside a volume. Refused for a node on disk or a volume itself
   // and for a comment over 500 bytes; otherwise as setEntryComment.
   Status setComment(const std::string& nodePath, const std::string& comment);

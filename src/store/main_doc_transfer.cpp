@@ -30,7 +30,7 @@ bool findOnDisk(const std::string& folder, const std::string& name, EntryRecord&
 
 class TransferRun {
 public:
-  TransferRun(bool move, int& decision, TransferAsker& asker)
+  TransferRun(bool move, TransferDecision& decision, TransferAsker& asker)
       : move_(move), decision_(decision), asker_(asker) {}
 
   // Copies or moves srcFolder/entry.name to dstFolder/dstName. false stops the whole transfer.
@@ -56,7 +56,7 @@ public:
       bool exact = statPath(dst, dstFacts);
       if (!exact) dstFacts = clash;
       if (!overwrite(src, srcFacts, dst, dstFacts)) {
-        if (decision_ != kDecisionQuit) return true;
+        if (decision_ != TransferDecision::Quit) return true;
         failure_ = Status::cancelled();
         return false;
       }
@@ -102,9 +102,9 @@ private:
   bool overwrite(const std::string& src, const EntryRecord& srcFacts, const std::string& dst,
                  const EntryRecord& dstFacts) {
     bool mixed = srcFacts.isFolder() != dstFacts.isFolder();
-    if (decision_ == kDecisionOverwrite || decision_ == kDecisionSkip || mixed)
+    if (decision_ == TransferDecision::Overwrite || decision_ == TransferDecision::Skip || mixed)
       decision_ = asker_.askOverwrite(src, srcFacts, dst, dstFacts);
-    return decision_ == kDecisionOverwrite || decision_ == kDecisionOverwriteAll;
+    return decision_ == TransferDecision::Overwrite || decision_ == TransferDecision::OverwriteAll;
   }
 
   bool copyFolder(const std::string& src, const std::string& dst) {
@@ -127,7 +127,7 @@ private:
   }
 
   bool move_;
-  int& decision_;
+  TransferDecision& decision_;
   TransferAsker& asker_;
   int done_ = 0;
   Status failure_ = Status::failed();
@@ -141,7 +141,8 @@ std::string fileOperationError(const char* operation, int code) {
 }
 
 Status MainDoc::transfer(const std::string& sourceNodePath, const std::string& targetFolderNodePath,
-                         std::string& resultName, bool move, int& decision, TransferAsker& asker) {
+                         std::string& resultName, bool move, TransferDecision& decision,
+                         TransferAsker& asker) {
   resultName.clear();
   if (!isPlainNodePath(sourceNodePath) || !isPlainNodePath(targetFolderNodePath))
     return Status::refused();

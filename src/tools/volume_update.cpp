@@ -242,8 +242,8 @@ public:
         old_(old),
         summary_(summary) {}
 
-  int onEntry(ListedEntry& entry, const EntryKind& kind, std::string_view folderPath,
-              uint32_t number) override {
+  Status onEntry(ListedEntry& entry, const EntryKind& kind, std::string_view folderPath,
+                 uint32_t number) override {
     if (number == 1) {
       enterFolder(folderPath);
       loadOldFolder();
@@ -258,7 +258,8 @@ public:
         entry.digest = before->digest;
         ++summary_.digestsReused;
       } else {
-        if (readDigest(entry) != 0) return 1;
+        Status read = readDigest(entry);
+        if (!read.ok()) return read;
         ++summary_.digestsRead;
       }
     }

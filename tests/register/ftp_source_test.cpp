@@ -23,12 +23,12 @@ class RecordingSink : public EntrySink {
 public:
   std::vector<Seen> seen;
   std::function<void(const Seen&)> onSeen;
-  int onEntry(ListedEntry& entry, const EntryKind& kind, std::string_view folderPath,
-              uint32_t number) override {
+  Status onEntry(ListedEntry& entry, const EntryKind& kind, std::string_view folderPath,
+                 uint32_t number) override {
     EXPECT_FALSE(kind.regular);  // never opened for a digest
     seen.push_back({std::string(folderPath), entry, number});
     if (onSeen) onSeen(seen.back());
-    return 0;
+    return Status::done();
   }
   const EntryRecord* find(const std::string& folder, const std::string& name) const {
     for (const Seen& s : seen)

@@ -23,10 +23,10 @@ struct Seen {
 class RecordingSink : public EntrySink {
 public:
   std::vector<Seen> seen;
-  int onEntry(ListedEntry& entry, const EntryKind& kind, std::string_view folderPath,
-              uint32_t number) override {
+  Status onEntry(ListedEntry& entry, const EntryKind& kind, std::string_view folderPath,
+                 uint32_t number) override {
     seen.push_back({std::string(folderPath), entry.name, number, entry.flags, kind.regular});
-    return 0;
+    return Status::done();
   }
   bool has(const std::string& folder, const std::string& name) const {
     return std::any_of(seen.begin(), seen.end(),

@@ -377,7 +377,7 @@ TEST_F(RegistrationTest, AVanishedFileGetsDigestZero) {
   EntryKind kind;
   kind.regular = true;
   gone.digest = 0x1234;
-  EXPECT_EQ(entries.onEntry(gone, kind, "", 1), 0);
+  EXPECT_TRUE(entries.onEntry(gone, kind, "", 1).ok());
   ASSERT_TRUE(writer.close());
   VolumeText v = VolumeText::read(file);
   EXPECT_EQ(v.entry("", "gone").at(6), "0");

@@ -26,12 +26,13 @@ using test::writeFile;
 // Records what a transfer shows and answers the name clash questions from a list.
 class ScriptedAsker : public TransferAsker {
 public:
-  explicit ScriptedAsker(std::vector<int> answers = {}) : answers_(std::move(answers)) {}
-  int askOverwrite(const std::string& source, const EntryRecord& s, const std::string& destination,
-                   const EntryRecord& d) override {
+  explicit ScriptedAsker(std::vector<TransferDecision> answers = {})
+      : answers_(std::move(answers)) {}
+  TransferDecision askOverwrite(const std::string& source, const EntryRecord& s,
+                                const std::string& destination, const EntryRecord& d) override {
     asked.push_back(source + " -> " + destination);
     mixed.push_back(s.isFolder() != d.isFolder());
-    if (next_ >= answers_.size()) return kDecisionQuit;
+    if (next_ >= answers_.size()) return TransferDecision::Quit;
     return answers_[next_++];
   }
   void showError(const std::string& text) override { errors.push_back(text); }
@@ -41,7 +42,7 @@ public:
   std::vector<bool> mixed;
 
 private:
-  std::vector<int> answers_;
+  std::vector<TransferDecision> answers_;
   size_t next_ = 0;
 };
 
@@ -175,7 +176,7 @@ TEST_F(MainDocTest, VolumeListingsFollowEveryChangeOfTheFile) {
       {"as written", [] {}, {"Photos", "a.txt"}},
       {"overwritten by a copy",
        [&] {
-         int decision = kDecisionOverwriteAll;
+         TransferDecision decision = TransferDecision::OverwriteAll;
          std::string name;
          ASSERT_TRUE(
              doc.transfer("\\DB\\Cab\\Sub\\Disk", "\\DB\\Cab", name, false, decision, asker).ok());
@@ -295,7 +296,7 @@ TEST_F(MainDocTest, NodePathsThatClimbOutNameNothing) {
   writeFile(tmp / "victim", "v");
   makeDirs(tmp / "victimdir/inner");
   ScriptedAsker asker;
-  int decision = kDecisionOverwrite;
+  TransferDecision decision = TransferDecision::Overwrite;
   std::string name;
   EXPECT_EQ(doc.locate("\\DB\\..\\victimdir").kind, NodeLocation::Missing);
   EXPECT_EQ(doc.locate("\\DB\\Cab\\\\Sub").kind, NodeLocation::Missing);
@@ -313,7 +314,7 @@ TEST_F(MainDocTest, NodePathsThatClimbOutNameNothing) {
 
 TEST_F(MainDocTest, CopiesIntoTheOwnCabinetUnderCopyNames) {
   ScriptedAsker asker;
-  int decision = kDecisionOverwrite;
+  TransferDecision decision = TransferDecision::Overwrite;
   std::string name;
   EXPECT_TRUE(doc.transfer("\\DB\\Cab\\Disk", "\\DB\\Cab", name, false, decision, asker).ok());
   EXPECT_EQ(name, "Disk(copy)");
@@ -326,7 +327,7 @@ TEST_F(MainDocTest, CopiesIntoTheOwnCabinetUnderCopyNames) {
 
 TEST_F(MainDocTest, RefusesMovesIntoTheOwnFolderAndSubfolders) {
   ScriptedAsker asker;
-  int decision = kDecisionOverwrite;
+  TransferDecision decision = TransferDecision::Overwrite;
   std::string name = "stale";
   EXPECT_FALSE(doc.transfer("\\DB\\Cab\\Disk", "\\DB\\Cab", name, true, decision, asker).ok());
   EXPECT_EQ(name, "");
@@ -345,7 +346,7 @@ TEST_F(MainDocTest, CopiesACabinetWithItsWholeSubTree) {
   writeFile(home + "/Cab/Sub/Deeper/v2", "two");
   makeDirs(home + "/Target");
   ScriptedAsker asker;
-  int decision = kDecisionOverwrite;
+  TransferDecision decision = TransferDecision::Overwrite;
   std::string name;
   EXPECT_TRUE(doc.transfer("\\DB\\Cab", "\\DB\\Target", name, false, decision, asker).ok());
   EXPECT_EQ(name, "Cab");
@@ -370,12 +371,12 @@ TEST_F(MainDocTest, OverwriteAllHoldsForLikeClashesButAFileMeetingAFolderAsksAga
   writeFile(home + "/Target/Cab/Extra", "extra");
   writeFile(home + "/Cab/Sub/v1", "new v1");
   writeFile(home + "/Target/Cab/Sub/v1", "old v1");
-  ScriptedAsker asker({kDecisionOverwriteAll, kDecisionQuit});
-  int decision = kDecisionOverwrite;
+  ScriptedAsker asker({TransferDecision::OverwriteAll, TransferDecision::Quit});
+  TransferDecision decision = TransferDecision::Overwrite;
   std::string name;
   EXPECT_TRUE(doc.transfer("\\DB\\Cab", "\\DB\\Target", name, false, decision, asker).ok());
   EXPECT_EQ(asker.asked.size(), 1u);  // only the top clash asked
-  EXPECT_EQ(decision, kDecisionOverwriteAll);
+  EXPECT_EQ(decision, TransferDecision::OverwriteAll);
   EXPECT_EQ(readFile(home + "/Target/Cab/Disk"), readFile(home + "/Cab/Disk"));
   EXPECT_EQ(readFile(home + "/Target/Cab/Sub/v1"), "new v1");
   EXPECT_EQ(readFile(home + "/Target/Cab/Extra"), "extra");  // merged, not replaced
@@ -387,7 +388,7 @@ TEST_F(MainDocTest, OverwriteAllHoldsForLikeClashesButAFileMeetingAFolderAsksAga
   ASSERT_EQ(asker.asked.size(), 2u);
   EXPECT_TRUE(asker.mixed[1]);
   EXPECT_EQ(name, "");
-  EXPECT_EQ(decision, kDecisionQuit);
+  EXPECT_EQ(decision, TransferDecision::Quit);
   EXPECT_TRUE(std::filesystem::is_directory(home + "/Target/Vol"));
 
   // After quit, an item without a clash is still transferred; a clashing one ends unasked.
@@ -402,8 +403,8 @@ TEST_F(MainDocTest, OverwriteAllHoldsForLikeClashesButAFileMeetingAFolderAsksAga
 TEST_F(MainDocTest, SkipLeavesTheDestinationAndNamesNothing) {
   makeDirs(home + "/Target");
   writeFile(home + "/Target/Disk", "old");
-  ScriptedAsker asker({kDecisionSkip});
-  int decision = kDecisionOverwrite;
+  ScriptedAsker asker({TransferDecision::Skip});
+  TransferDecision decision = TransferDecision::Overwrite;
   std::string name;
   EXPECT_TRUE(doc.transfer("\\DB\\Cab\\Disk", "\\DB\\Target", name, true, decision, asker).ok());
   EXPECT_EQ(name, "");
@@ -414,7 +415,7 @@ TEST_F(MainDocTest, SkipLeavesTheDestinationAndNamesNothing) {
 TEST_F(MainDocTest, MovesAVolumeAndReportsAFailedMove) {
   makeDirs(home + "/Target");
   ScriptedAsker asker;
-  int decision = kDecisionOverwrite;
+  TransferDecision decision = TransferDecision::Overwrite;
   std::string name;
   std::string bytes = readFile(home + "/Cab/Disk");
   EXPECT_TRUE(doc.transfer("\\DB\\Cab\\Disk", "\\DB\\Target", name, true, decision, asker).ok());

@@ -171,12 +171,12 @@ private slots:
   void clashDialogAnswers() {
     struct Case {
       const char* button;
-      int answer;
-    } cases[] = {{"overwrite_1", kDecisionOverwrite},
-                 {"overwriteAll_1001", kDecisionOverwriteAll},
-                 {"skip_1002", kDecisionSkip},
-                 {"skipAll_1003", kDecisionSkipAll},
-                 {"quit_2", kDecisionQuit}};
+      TransferDecision answer;
+    } cases[] = {{"overwrite_1", TransferDecision::Overwrite},
+                 {"overwriteAll_1001", TransferDecision::OverwriteAll},
+                 {"skip_1002", TransferDecision::Skip},
+                 {"skipAll_1003", TransferDecision::SkipAll},
+                 {"quit_2", TransferDecision::Quit}};
     for (const Case& c : cases) {
       NameClashDialog dialog("/db/A/Disk", kAttrArchive, "/db/B/Disk", kAttrArchive);
       QTimer::singleShot(0, &dialog, [&] { clickNamed(&dialog, c.button); });
@@ -186,7 +186,7 @@ private slots:
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
       NameClashDialog dialog("/db/A/Disk", kAttrArchive, "/db/B/Disk", kAttrArchive);
       QTimer::singleShot(0, &dialog, [&] { QTest::keyClick(&dialog, key); });
-      QCOMPARE(dialog.ask(), static_cast<int>(kDecisionQuit));
+      QCOMPARE(dialog.ask(), TransferDecision::Quit);
     }
     // A volume meeting a cabinet: both pictures, the paths, and only the quit button.
     NameClashDialog mixed("/db/A/Disk", kAttrArchive, "/db/B/Disk", kAttrFolder);

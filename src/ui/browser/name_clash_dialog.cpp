@@ -53,16 +53,17 @@ NameClashDialog::NameClashDialog(const QString& sourcePath, uint32_t sourceAttri
   auto* text = new QLabel(uiText("The same name of data already eists on destination."), this);
 
   QPushButton* quit =
-      answerButton(VELMOR_TEXT("Quit Copying (or MOving)"), "quit_2", kDecisionQuit);
+      answerButton(VELMOR_TEXT("Quit Copying (or MOving)"), "quit_2", TransferDecision::Quit);
   quit->setMinimumHeight(quit->sizeHint().height() * 2);
   quit->setDefault(true);
   quit->setAutoDefault(true);
   QPushButton* overwrite =
-      answerButton(VELMOR_TEXT("Overwrite"), "overwrite_1", kDecisionOverwrite);
-  QPushButton* overwriteAll =
-      answerButton(VELMOR_TEXT("Overwrite All"), "overwriteAll_1001", kDecisionOverwriteAll);
-  QPushButton* skip = answerButton(VELMOR_TEXT("Skip"), "skip_1002", kDecisionSkip);
-  QPushButton* skipAll = answerButton(VELMOR_TEXT("Skip All"), "skipAll_1003", kDecisionSkipAll);
+      answerButton(VELMOR_TEXT("Overwrite"), "overwrite_1", TransferDecision::Overwrite);
+  QPushButton* overwriteAll = answerButton(VELMOR_TEXT("Overwrite All"), "overwriteAll_1001",
+                                           TransferDecision::OverwriteAll);
+  QPushButton* skip = answerButton(VELMOR_TEXT("Skip"), "skip_1002", TransferDecision::Skip);
+  QPushButton* skipAll =
+      answerButton(VELMOR_TEXT("Skip All"), "skipAll_1003", TransferDecision::SkipAll);
   auto* help = new QPushButton(uiText("&Help"), this);
   help->setObjectName("help_9");
   help->setAutoDefault(false);
@@ -91,23 +92,26 @@ NameClashDialog::NameClashDialog(const QString& sourcePath, uint32_t sourceAttri
   quit->setFocus();
 }
 
-QPushButton* NameClashDialog::answerButton(const char* text, const char* name, int answer) {
+QPushButton* NameClashDialog::answerButton(const char* text, const char* name,
+                                           TransferDecision answer) {
   auto* button = new QPushButton(uiText(text), this);
   button->setObjectName(name);
   button->setAutoDefault(false);
-  connect(button, &QPushButton::clicked, this, [this, answer] { done(answer); });
+  connect(button, &QPushButton::clicked, this, [this, answer] { done(static_cast<int>(answer)); });
   return button;
 }
 
-int NameClashDialog::ask() {
-  int answer = exec();
+TransferDecision NameClashDialog::ask() {
+  const int answer = exec();
   // Escape and the close button reject with 0: that is quitting as well.
-  return answer == QDialog::Rejected ? kDecisionQuit : answer;
+  return answer == QDialog::Rejected ? TransferDecision::Quit
+                                     : static_cast<TransferDecision>(answer);
 }
 
-int WindowTransferAsker::askOverwrite(const std::string& sourcePath, const EntryRecord& source,
-                                      const std::string& destinationPath,
-                                      const EntryRecord& destination) {
+TransferDecision WindowTransferAsker::askOverwrite(const std::string& sourcePath,
+                                                   const EntryRecord& source,
+                                                   const std::string& destinationPath,
+                                                   const EntryRecord& destination) {
   NameClashDialog dialog(QString::fromStdString(toRealName(sourcePath)), source.attributes,
                          QString::fromStdString(toRealName(destinationPath)),
                          destination.attributes, parent_);

@@ -23,10 +23,10 @@ public:
                   QWidget* parent = nullptr);
 
   // Runs the dialog; one of TransferDecision.
-  int ask();
+  TransferDecision ask();
 
 private:
-  QPushButton* answerButton(const char* text, const char* name, int answer);
+  QPushButton* answerButton(const char* text, const char* name, TransferDecision answer);
 };
 
 // The window side of a transfer: the clash dialog, the refusals with the error icon, and the failed
@@ -34,8 +34,9 @@ private:
 class WindowTransferAsker : public TransferAsker {
 public:
   explicit WindowTransferAsker(QWidget* parent) : parent_(parent) {}
-  int askOverwrite(const std::string& sourcePath, const EntryRecord& source,
-                   const std::string& destinationPath, const EntryRecord& destination) override;
+  TransferDecision askOverwrite(const std::string& sourcePath, const EntryRecord& source,
+                                const std::string& destinationPath,
+                                const EntryRecord& destination) override;
   void showError(const std::string& text) override;
   void showDebug(const std::string& text) override;
 

@@ -232,7 +232,7 @@ bool NodeTransfer::dropOnCabinet(const std::string& cabinetPath, const TransferP
 
 bool NodeTransfer::runItems(const std::string& cabinetPath, const TransferPaths& paths, bool move,
                             bool repaintTree) {
-  int decision = kDecisionOverwrite;
+  TransferDecision decision = TransferDecision::Overwrite;
   int last = 1;
   for (const std::string& path : paths.paths) {
     if (paths.shellFiles) {
@@ -284,7 +284,7 @@ void NodeTransfer::removeNodeIfGone(const std::string& nodePath) {
 }
 
 int NodeTransfer::transferOne(const std::string& targetCabinetPath, const std::string& sourcePath,
-                              bool move, int& decision) {
+                              bool move, TransferDecision& decision) {
   if (isPlainNodePath(sourcePath) && !doc_.pathExists(sourcePath)) {
     // The source went away after it was cut or copied (an earlier paste moved it): say so in the
     // words of a failed file operation, rather than asking about a clash with nothing.

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "store/main_doc.h"
 #include "ui/browser/node_clipboard.h"
 
 class QAbstractItemView;
@@ -55,7 +56,7 @@ public:
   // Moves or copies one node into a cabinet node and updates the tree and the lists; 0 done,
   // 1 nothing transferred. decision is shared by the items of one paste or drop.
   int transferOne(const std::string& targetCabinetPath, const std::string& sourcePath, bool move,
-                  int& decision);
+                  TransferDecision& decision);
   // Takes a node out of the tree (and its row out of the current list) when it no longer exists
   // on disk.
   void removeNodeIfGone(const std::string& nodePath);
