@@ -189,34 +189,34 @@ uint16_t DupesNameKey::tagOfFolded(std::string_view folded) {
 
 // ---- building
 
-std::vector<char> buildDupesColumn(VolumeIndex& index, bool withDigests,
-                                   const std::function<bool()>& keepGoing) {
-  struct Row {
-    uint64_t size;
-    uint32_t entry;
-    uint32_t digest;
-    uint16_t tag;
-  };
-  const size_t n = index.entryCount();
-  if (n > UINT32_MAX) return {};
-  std::vector<Row> rows;
-  EntryFields fields;
-  DupesNameKey key;
-  for (size_t i = 0; i < n; ++i) {
-    if ((i & 4095) == 4095 && keepGoing && !keepGoing()) return {};
-    readFields(index.entryText(i), fields);
-    if ((fields.attributes & kAttrFolder) || fields.size == 0) continue;
-    rows.push_back(Row{fields.size, static_cast<uint32_t>(i), withDigests ? fields.digest : 0,
-                       key.tag(fields.name)});
-  }
-  // Rows come in entry order: a stable sort keeps equal sizes in it.
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const Row& a, const Row& b) { return a.size < b.size; });
+namespace {
 
+// Sorts rows by size, rows of equal size staying in entry order: a byte of the size at a time
+// from the lowest (a stable counting pass each), skipping the bytes all sizes share.
+void sortBySize(std::vector<DupesRow>& rows) {
+  if (rows.size() < 2) return;
+  uint64_t differ = 0;
+  for (const DupesRow& r : rows) differ |= r.size ^ rows[0].size;
+  thread_local std::vector<DupesRow> into;  // kept: memory met again costs no page faults
+  into.resize(rows.size());
+  for (uint32_t shift = 0; shift < 64; shift += 8) {
+    if (((differ >> shift) & 0xff) == 0) continue;
+    size_t starts[257] = {};
+    for (const DupesRow& r : rows) ++starts[((r.size >> shift) & 0xff) + 1];
+    for (size_t d = 0; d < 256; ++d) starts[d + 1] += starts[d];
+    for (const DupesRow& r : rows) into[starts[(r.size >> shift) & 0xff]++] = r;
+    rows.swap(into);
+  }
+}
+
+// The column bytes of these rows (in entry order, sorted by size here) of an index, into out.
+void columnOf(std::vector<DupesRow>& rows, VolumeIndex& index, bool withDigests,
+              std::vector<char>& out) {
+  sortBySize(rows);
   std::vector<char> sizes;
   sizes.reserve(rows.size() + rows.size() / 4);
   uint64_t previous = 0;
-  for (const Row& r : rows) {
+  for (const DupesRow& r : rows) {
     uint64_t v = r.size - previous;
     previous = r.size;
     while (v >= 0x80) {
@@ -225,6 +225,7 @@ std::vector<char> buildDupesColumn(VolumeIndex& index, bool withDigests,
     }
     sizes.push_back(static_cast<char>(v));
   }
+  const size_t n = index.entryCount();
   Header h;
   h.flags = withDigests ? kFlagDigests : 0;
   h.stamp = index.stamp();
@@ -238,7 +239,7 @@ std::vector<char> buildDupesColumn(VolumeIndex& index, bool withDigests,
   const uint64_t namesAt = digestsAt + (withDigests ? 4 * m : 0);
   const uint64_t entriesAt = namesAt + 2 * m;
   h.fileBytes = entriesAt + packedBytes(m, h.bits);
-  std::vector<char> out(h.fileBytes, 0);
+  out.assign(h.fileBytes, 0);
   if (!sizes.empty()) std::memcpy(out.data() + kHeaderBytes, sizes.data(), sizes.size());
   for (uint64_t k = 0; k < m; ++k) {
     if (withDigests) putAt(out.data(), digestsAt + 4 * k, rows[k].digest);
@@ -250,7 +251,49 @@ std::vector<char> buildDupesColumn(VolumeIndex& index, bool withDigests,
   }
   h.bodySum = bodySum(out.data() + kHeaderBytes, out.size() - kHeaderBytes);
   encodeHeader(h, out);
-  return out;
+}
+
+}  // namespace
+
+bool buildDupesColumn(VolumeIndex& index, bool withDigests, std::vector<char>& out,
+                      const std::function<bool()>& keepGoing) {
+  out.clear();
+  const size_t n = index.entryCount();
+  if (n > UINT32_MAX) return false;
+  std::vector<DupesRow> rows;
+  EntryFields fields;
+  DupesNameKey key;
+  for (size_t i = 0; i < n; ++i) {
+    if ((i & 4095) == 4095 && keepGoing && !keepGoing()) return false;
+    readFields(index.entryText(i), fields);
+    if ((fields.attributes & kAttrFolder) || fields.size == 0) continue;
+    rows.push_back(
+        DupesRow{fields.size, static_cast<uint32_t>(i), fields.digest, key.tag(fields.name)});
+  }
+  columnOf(rows, index, withDigests, out);
+  return true;
+}
+
+// ---- DupesGatherer
+
+void DupesGatherer::buildStarted(const FileStamp& volume) {
+  stamp_ = volume;
+  entries_ = 0;
+  rows_.clear();
+}
+
+void DupesGatherer::entryMet(uint32_t entry, const EntryRecord& record) {
+  ++entries_;
+  if (record.isFolder() || record.size == 0) return;
+  rows_.push_back(DupesRow{record.size, entry, record.digest, key_.tag(record.name)});
+}
+
+bool DupesGatherer::makeColumn(VolumeIndex& index, bool withDigests, std::vector<char>& out) {
+  const bool whole = entries_ != 0 && entries_ == index.entryCount() && stamp_ == index.stamp();
+  if (whole) columnOf(rows_, index, withDigests, out);
+  rows_.clear();  // its memory is kept for the next volume
+  entries_ = 0;
+  return whole;
 }
 
 // ---- DupesColumn
@@ -314,7 +357,7 @@ void DupesCursor::load() {
 
 void DupesColumn::close() {
   file_.close();
-  std::vector<char>().swap(built_);
+  built_.clear();  // its memory is kept for the next column
   data_ = nullptr;
   size_ = count_ = 0;
 }
@@ -363,7 +406,10 @@ bool DupesColumns::rebuild(const std::string& volumePath, VolumeIndex& index, Du
   header.readHeader(volumePath);
   FileStamp now;
   const bool sameVersion = fileStamp(volumePath, now) && now == index.stamp();
-  out.built_ = buildDupesColumn(index, header.digestType == 1, keepGoing);
+  const bool withDigests = header.digestType == 1;
+  if (!gatherer_.makeColumn(index, withDigests, out.built_) &&
+      !buildDupesColumn(index, withDigests, out.built_, keepGoing))
+    out.built_.clear();
   out.data_ = out.built_.data();
   out.size_ = out.built_.size();
   if (out.built_.empty() || !out.adopt()) {

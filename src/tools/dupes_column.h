@@ -42,6 +42,33 @@ struct DupesFile {
   uint32_t entry = 0;  // its number in the volume's index
 };
 
+// A file of a column while the column is made, in entry order until sorted.
+struct DupesRow {
+  uint64_t size;
+  uint32_t entry;
+  uint32_t digest;
+  uint16_t tag;
+};
+
+// The files of a volume as an index build meets them (DupesColumns::gatherer()): a column made
+// right after that build takes them instead of reading every entry's text again.
+class DupesGatherer : public IndexBuildListener {
+public:
+  void buildStarted(const FileStamp& volume) override;
+  void entryMet(uint32_t entry, const EntryRecord& record) override;
+
+private:
+  friend class DupesColumns;
+  // Makes the column bytes of the index from the rows, when they are those of every entry of its
+  // version (false otherwise); the rows are forgotten either way.
+  bool makeColumn(VolumeIndex& index, bool withDigests, std::vector<char>& out);
+
+  FileStamp stamp_;
+  size_t entries_ = 0;  // entries heard since buildStarted
+  std::vector<DupesRow> rows_;
+  DupesNameKey key_;
+};
+
 // One volume's column, read from the cache or made just now.
 class DupesColumn {
 public:
@@ -106,6 +133,9 @@ public:
   // Makes the column again even when the cache holds a current one.
   bool rebuild(const std::string& volumePath, VolumeIndex& index, DupesColumn& out,
                const std::function<bool()>& keepGoing = {}, bool quiet = false);
+  // Hand it to the build of an index opened next: the column of that index is then made from what
+  // the build met.
+  IndexBuildListener* gatherer() { return &gatherer_; }
   // Removes every column of the folder but those of these volume file versions.
   void prune(const std::vector<FileStamp>& kept);
   bool unwritable() const { return unwritable_; }
@@ -117,11 +147,13 @@ private:
 
   std::string folder_;
   bool unwritable_ = false;
+  DupesGatherer gatherer_;
 };
 
-// The column bytes of an open index (exposed for tests). withDigests: the volume was registered
-// with digests (else every file is taken as having none). Empty when stopped.
-std::vector<char> buildDupesColumn(VolumeIndex& index, bool withDigests,
-                                   const std::function<bool()>& keepGoing);
+// The column bytes of an open index into out, read from its entries' texts (exposed for tests).
+// withDigests: the volume was registered with digests (else every file is taken as having none).
+// false when stopped.
+bool buildDupesColumn(VolumeIndex& index, bool withDigests, std::vector<char>& out,
+                      const std::function<bool()>& keepGoing = {});
 
 }  // namespace velmor

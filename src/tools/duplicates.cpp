@@ -155,7 +155,7 @@ std::vector<DuplicateGroup> DuplicateFinder::find(const std::string& startPath, 
     if (!sink.keepGoing()) return stopped();
     auto column = std::make_unique<DupesColumn>();
     // Quiet when the index has already said that the cache cannot be written.
-    if (!index_->open(slot.diskPath, index, keepGoing) ||
+    if (!index_->open(slot.diskPath, index, keepGoing, columns.gatherer()) ||
         !columns.open(slot.diskPath, index, *column, keepGoing, index_->unwritable())) {
       index.close();
       if (!sink.keepGoing()) return stopped();

@@ -40,14 +40,15 @@ struct PassSide {
     Outcome outcome;
     if (!rebuild && index.load(path, volume)) {
       outcome = Outcome::Current;
-    } else if (index.build(path, volume, keepGoing)) {
+    } else if (index.build(path, volume, keepGoing, columns.gatherer())) {
       outcome = Outcome::Built;
     } else {
       volume.close();
       return keepGoing && !keepGoing() ? Outcome::Stopped : Outcome::Failed;
     }
     kept.push_back(volume.stamp());
-    if ((rebuild || !columns.current(volume)) &&
+    // A column made with a new index comes from what its build met.
+    if ((outcome == Outcome::Built || !columns.current(volume)) &&
         !columns.rebuild(path, volume, column, keepGoing, index.unwritable()) && keepGoing &&
         !keepGoing())
       outcome = Outcome::Stopped;

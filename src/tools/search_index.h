@@ -2,8 +2,9 @@
 // $XDG_CACHE_HOME/lanterfel/index/<database>/ (never in the database folder). An index file holds
 // the entries of its volume in the order the search walk meets them (depth first, stored order,
 // below folders and registered archives), each as a 64-bit mask of the trigrams of its folded name
-// and comment and of its size, the place of its text in the volume file and its parent; and for
-// every block of entries the trigrams they hold. It is stamped with the size, write time and inode
+// and comment and of its size, the place of its text in the volume file and its parent; for
+// every block of entries the trigrams they hold; and a copy of a few texts: the names of folders
+// and the texts of entries with a comment. It is stamped with the size, write time and inode
 // of the volume file it was built from; any other stamp, version or a damaged file makes it
 // unusable, and the volume is read as without an index.
 #pragma once
@@ -21,6 +22,16 @@
 #include "store/entry_record.h"
 
 namespace velmor {
+
+// Hears the entries of a volume as an index build meets them, numbered as the index numbers
+// them: columns of other caches are made in the same pass over the volume file.
+class IndexBuildListener {
+public:
+  virtual ~IndexBuildListener() = default;
+  // Before the first entry of a build of the volume file of this version.
+  virtual void buildStarted(const FileStamp& volume) = 0;
+  virtual void entryMet(uint32_t entry, const EntryRecord& record) = 0;
+};
 
 // One volume file with its current index, both held open for the length of one answer: every
 // entry read through it comes from the version of the volume file the index was built from.
@@ -65,6 +76,10 @@ public:
   // or every block at once when most are flagged. Blocks not read are read one at a time when
   // asked for. false: a read failed.
   bool loadColumns(const std::vector<bool>& wanted);
+  // Reads the texts the index keeps (folder names, the texts of entries with a comment) at once:
+  // for an answer that reads many entries, which then read no volume file for them. false: a
+  // read failed (the volume file is read instead).
+  bool loadKeptTexts();
   // The texts of these entries (growing numbers) are read next: where many of them lie in one
   // stretch of the volume file, it is read whole; elsewhere each text on its own.
   void planTexts(const std::vector<uint32_t>& entries);
@@ -84,6 +99,9 @@ public:
   // The entry's text in the volume file as the walk read it (parseEntryValue reads it). Valid
   // until the next call.
   std::string_view entryText(size_t i);
+  // The name of a folder the walk goes below (a parent), as parseEntryText reads it from the
+  // entry's text. Valid until the next call.
+  std::string_view folderName(size_t i);
 
 private:
   friend class SearchIndex;
@@ -91,6 +109,20 @@ private:
   bool adopt(const char* header, size_t fileBytes);
   // The text at `at` from a window of the volume file (read now if no window holds it), or empty.
   std::string_view windowText(uint64_t at, size_t length);
+
+  // A part of texts kept in the index: its entries' numbers, growing, and their texts.
+  struct KeptTexts {
+    const char* entries = nullptr;  // count numbers
+    const char* starts = nullptr;   // count + 1 places in texts
+    const char* texts = nullptr;
+    size_t count = 0;
+    uint64_t textBytes = 0;
+    // Where the last look stopped: entries are mostly asked for in growing order.
+    size_t cursor = 0;
+    // Points into a part of `bytes` bytes at `part`; false when it does not fit.
+    bool attach(const char* part, uint64_t bytes, size_t n);
+    bool find(uint32_t entry, std::string_view& text);
+  };
 
   // A buffer kept from one volume to the next (an answer reads many volumes in turn), filled
   // without being cleared first.
@@ -133,9 +165,14 @@ private:
   bool planned_ = false;
   char oneBlock_[kBlockBytes];  // the last block read on its own, and its number
   size_t oneBlockAt_ = SIZE_MAX;
-  std::string entry_;  // the text of the last entryText read by position
+  std::string entry_;   // the text of the last entryText read by position
+  EntryRecord folder_;  // the last folder name read from its text
+  KeptTexts names_, texts_;
+  bool kept_ = false;  // whether names_ and texts_ are loaded
+  Buffer keptRead_;
   size_t count_ = 0;
   uint64_t masksAt_ = 0, columnsAt_ = 0, bucketsAt_ = 0, postingsAt_ = 0, fileBytes_ = 0;
+  uint64_t namesAt_ = 0, namesCount_ = 0, textsAt_ = 0, textsCount_ = 0;
 };
 
 // The index folder of one database and the index files in it.
@@ -159,11 +196,12 @@ public:
   // reader ever sees half a file) and opens both in out. keepGoing is asked now and then; false
   // ends the build (false returned). A cache that cannot be written leaves out usable all the
   // same; unwritable() then tells, and one line went to standard error on the first failure.
+  // A listener hears every entry the build meets (and must outlive the call).
   bool build(const std::string& volumePath, VolumeIndex& out,
-             const std::function<bool()>& keepGoing = {});
+             const std::function<bool()>& keepGoing = {}, IndexBuildListener* listener = nullptr);
   // load(), or build() when there is no current index.
   bool open(const std::string& volumePath, VolumeIndex& out,
-            const std::function<bool()>& keepGoing = {});
+            const std::function<bool()>& keepGoing = {}, IndexBuildListener* listener = nullptr);
   // Removes the index of a volume file about to be deleted or replaced.
   void forget(const std::string& volumePath);
   // Removes every index file of the folder but those of these volume file versions (a pass over
@@ -181,9 +219,10 @@ private:
   std::shared_ptr<std::atomic<bool>> unwritable_;
 };
 
-// Builds the index bytes of an open volume file (exposed for tests). Empty when the volume file
-// is too large for the index's 32-bit offsets or the build was stopped.
-std::vector<char> buildVolumeIndex(const std::string& volumePath, const StampedFile& volume,
-                                   const std::function<bool()>& keepGoing);
+// Builds the index bytes of an open volume file into `out` (exposed for tests). false when the
+// volume file is too large for the index's 32-bit offsets or the build was stopped.
+bool buildVolumeIndex(const std::string& volumePath, const StampedFile& volume,
+                      std::vector<char>& out, const std::function<bool()>& keepGoing = {},
+                      IndexBuildListener* listener = nullptr);
 
 }  // namespace velmor

@@ -183,6 +183,10 @@ int SearchWalk::replayIndexed(const std::string& folded, bool deep) {
   }
   if (passed_.empty()) return 0;
   if (!index.loadColumns(passedBlocks)) return 0;
+  // Past a few entries, reading the index's copies of folder names and noted entries at once costs
+  // less than reading each from the volume file (a failed read leaves the volume file to answer).
+  constexpr size_t kKeptTextsFrom = 32;
+  if (passed_.size() >= kKeptTextsFrom) index.loadKeptTexts();
   index.planTexts(passed_);
 
   cachedParent_ = VolumeIndex::kNoParent;
@@ -242,8 +246,7 @@ const std::string& SearchWalk::folderNodePath(uint32_t parent) {
   chainEnds_.resize(kept);
   cachedFolder_.resize(kept ? chainEnds_.back() : path_.size());
   for (auto it = newFolders_.rbegin(); it != newFolders_.rend(); ++it) {
-    parseEntryText(volumeIndex_.entryText(*it), ancestor_);
-    cachedFolder_.append("\\").append(ancestor_.name);
+    cachedFolder_.append("\\").append(volumeIndex_.folderName(*it));
     chain_.push_back(*it);
     chainEnds_.push_back(cachedFolder_.size());
   }

@@ -147,7 +147,7 @@ private:
   std::vector<uint32_t> chain_, newFolders_;
   std::vector<uint32_t> passed_;  // the entries whose masks may hold the needle, in walk order
   std::vector<size_t> chainEnds_;
-  EntryRecord indexed_, ancestor_;
+  EntryRecord indexed_;
 };
 
 }  // namespace velmor

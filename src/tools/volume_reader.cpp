@@ -161,6 +161,7 @@ struct VolumeReader::Impl {
   bool textOnly = false;
   uint64_t entryAt = 0;  // the listed entry's text in the file
   size_t entryBytes = 0;
+  std::string_view entryText;
 
   SectionIndex index;
   uint64_t scanEnd = 0;
@@ -409,6 +410,7 @@ bool VolumeReader::isOpen() const { return impl_->open; }
 const std::string& VolumeReader::path() const { return impl_->path; }
 uint64_t VolumeReader::entryOffset() const { return impl_->entryAt; }
 size_t VolumeReader::entryLength() const { return impl_->entryBytes; }
+std::string_view VolumeReader::entryText() const { return impl_->entryText; }
 
 void VolumeReader::setPrefilter(std::string_view keyword) { impl_->prefilter.set(keyword); }
 
@@ -541,6 +543,7 @@ int VolumeReader::listFolderImpl(std::string_view folderPath, Thunk thunk, void*
     if (value.empty()) return 0;
     m.entryAt = valueAt;
     m.entryBytes = value.size();
+    m.entryText = value;
     if (m.textOnly || (m.prefilter.active() && !m.prefilter.mayHold(value)))
       parseEntryText(value, record);
     else

@@ -67,6 +67,8 @@ public:
   // listing cut it) lies in the file, and its length in bytes.
   uint64_t entryOffset() const;
   size_t entryLength() const;
+  // The entry's text itself, valid until the callback lists another folder.
+  std::string_view entryText() const;
 
   template <class F>
   int listFolder(std::string_view folderPath, F&& onEntry) {

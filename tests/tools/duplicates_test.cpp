@@ -15,6 +15,7 @@
 #include "register/check_request.h"
 #include "register/registration.h"
 #include "store/main_doc.h"
+#include "store/volume_doc.h"
 #include "support/test_support.h"
 #include "tools/dupes_column.h"
 #include "tools/duplicates.h"
@@ -303,6 +304,47 @@ TEST_F(DuplicatesTest, IndexPassKeepsTheColumns) {
 
 // Sizes up to the largest a field holds, and enough entries that their numbers take bits across
 // byte boundaries: every file finds its twin in the other volume by size and name.
+// A column made from what the index build met is byte for byte the one read from the entries'
+// texts: registered volumes with and without digests, and odd names (escapes, letter case,
+// Japanese, a name longer than names may be), wide sizes, a registered archive, empty files. What
+// a build met is never taken for another volume's column.
+TEST_F(DuplicatesTest, ColumnsMadeWithTheIndexAreThoseReadFromTexts) {
+  test::VolumeText odd;
+  odd.folder("", "Docs")
+      .file("Docs", "A|41b.TXT", 5)
+      .file("Docs", "\xE5\x86\x99.JPG", 0x1234567890)
+      .file("Docs", "a|41B.txt", 5)
+      .file("", std::string(300, 'N') + ".bin", 77)
+      .file("", "empty", 0)
+      .file("", "pack.zip", 9, {}, 1)
+      .file("pack.zip", "member", 9)
+      .raw("", "spaced: 0x9:0:0:0:20:0:0");
+  odd.write(temp / "DB/Odd");
+  auto fromTexts = [](VolumeIndex& volume, const std::string& path) {
+    VolumeDoc header;
+    header.readHeader(path);
+    std::vector<char> bytes;
+    EXPECT_TRUE(buildDupesColumn(volume, header.digestType == 1, bytes));
+    return std::string(bytes.begin(), bytes.end());
+  };
+  DupesColumns columns(index.folder());
+  for (const std::string& node : {a, b, c, std::string("\\DB\\Odd")}) {
+    SCOPED_TRACE(node);
+    const std::string path = doc.fullPath(node);
+    VolumeIndex volume;
+    ASSERT_TRUE(index.build(path, volume, {}, columns.gatherer()));
+    DupesColumn column;
+    ASSERT_TRUE(columns.rebuild(path, volume, column));
+    EXPECT_EQ(test::readFile(columns.columnPath(volume.stamp())), fromTexts(volume, path));
+  }
+  VolumeIndex odds, other;
+  ASSERT_TRUE(index.build(doc.fullPath("\\DB\\Odd"), odds, {}, columns.gatherer()));
+  ASSERT_TRUE(index.load(doc.fullPath(a), other));
+  DupesColumn column;
+  ASSERT_TRUE(columns.rebuild(doc.fullPath(a), other, column));
+  EXPECT_EQ(test::readFile(columns.columnPath(other.stamp())), fromTexts(other, doc.fullPath(a)));
+}
+
 TEST_F(DuplicatesTest, LargeSizesAndManyEntriesKeepTheirPlaces) {
   test::VolumeText one, two;
   const uint64_t sizes[] = {1, 127, 128, 16383, 16384, 1ull << 32, (1ull << 63) + 5, UINT64_MAX};

@@ -8,6 +8,7 @@
 
 #include "platform/fs.h"
 #include "platform/text.h"
+#include "store/volume_doc.h"
 #include "tools/index_keeper.h"
 #include "tools/keyword_criteria.h"
 #include "tools/odd_volumes.h"
@@ -369,6 +370,47 @@ TEST_F(SearchIndexTest, TrigramsLeaveOutBlocksThatCannotHoldTheWord) {
   EXPECT_TRUE(blocks[1500 / VolumeIndex::kBlockEntries]);
   blocks = volume.candidateBlocks("co");  // too short for a trigram: every block
   EXPECT_EQ(std::count(blocks.begin(), blocks.end(), true), static_cast<long>(blocks.size()));
+}
+
+// The texts the index keeps (folder names, the texts of entries with a comment) are those the
+// volume file holds, read from the index built just now and from the cache: random volumes and
+// the odd one (escapes, damaged lines, sections out of order).
+TEST_F(SearchIndexTest, KeptTextsAreThoseOfTheVolumeFile) {
+  std::mt19937 random(77);
+  randomVolume(random).write(dir / "DB/Vol1");
+  randomVolume(random).write(dir / "DB/Vol2");
+  test::writeFile(dir / "DB/Odd", test::oddVolumeText());
+  size_t folders = 0, noted = 0;
+  for (const char* name : {"Vol1", "Vol2", "Odd"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir / (std::string("DB/") + name);
+    SearchIndex index(folder);
+    for (bool built : {true, false}) {
+      VolumeIndex volume;
+      ASSERT_TRUE(built ? index.build(path, volume) : index.load(path, volume));
+      std::vector<std::string> texts;
+      std::vector<uint32_t> parents;
+      for (size_t i = 0; i < volume.entryCount(); ++i) {
+        texts.emplace_back(volume.entryText(i));
+        parents.push_back(volume.parent(i));
+      }
+      ASSERT_TRUE(volume.loadKeptTexts());
+      EntryRecord record;
+      // Backwards and forwards: the kept parts are looked up from where the last look stopped.
+      for (size_t i = volume.entryCount(); i-- > 0;) EXPECT_EQ(volume.entryText(i), texts[i]) << i;
+      for (size_t i = 0; i < volume.entryCount(); ++i) {
+        EXPECT_EQ(volume.entryText(i), texts[i]) << i;
+        parseEntryText(texts[i], record);
+        noted += !record.comment.empty();
+        if (parents[i] == VolumeIndex::kNoParent) continue;
+        parseEntryText(texts[parents[i]], record);
+        EXPECT_EQ(volume.folderName(parents[i]), record.name) << i;
+        ++folders;
+      }
+    }
+  }
+  EXPECT_GT(folders, 100u);
+  EXPECT_GT(noted, 50u);
 }
 
 // A rare word in a volume of many blocks: the answer reads its few blocks by position, and the
