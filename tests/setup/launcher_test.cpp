@@ -67,10 +67,14 @@ TEST(SetupLauncher, AdministratorAndRefusal) {
     unsetenv("LC_ALL");
 }
 
-// Waits until the file exists (the launcher does not wait for the programs it starts).
+// Waits until the file holds a whole line (the launcher does not wait for the programs it starts,
+// and the shell makes the note before it writes to it).
 bool appears(const std::string& path) {
   for (int i = 0; i < 400; ++i) {
-    if (pathExists(path)) return true;
+    if (pathExists(path)) {
+      const std::string note = readFile(path);
+      if (!note.empty() && note.back() == '\n') return true;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
   return false;
