@@ -371,6 +371,36 @@ TEST_F(DuplicatesTest, LargeSizesAndManyEntriesKeepTheirPlaces) {
   }
 }
 
+// A name's tag is that of its folded name, whichever way it is made: plain ASCII of every length
+// around a word's eight bytes and every printable character a name holds, escapes, other scripts, a letter
+// beyond ASCII that folds to one, a name past the cap.
+TEST(DupesNameKeyTest, TagsAreThoseOfTheFoldedName) {
+  std::vector<std::string> names = {"",
+                                    "a|41b.TXT",
+                                    "|7c",
+                                    "\xE5\x86\x99\xE7\x9C\x9F.JPG",
+                                    "\xE2\x84\xAA"
+                                    "ey.txt",
+                                    std::string(300, 'Q')};
+  std::string printable;
+  for (char c = ' '; c < 0x7f; ++c)
+    if (c != '|' && c != ':') printable += c;  // ':' ends a name in an entry's text
+  for (size_t n = 1; n <= 20; ++n) names.push_back(printable.substr(n * 3, n));
+  names.push_back(printable);
+  DupesNameKey key;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string folded = key.folded(name);
+    EXPECT_EQ(key.tag(name), DupesNameKey::tagOfFolded(folded));
+    std::string upper = name;
+    for (char& c : upper)
+      if (c >= 'a' && c <= 'z' && name.find('|') == std::string::npos) c -= 32;
+    EXPECT_EQ(key.tag(upper), key.tag(name));
+  }
+  EXPECT_NE(key.tag("report.doc"), key.tag("report.doc "));
+  EXPECT_NE(key.tag("abcdefgh"), key.tag("abcdefgh\x01"));
+}
+
 TEST(DuplicatesText, ByteCountsAndCsv) {
   struct Case {
     const char* text;
