@@ -371,9 +371,9 @@ TEST_F(DuplicatesTest, LargeSizesAndManyEntriesKeepTheirPlaces) {
   }
 }
 
-// A name's tag is that of its folded name, whichever way it is made: plain ASCII of every length
-// around a word's eight bytes and every printable character a name holds, escapes, other scripts, a letter
-// beyond ASCII that folds to one, a name past the cap.
+// A name's tag is that of its folded name, whichever way it is made: plain ASCII of lengths 1 to 20
+// and every printable character a name holds, escapes, other scripts, a letter beyond ASCII that
+// folds to one, a name past the cap.
 TEST(DupesNameKeyTest, TagsAreThoseOfTheFoldedName) {
   std::vector<std::string> names = {"",
                                     "a|41b.TXT",
