@@ -74,23 +74,6 @@ bool lockForChange(const std::string& full, WriteLock& lock) {
 
 }  // namespace
 
-bool lastWriteBusy() { return lastError() == kErrorLockBusy; }
-
-std::string lastWriteReason() {
-  return lastError() != 0 ? systemErrorText(lastError()) : std::string();
-}
-
-Status writeFailure() {
-  if (lastWriteBusy()) return Status::busy(kTextVolumeBusy);
-  return Status::writeFailed(lastWriteReason());
-}
-
-std::string writeFailureText(const std::string& text) {
-  if (lastWriteBusy()) return kTextVolumeBusy;
-  std::string reason = lastWriteReason();
-  return reason.empty() ? text : text + "\n(" + reason + ")";
-}
-
 bool isPlainNodeName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
          name.find_first_of("/\\") == std::string_view::npos;

@@ -135,11 +135,6 @@ private:
 
 }  // namespace
 
-std::string fileOperationError(const char* operation, int code) {
-  return std::string(operation) + " err=" + std::to_string(code) + " (" + systemErrorText(code) +
-         ")";
-}
-
 Status MainDoc::transfer(const std::string& sourceNodePath, const std::string& targetFolderNodePath,
                          std::string& resultName, bool move, TransferDecision& decision,
                          TransferAsker& asker) {

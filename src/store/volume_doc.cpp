@@ -384,11 +384,13 @@ Status setEntryComment(const std::string& volumePath, const std::string& entryPa
   return setValues({std::move(edit)}, volumePath);
 }
 
-int setEntryComments(const std::string& volumePath,
-                     const std::vector<std::pair<std::string, std::string>>& comments) {
+Status setEntryComments(const std::string& volumePath,
+                        const std::vector<std::pair<std::string, std::string>>& comments,
+                        size_t& stored) {
+  stored = 0;
   // Held from the read to the rename, so that another writer's edit is never undone.
   WriteLock lock;
-  if (lock.lockFile(volumePath) != LockResult::Held) return -1;
+  if (lock.lockFile(volumePath) != LockResult::Held) return writeFailure();
   SectionEngine engine;  // the file as the lock found it
   std::vector<KeyEdit> edits;
   edits.reserve(comments.size());
@@ -397,8 +399,10 @@ int setEntryComments(const std::string& volumePath,
     if (commentEdit(engine, volumePath, entryPath, comment, edit).ok())
       edits.push_back(std::move(edit));
   }
-  if (edits.empty()) return 0;
-  return setValues(edits, volumePath).ok() ? static_cast<int>(edits.size()) : -1;
+  if (edits.empty()) return Status::done();
+  Status written = setValues(edits, volumePath);
+  if (written.ok()) stored = edits.size();
+  return written;
 }
 
 }  // namespace velmor

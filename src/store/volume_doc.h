@@ -82,10 +82,11 @@ int enumerateFolder(const std::string& volumePath, const std::string& folderPath
 Status setEntryComment(const std::string& volumePath, const std::string& entryPath,
                        const std::string& comment);
 // Stores several comments ({entry path, comment}) with one rewrite of the file; an entry that is
-// not found or a comment that does not fit is left out. The number stored, or -1 when the file
-// could not be written (it is then unchanged).
-int setEntryComments(const std::string& volumePath,
-                     const std::vector<std::pair<std::string, std::string>>& comments);
+// not found or a comment that does not fit is left out, and `stored` counts the others. Busy or
+// WriteFailed when the file could not be written (it is then unchanged, and stored 0).
+Status setEntryComments(const std::string& volumePath,
+                        const std::vector<std::pair<std::string, std::string>>& comments,
+                        size_t& stored);
 
 // Parses one entry value (the text after "N=") into a record; never fails.
 void parseEntryValue(std::string_view value, EntryRecord& out);

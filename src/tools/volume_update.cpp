@@ -571,8 +571,8 @@ int runUpdate(MainDoc& doc, UpdateRequest& request, RequestAsker& asker, Progres
       else
         moved.emplace_back(note.movedTo, note.comment);
     }
-    int stored = moved.empty() ? 0 : setEntryComments(fresh.path, moved);
-    if (stored < 0)
+    size_t stored = 0;
+    if (!moved.empty() && !setEntryComments(fresh.path, moved, stored).ok())
       status = kUpdateNotWritable;
     else
       summary.commentsMoved = static_cast<uint32_t>(stored);
