@@ -427,11 +427,10 @@ void DupesColumns::prune(const std::vector<FileStamp>& kept) {
 }
 
 bool DupesColumns::write(const FileStamp& stamp, const std::vector<char>& bytes, bool quiet) {
-  if (folder_.empty() || unwritable_) return false;
+  if (folder_.empty() || *unwritable_) return false;
   const bool ok =
       writeCacheFile(folder_, columnPath(stamp), std::string_view(bytes.data(), bytes.size()));
-  if (!ok) {
-    unwritable_ = true;
+  if (!ok && !unwritable_->exchange(true)) {
     if (!quiet)
       std::fprintf(
           stderr,

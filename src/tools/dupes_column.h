@@ -9,8 +9,10 @@
 // damaged, truncated or other-version file makes it unusable and it is made again from the index.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,7 +121,10 @@ private:
 // The columns of one database, kept in its search index folder.
 class DupesColumns {
 public:
-  explicit DupesColumns(std::string folder) : folder_(std::move(folder)) {}
+  // Copies share whether the cache can be written (and the one line that says it cannot), so
+  // that copies may make columns on other threads.
+  explicit DupesColumns(std::string folder)
+      : folder_(std::move(folder)), unwritable_(std::make_shared<std::atomic<bool>>(false)) {}
 
   // The column of the volume file the open index reads, from the cache when it is current for
   // that index, else made from the index and written. false only when the build was stopped
@@ -138,7 +143,7 @@ public:
   IndexBuildListener* gatherer() { return &gatherer_; }
   // Removes every column of the folder but those of these volume file versions.
   void prune(const std::vector<FileStamp>& kept);
-  bool unwritable() const { return unwritable_; }
+  bool unwritable() const { return *unwritable_; }
   std::string columnPath(const FileStamp& stamp) const;
 
 private:
@@ -146,7 +151,7 @@ private:
   bool write(const FileStamp& stamp, const std::vector<char>& bytes, bool quiet);
 
   std::string folder_;
-  bool unwritable_ = false;
+  std::shared_ptr<std::atomic<bool>> unwritable_;
   DupesGatherer gatherer_;
 };
 

@@ -34,7 +34,8 @@ enum class Outcome { Built, Current, Failed, Stopped };
 // One side of a pass: its own index and column objects (sharing whether the cache can be
 // written), taking volumes in turn from the list both sides share.
 struct PassSide {
-  explicit PassSide(const SearchIndex& shared) : index(shared), columns(shared.folder()) {}
+  PassSide(const SearchIndex& sharedIndex, const DupesColumns& sharedColumns)
+      : index(sharedIndex), columns(sharedColumns) {}
 
   Outcome refresh(const std::string& path, bool rebuild, const std::function<bool()>& keepGoing) {
     Outcome outcome;
@@ -94,7 +95,8 @@ IndexPassResult refreshIndex(const MainDoc& doc, SearchIndex& index, const std::
     if (!stopped && observer.keepGoing && !observer.keepGoing()) stopped = stop = true;
     return !stop;
   };
-  PassSide mine(index), helper(index);
+  const DupesColumns columns(index.folder());
+  PassSide mine(index, columns), helper(index, columns);
   std::future<void> helped;
   if (paths.size() > 1 && std::thread::hardware_concurrency() > 1)
     helped = std::async(std::launch::async, [&] {

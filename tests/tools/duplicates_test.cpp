@@ -288,6 +288,23 @@ TEST_F(DuplicatesTest, UnwritableCacheStillFindsWithOneLine) {
   }
 }
 
+// The index pass writes its volumes two at a time: when no column can be written, one line says so
+// all the same, and the indexes are written.
+TEST_F(DuplicatesTest, IndexPassSaysOnceThatColumnsCannotBeWritten) {
+  for (const std::string& node : {a, b, c}) {
+    FileStamp stamp;
+    ASSERT_TRUE(fileStamp(doc.fullPath(node), stamp));
+    test::makeDirs(DupesColumns(index.folder()).columnPath(stamp));  // a folder in its place
+  }
+  testing::internal::CaptureStderr();
+  const IndexPassResult result = refreshIndex(doc, index, "\\DB", true);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result.built, 3u);
+  EXPECT_FALSE(index.unwritable());
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("duplicates cache"), std::string::npos) << said;
+}
+
 // The index pass makes the columns with the indexes, and a pass over the whole database removes
 // those of volume files that are gone; the search then reads them as they are.
 TEST_F(DuplicatesTest, IndexPassKeepsTheColumns) {
