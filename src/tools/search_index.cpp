@@ -514,13 +514,20 @@ const char* VolumeIndex::columns(size_t i) {
   if (columns_) return columns_ + block * kBlockBytes;
   if (block < columnSlot_.size() && columnSlot_[block] != UINT32_MAX)
     return columnsRead_.bytes.get() + columnSlot_[block];
-  if (block != oneBlockAt_) {
-    // A damaged file reads as entries of the root folder that hold every trigram.
-    if (!file_.readAt(columnsAt_ + block * kBlockBytes, oneBlock_, kBlockBytes))
-      std::memset(oneBlock_, 0xff, kBlockBytes);
-    oneBlockAt_ = block;
+  OneBlock* oldest = &oneBlocks_[0];
+  for (OneBlock& one : oneBlocks_) {
+    if (one.at == block) {
+      one.used = ++oneBlockClock_;
+      return one.bytes;
+    }
+    if (one.used < oldest->used) oldest = &one;
   }
-  return oneBlock_;
+  // A damaged file reads as entries of the root folder that hold every trigram.
+  if (!file_.readAt(columnsAt_ + block * kBlockBytes, oldest->bytes, kBlockBytes))
+    std::memset(oldest->bytes, 0xff, kBlockBytes);
+  oldest->at = block;
+  oldest->used = ++oneBlockClock_;
+  return oldest->bytes;
 }
 
 uint64_t VolumeIndex::mask(size_t i) {
@@ -704,7 +711,7 @@ void VolumeIndex::close() {
   textReads_ = 0;
   planned_ = false;
   for (Window& w : windows_) w = Window{};
-  oneBlockAt_ = SIZE_MAX;
+  for (OneBlock& one : oneBlocks_) one.at = SIZE_MAX;
   count_ = 0;
 }
 

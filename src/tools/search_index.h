@@ -163,8 +163,16 @@ private:
   // After planTexts: for each step of the volume file, whether its texts are read by windows.
   std::vector<bool> denseSteps_;
   bool planned_ = false;
-  char oneBlock_[kBlockBytes];  // the last block read on its own, and its number
-  size_t oneBlockAt_ = SIZE_MAX;
+  // The last blocks read on their own: naming a hit's folder goes up its chain of parents and
+  // down again, meeting each of their blocks twice.
+  struct OneBlock {
+    size_t at = SIZE_MAX;  // the block's number; SIZE_MAX: empty
+    uint64_t used = 0;     // when last used, for replacing the oldest
+    char bytes[kBlockBytes];
+  };
+  static constexpr size_t kOneBlocks = 8;
+  OneBlock oneBlocks_[kOneBlocks];
+  uint64_t oneBlockClock_ = 0;
   std::string entry_;   // the text of the last entryText read by position
   EntryRecord folder_;  // the last folder name read from its text
   KeptTexts names_, texts_;
