@@ -18,11 +18,10 @@ namespace velmor {
 
 namespace {
 
-// Value buffers of the header reader and of an entry line, terminator included.
+// Value buffers of the header reader, terminator included (an entry's: kEntryValueBytes).
 constexpr size_t kTextBytes = 520;
 constexpr size_t kNumber32Bytes = 9;
 constexpr size_t kNumber64Bytes = 17;
-constexpr size_t kEntryBytes = 3623;
 // An entry value is looked at whole before it is written back, up to the longest line read.
 constexpr size_t kWholeLineBytes = 100000;
 constexpr int kCommentField = 15;
@@ -122,7 +121,7 @@ bool walkRuns(SectionEngine& engine, const std::string& volumePath, const std::s
     key.clear();
     appendDecimal(key, n);
     if (n % kRunEntries == 1) section = base + key;
-    engine.getValue(section, key, "", value, volumePath, kEntryBytes, SectionMatch::Exact);
+    engine.getValue(section, key, "", value, volumePath, kEntryValueBytes, SectionMatch::Exact);
     if (value.empty()) return false;
     if (visit(section, key, value)) return true;
   }
@@ -363,7 +362,7 @@ Status commentEdit(SectionEngine& engine, const std::string& volumePath,
   size_t end = value.find(':', at);
   if (end == std::string::npos) end = value.size();
   value.replace(at, end - at, escapeComment(comment));
-  if (value.size() + 1 > kEntryBytes) return Status::refused();
+  if (value.size() + 1 > kEntryValueBytes) return Status::refused();
   edit = KeyEdit{std::move(section), std::move(key), std::move(value)};
   return Status::done();
 }

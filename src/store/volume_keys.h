@@ -5,6 +5,7 @@
 // not a byte of them may change.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -68,5 +69,8 @@ inline constexpr char kKeyStorageLocation[] = "storage_location";
 // and the run's first key: "dir:\a\b:101".
 inline constexpr std::string_view kRunPrefix = "dir:";
 inline constexpr uint32_t kRunEntries = 100;
+// An entry's value as every reader takes it: its buffer's bytes, terminator included. A longer
+// value is cut.
+inline constexpr size_t kEntryValueBytes = 3623;
 
 }  // namespace velmor

@@ -22,7 +22,6 @@ using namespace sectiontext;
 // Larger than the longest line the order check lets through, small enough to stay in cache.
 constexpr size_t kBufferBytes = 256 * 1024;
 static_assert(kBufferBytes > kMaxLineBytes);
-constexpr size_t kEntryValueBytes = 3623;  // a listing's entry buffer: a longer value is cut
 
 // A run's first key as the writer spells it: decimal digits, no leading zero.
 bool runNumber(std::string_view text, uint64_t& number) {
@@ -176,23 +175,8 @@ RunCursor::Listing RunCursor::listNextImpl(std::string_view folder, Thunk thunk,
     }
     if (!nextLine(i)) return broken_ ? Listing::Broken : Listing::Listed;
     if (line[i] == '[') return Listing::Listed;  // the run ends: the key is missing
-    const std::string_view key = decimal(buffer, number);
-    if (line.substr(i, key.size()) != key) {
-      broken_ = true;
-      return Listing::Broken;
-    }
-    i += key.size();
-    while (i < line.size() && isBlank(line[i])) ++i;
-    if (i == line.size() || line[i] != '=') {
-      broken_ = true;
-      return Listing::Broken;
-    }
-    // The value runs to the first CR or LF; the line's only LF is its last byte.
-    std::string_view value = line.substr(i + 1);
-    if (!value.empty() && value.back() == '\n') value.remove_suffix(1);
-    if (const void* cr = std::memchr(value.data(), '\r', value.size()))
-      value = value.substr(0, static_cast<size_t>(static_cast<const char*>(cr) - value.data()));
-    if (value.size() >= kEntryValueBytes) {
+    std::string_view value;
+    if (!keyValue(line, decimal(buffer, number), value) || value.size() >= kEntryValueBytes) {
       broken_ = true;
       return Listing::Broken;
     }

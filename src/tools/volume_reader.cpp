@@ -31,7 +31,6 @@ constexpr size_t kBlockBytes = 64 * 1024;
 // a small block each, instead of copying 64 KiB for a run of a few lines.
 constexpr size_t kNarrowBlockBytes = 8 * 1024;
 constexpr size_t kBlockCount = 64;
-constexpr size_t kEntryValueBytes = 3623;  // the entry reader's buffer, terminator included
 constexpr size_t kMaxDepth = 2048;
 // The whole-file pass reads this much at a time: more than the engine's longest line.
 constexpr size_t kScanBytes = 128 * 1024;

@@ -104,7 +104,6 @@ void readOldVolume(VolumeReader& reader, const std::string& folder, OldVolume& o
 // tail, a line not shaped as the writer writes it, a value a listing would cut or stop at).
 bool skimOldVolume(const std::string& path, const VolumeDoc& header, OldVolume& old) {
   using namespace sectiontext;
-  constexpr size_t kEntryValueBytes = 3623;  // a listing's entry buffer: a longer value is cut
   if (header.errorType != RegistrationStatus::Complete || header.archiveType != ArchiveType::None)
     return false;
   BlockReader file;
